@@ -1,0 +1,5 @@
+// PENDING: placeholder until this command is built.
+#include "core/model.h"
+void StartUp() {}
+void AllocateModelArrays() {}
+void FreeModelArrays() {}

@@ -1,0 +1,3 @@
+// PENDING: placeholder until this command is built.
+#include "profile/mouse_help.h"
+void MouseHelpOverlay() {}

@@ -1,0 +1,5 @@
+// The X_Snap and Y_Snap prompts.
+#pragma once
+
+void ProfileXSnap();
+void ProfileYSnap();

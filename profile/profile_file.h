@@ -1,0 +1,5 @@
+// Profile-Read and Profile-Save.
+#pragma once
+
+void ProfileRead();
+void ProfileSave();

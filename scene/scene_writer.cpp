@@ -1,0 +1,4 @@
+// PENDING: placeholder until this command is built.
+#include "scene/scene_writer.h"
+void DatGenerate() {}
+int16_t WriteSceneFile() { return 0; }

@@ -1,0 +1,3 @@
+// PENDING: placeholder until this command is built.
+#include "tui/info_screen.h"
+void ShowSettings() {}

@@ -1,0 +1,3 @@
+// PENDING: placeholder until this command is built.
+#include "xform/wireframe.h"
+void ViewSolid() {}
