@@ -3,3 +3,18 @@
 
 void ProfileRead();
 void ProfileSave();
+
+#include <cstdint>
+#include "core/model.h"
+
+// A profile file as read, before it is taken into the model.
+struct ProfileFileData {
+  int16_t count;
+  float xSnap, ySnap;
+  ProfilePoint points[MaxProfilePoints];
+};
+
+// Reads and checks a whole profile file without touching the model. On success returns true.
+// On failure returns false with the message that Profile-Read shows, its two screen lines
+// separated by '\n' (the batch command prints them as one line).
+bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize);
