@@ -1,5 +1,207 @@
-// PENDING: placeholder until this command is built.
+// Profile-Read and Profile-Save: the profile file with its header line (point count and the two
+// pixel scales) and one line per point (index, pixel position, model X and Y).
 #include "profile/profile_file.h"
-void ProfileRead() {}
-void ProfileSave() {}
-bool ReadProfileFile(const char*, ProfileFileData*, char* message, int) { message[0] = 0; return false; }
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "tui/line_editor.h"
+
+namespace {
+
+// Longest line the reader takes, its line end not counted (the line buffer holds 82 bytes).
+constexpr int MaxLineLength = 81;
+
+// One line of the file, read without its line end.
+struct FileLine {
+  char text[MaxLineLength + 2];  // room for one character too many, and the terminator
+  bool tooLong;                  // the line held more than MaxLineLength characters
+};
+
+// Reads the next line; LF and CR LF both end a line. Returns false at the end of the file
+// (a last line without a line end still counts as a line) or on a read error.
+bool ReadLine(std::FILE* file, FileLine* line) {
+  int length = 0;
+  int c = 0;
+  bool any = false;
+  bool overflow = false;
+  while ((c = std::fgetc(file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (length < MaxLineLength + 1) {
+      line->text[length++] = static_cast<char>(c);
+    } else {
+      overflow = true;
+    }
+  }
+  if (std::ferror(file)) return false;
+  // A carriage return that ends the line belongs to a DOS line end, not to the text.
+  if (!overflow && length > 0 && line->text[length - 1] == '\r') length--;
+  line->text[length] = 0;
+  line->tooLong = overflow || length > MaxLineLength;
+  return any;
+}
+
+// Formats the two-line refusal message; the second line always tells what to do next.
+void SetMessage(char* message, int messageSize, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void SetMessage(char* message, int messageSize, const char* format, ...) {
+  if (messageSize <= 0) return;
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, static_cast<std::size_t>(messageSize), format, args);
+  va_end(args);
+}
+
+bool IsPixel(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+// Prints a message of one or two lines ('\n' between them) from (2, row), a line a row.
+void PrintLines(const char* message, int row) {
+  const char* start = message;
+  for (;;) {
+    const char* end = std::strchr(start, '\n');
+    int length = end ? static_cast<int>(end - start) : static_cast<int>(std::strlen(start));
+    gotoxy(2, row);
+    ttyprintf("%.*s", length, start);
+    if (!end) break;
+    start = end + 1;
+    row++;
+  }
+}
+
+}  // namespace
+
+// The whole file is read and checked before the caller takes any of it, so that a damaged or
+// foreign file can never leave the model half replaced.
+bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) {
+    SetMessage(message, messageSize, "Can't open %s for input\nUse Profile-Draw, then Profile-Save, hit any key",
+               path);
+    return false;
+  }
+  // Every refusal names the file on the first line and the reason on the second.
+  char reason[100] = "";
+  FileLine line;
+  long count = 0;
+  float xSnap = 0, ySnap = 0;
+  if (!ReadLine(file, &line)) {
+    std::snprintf(reason, sizeof reason, "%s", std::ferror(file) ? "The file can't be read" : "The file is empty");
+  } else if (line.tooLong) {
+    std::snprintf(reason, sizeof reason, "Line 1 is longer than %d characters", MaxLineLength);
+  } else if (std::sscanf(line.text, "%ld %f %f", &count, &xSnap, &ySnap) != 3) {
+    std::snprintf(reason, sizeof reason, "Line 1 needs a point count and two scales");
+  } else if (count < 0 || count > MaxProfilePoints) {
+    std::snprintf(reason, sizeof reason, "Count %ld is not 0 to %d", count, MaxProfilePoints);
+  } else if (!std::isfinite(xSnap) || !std::isfinite(ySnap)) {
+    std::snprintf(reason, sizeof reason, "Line 1 holds a number that is not finite");
+  } else if (xSnap <= 0 || ySnap <= 0) {
+    std::snprintf(reason, sizeof reason, "The scales in line 1 must be > 0");
+  } else {
+    for (long i = 0; i < count && reason[0] == 0; i++) {
+      const long lineNumber = i + 2;
+      long index = 0, pixelX = 0, pixelY = 0;
+      float x = 0, y = 0;
+      if (!ReadLine(file, &line)) {
+        if (std::ferror(file)) {
+          std::snprintf(reason, sizeof reason, "The file can't be read");
+        } else {
+          std::snprintf(reason, sizeof reason, "The file ends after %ld of %ld points", i, count);
+        }
+      } else if (line.tooLong) {
+        std::snprintf(reason, sizeof reason, "Line %ld is longer than %d characters", lineNumber, MaxLineLength);
+      } else if (std::sscanf(line.text, "%ld %ld %ld %f %f", &index, &pixelX, &pixelY, &x, &y) != 5 ||
+                 !IsPixel(pixelX) || !IsPixel(pixelY)) {
+        std::snprintf(reason, sizeof reason, "Line %ld is not a profile point", lineNumber);
+      } else if (!std::isfinite(x) || !std::isfinite(y)) {
+        std::snprintf(reason, sizeof reason, "Line %ld holds a number that is not finite", lineNumber);
+      } else {
+        // The index field is not used: points are taken in the order of their lines.
+        data->points[i].PixelX = static_cast<int16_t>(pixelX);
+        data->points[i].PixelY = static_cast<int16_t>(pixelY);
+        data->points[i].X = x;
+        data->points[i].Y = y;
+      }
+    }
+  }
+  std::fclose(file);
+  if (reason[0] != 0) {
+    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key", path,
+               reason);
+    return false;
+  }
+  data->count = static_cast<int16_t>(count);
+  data->xSnap = xSnap;
+  data->ySnap = ySnap;
+  if (messageSize > 0) message[0] = 0;
+  return true;
+}
+
+// Profile-Read: asks for a file name, and takes the file into the model only when the whole
+// file is sound; otherwise the model stays as it was and only the remembered name changes.
+void ProfileRead() {
+  char name[82];
+  gotoxy(2, 20);
+  ttyprintf("Enter filename (with extenstion) to read profile data from:");
+  if (!EditLine(2, 21, 70, 7, 0, name)) return;
+  std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", name);
+
+  static ProfileFileData data;  // about 1.2 KB; kept out of the stack of a modal command
+  char message[240];
+  if (!ReadProfileFile(ProfileReadName, &data, message, sizeof message)) {
+    PrintLines(message, 21);
+    getch();
+    return;
+  }
+  for (int i = 0; i < data.count; i++) ProfilePoints[i] = data.points[i];
+  NumProfilePoints = data.count;
+  XSnap = data.xSnap;
+  YSnap = data.ySnap;
+  YLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(YSnap) / 2.0);
+  ProfileDefined = 1;
+  RevolveDone = 0;
+  HelicalDone = 0;
+}
+
+// Profile-Save: writes the profile beside the target first and replaces the old file only when
+// every line reached the disk, so a failed save never costs the user the file they had.
+void ProfileSave() {
+  if (ProfileDefined == 0) {
+    gotoxy(2, 20);
+    ttyprintf("Array of X-Y profile points is empty");
+    gotoxy(2, 21);
+    ttyprintf("Use Profile-Draw or Profile-Read, hit any key");
+    getch();
+    return;
+  }
+  char name[82];
+  gotoxy(2, 20);
+  ttyprintf("Enter filename (with extenstion) to save profile data to:");
+  if (!EditLine(2, 21, 70, 7, 0, name)) return;
+  std::snprintf(ProfileSaveName, sizeof ProfileSaveName, "%s", name);
+
+  SaveFile* file = SaveOpen(ProfileSaveName);
+  if (!file) {
+    gotoxy(2, 21);
+    ttyprintf("Can't open %s for output, hit any key", ProfileSaveName);
+    getch();
+    return;
+  }
+  SavePrintf(file, "%5d  %12.5f  %12.5f\n", NumProfilePoints, static_cast<double>(XSnap),
+             static_cast<double>(YSnap));
+  for (int i = 0; i < NumProfilePoints; i++) {
+    const ProfilePoint& p = ProfilePoints[i];
+    SavePrintf(file, "%5d  %5d  %5d  %12.5f  %12.5f\n", i, p.PixelX, p.PixelY, static_cast<double>(p.X),
+               static_cast<double>(p.Y));
+  }
+  if (!SaveCommit(file)) {
+    gotoxy(2, 21);
+    ttyprintf("Can't write %s", ProfileSaveName);
+    gotoxy(2, 22);
+    ttyprintf("Profile not saved, any old file is left as it was, hit any key");
+    getch();
+  }
+}
