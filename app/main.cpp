@@ -1,0 +1,107 @@
+// The program entry: picks the device (the window, or replay from a script), then runs the
+// program: StartUp, CommandLoop until Quit, FreeModelArrays.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/build_command.h"
+#include "core/command_loop.h"
+#include "core/model.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/replay_device.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: gyrolux [--replay SCRIPT [--snapshots DIR]] [--adapter vga|ega]\n"
+    "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
+    "\n"
+    "GYROLUX, a modeller for solids of revolution. Without options it opens a window.\n"
+    "\n"
+    "  --replay SCRIPT    run headless, taking input from SCRIPT, one event a line:\n"
+    "                       key K       a character, a key name (Enter Esc F1..F10 Backspace Del\n"
+    "                                   Tab Up Down Left Right Home End PgUp PgDn Space) or a\n"
+    "                                   code such as 0x3B00\n"
+    "                       type TEXT   each character of TEXT as a key\n"
+    "                       move X Y    the mouse pointer to pixel (X, Y)\n"
+    "                       click left  a press and release of the left (or right) button\n"
+    "                       idle N      N input requests pass with nothing new (default 1)\n"
+    "                       snap NAME   the screen into NAME.png (and NAME.txt, NAME.attr in\n"
+    "                                   text mode)\n"
+    "                     blank lines and lines starting with # are skipped\n"
+    "  --snapshots DIR    the folder for snap files (created when missing; default: the\n"
+    "                     current directory)\n"
+    "  --adapter vga|ega  the graphics adapter: VGA 640 x 480 (default) or EGA 640 x 350\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit status: 0 when the program ends itself (Quit), 1 when no window can be opened,\n"
+    "2 for a bad command line or replay script, 3 when the replay script ends while the\n"
+    "program waits for input, 4 when a snapshot cannot be written.\n";
+
+int BadUsage(const std::string& message) {
+  std::fprintf(stderr, "gyrolux: %s\n", message.c_str());
+  std::fprintf(stderr, "Try 'gyrolux --help' for the options.\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The batch subcommand has its own command line.
+  if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
+
+  std::string replayScript, snapFolder;
+  bool replay = false, snapshotsGiven = false;
+  machine::Adapter adapter = machine::Adapter::Vga;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    } else if (arg == "--replay") {
+      if (!value(&replayScript)) return BadUsage("--replay needs a script file");
+      replay = true;
+    } else if (arg == "--snapshots") {
+      if (!value(&snapFolder)) return BadUsage("--snapshots needs a folder");
+      if (snapFolder.empty()) return BadUsage("--snapshots needs a folder");
+      snapshotsGiven = true;
+    } else if (arg == "--adapter") {
+      std::string name;
+      if (!value(&name)) return BadUsage("--adapter needs vga or ega");
+      if (name == "vga") {
+        adapter = machine::Adapter::Vga;
+      } else if (name == "ega") {
+        adapter = machine::Adapter::Ega;
+      } else {
+        return BadUsage("unknown adapter \"" + name + "\" (vga or ega)");
+      }
+    } else {
+      return BadUsage("unknown option \"" + arg + "\"");
+    }
+  }
+  if (snapshotsGiven && !replay) return BadUsage("--snapshots goes with --replay");
+
+  machine::SetAdapter(adapter);
+  std::string error;
+  if (replay) {
+    if (!replay::StartFromFile(replayScript, snapFolder, &error)) {
+      std::fprintf(stderr, "gyrolux: %s\n", error.c_str());
+      return 2;
+    }
+  } else if (!sdlwindow::Open(&error)) {
+    std::fprintf(stderr, "gyrolux: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+
+  StartUp();
+  CommandLoop();
+  FreeModelArrays();
+  EndProgram(0);
+}

@@ -1,0 +1,56 @@
+// The replay device: input from a script, one event each time the program asks for input, and
+// snapshots of the screen as the program shows it. Headless; nothing can hang, because a run
+// whose script has ended while the program waits for input ends with status 3.
+//
+// Script lines (blank lines and lines starting with '#' are skipped):
+//   key K        one key: a character, a key name (Enter, Esc, F1..F10, Backspace, Del, Tab, Up,
+//                Down, Left, Right, Home, End, PgUp, PgDn, Space) or a code such as 0x3B00
+//   type TEXT    each character of the rest of the line after one blank, as keys
+//   move X Y     the pointer to pixel (X, Y), kept within the driver's ranges
+//   click left   a press and release of the left (or right) button where the pointer is
+//   idle N       N input requests pass with nothing new (N defaults to 1)
+//   snap NAME    the screen into the snapshot folder as NAME.png (+ NAME.txt, NAME.attr in text
+//                mode), taken at the next input request after the line before it
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+// The exit status of a run whose snapshot could not be written.
+constexpr int SnapshotFailedStatus = 4;
+
+// One script event.
+struct Event {
+  enum class Kind { Key, Move, Click, Idle, Snap };
+  Kind kind = Kind::Idle;
+  int line = 0;        // script line, from 1
+  uint16_t key = 0;    // Key: the PC key code
+  int x = 0, y = 0;    // Move: pixel position
+  int button = 0;      // Click: 0 left, 1 right
+  long count = 1;      // Idle: requests to pass
+  std::string name;    // Snap: file name without extension
+};
+
+// Parses a whole script; `type` lines become one Key event per character. On a malformed line
+// returns false with "LINE: reason" in *error.
+bool ParseScript(const std::string& script, std::vector<Event>* events, std::string* error);
+
+// Parses a script and installs the device. snapFolder empty means the current directory, which
+// is then checked only when the script takes snapshots. scriptName goes into the messages.
+// On failure nothing is installed and *error holds a one-line reason ("NAME:LINE: reason" for a
+// malformed line).
+bool StartFromText(const std::string& script, const std::string& snapFolder, std::string* error,
+                   const std::string& scriptName = "script");
+// As StartFromText with the script read from a file.
+bool StartFromFile(const std::string& path, const std::string& snapFolder, std::string* error);
+
+// Removes the device (tests).
+void Stop();
+
+// Events not yet delivered (tests).
+size_t EventsLeft();
+
+}  // namespace replay

@@ -1,0 +1,221 @@
+#include "platform/snapshot.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
+namespace snapshot {
+
+const uint8_t Palette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+namespace {
+
+constexpr int CellWidth = 8;
+constexpr int CellHeight = 16;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+// Writes bytes to path through a temporary file in the same folder, renamed over the target
+// only once every byte is written and the file is closed.
+bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    *error = "cannot write " + path + ": " + Reason();
+    return false;
+  }
+  // mkstemp creates the file for the owner only; a snapshot is an ordinary file.
+  fchmod(fd, 0644);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = "cannot write " + path + ": " + Reason();
+      close(fd);
+      unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) {
+    *error = "cannot write " + path + ": " + Reason();
+    unlink(temp.c_str());
+    return false;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    *error = "cannot write " + path + ": " + Reason();
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Image RenderScreen() {
+  Image image;
+  image.width = machine::GraphicsWidth;
+  if (machine::GraphicsMode) {
+    image.height = machine::GraphicsHeight();
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        image.pixels[static_cast<size_t>(y) * image.width + x] = machine::Pixels[y][x] & 0x0F;
+      }
+    }
+    return image;
+  }
+  image.height = machine::TextRows * CellHeight;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int row = 0; row < machine::TextRows; ++row) {
+    for (int col = 0; col < machine::TextColumns; ++col) {
+      const machine::Cell& cell = machine::Text[row][col];
+      uint8_t fg = cell.attr & 0x0F;
+      uint8_t bg = (cell.attr >> 4) & 0x07;
+      const uint8_t* glyph = Glyph8x16(cell.ch);
+      for (int gy = 0; gy < CellHeight; ++gy) {
+        uint8_t* out = &image.pixels[static_cast<size_t>(row * CellHeight + gy) * image.width +
+                                     col * CellWidth];
+        for (int gx = 0; gx < CellWidth; ++gx) {
+          out[gx] = (glyph[gy] & (0x80 >> gx)) != 0 ? fg : bg;
+        }
+      }
+    }
+  }
+  return image;
+}
+
+std::string TextLines() {
+  std::string out;
+  for (int row = 0; row < machine::TextRows; ++row) {
+    for (int col = 0; col < machine::TextColumns; ++col) {
+      char32_t c = Cp437ToUnicode(machine::Text[row][col].ch);
+      // A control character would break the one-line-a-row layout of the file.
+      if (c < 0x20 || c == 0x7F) c = U' ';
+      AppendUtf8(out, c);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string AttrLines() {
+  static const char Hex[] = "0123456789abcdef";
+  std::string out;
+  for (int row = 0; row < machine::TextRows; ++row) {
+    for (int col = 0; col < machine::TextColumns; ++col) {
+      uint8_t attr = machine::Text[row][col].attr;
+      out += Hex[attr >> 4];
+      out += Hex[attr & 0x0F];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string EncodePng(const Image& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB_COLORMAP;
+  png.colormap_entries = 16;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width,
+                                 Palette)) {
+    png_image_free(&png);
+    return "";
+  }
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width,
+                                 Palette)) {
+    png_image_free(&png);
+    return "";
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+bool PrepareFolder(const std::string& folder, std::string* error) {
+  if (folder.empty()) {
+    *error = "the snapshot folder name is empty";
+    return false;
+  }
+  // Create each missing level, as mkdir -p does.
+  for (size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), 0777) == 0 || errno == EEXIST) continue;
+    *error = "cannot create the snapshot folder " + folder + ": " + Reason();
+    return false;
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) {
+    *error = "cannot create the snapshot folder " + folder + ": " + Reason();
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *error = "cannot create the snapshot folder " + folder + ": a file of that name is in the way";
+    return false;
+  }
+  std::string probe = folder + "/.gyrolux-probe-XXXXXX";
+  int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    *error = "cannot write into the snapshot folder " + folder + ": " + Reason();
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+bool Write(const std::string& folder, const std::string& name, std::string* error) {
+  std::string base = folder + "/" + name;
+  // The text files first, so that a complete PNG means a complete snapshot.
+  if (!machine::GraphicsMode) {
+    if (!WriteWhole(base + ".txt", TextLines(), error)) return false;
+    if (!WriteWhole(base + ".attr", AttrLines(), error)) return false;
+  }
+  std::string png = EncodePng(RenderScreen());
+  if (png.empty()) {
+    *error = "cannot encode " + base + ".png";
+    return false;
+  }
+  return WriteWhole(base + ".png", png, error);
+}
+
+}  // namespace snapshot

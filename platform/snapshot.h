@@ -1,0 +1,42 @@
+// Pictures of the machine's screen: the text screen drawn with the 8 x 16 glyphs, the graphics
+// screen pixel for pixel, and the snapshot files of the replay device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace snapshot {
+
+// The standard 16-colour palette, red, green and blue of each PC colour number.
+extern const uint8_t Palette[16][3];
+
+// A picture in PC colour numbers, row by row.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width * height colour numbers 0-15
+};
+
+// The screen on display as it stands: in text mode 640 x 400 (8 x 16 cells, foreground from the
+// attribute's low four bits, background from bits 4-6), in graphics mode 640 x 480 or 640 x 350
+// one pixel per screen pixel. Neither the text cursor nor the mouse pointer is drawn.
+Image RenderScreen();
+
+// The text screen as 25 lines of 80 characters in UTF-8, each line ended by '\n'.
+std::string TextLines();
+// The attributes of the text screen as 25 lines of 80 two-digit lowercase hex numbers.
+std::string AttrLines();
+
+// The image as PNG file bytes (8-bit colour map of the 16 colours); empty on failure.
+std::string EncodePng(const Image& image);
+
+// Creates the folder (and its parents) when missing and proves it can be written. On failure
+// returns false with a one-line reason in *error.
+bool PrepareFolder(const std::string& folder, std::string* error);
+
+// Writes the screen as folder/NAME.png and, in text mode, NAME.txt and NAME.attr; each file
+// is written beside its target and renamed over it when complete. On failure returns false
+// with a one-line reason in *error.
+bool Write(const std::string& folder, const std::string& name, std::string* error);
+
+}  // namespace snapshot
