@@ -52,6 +52,10 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
     return 0;
   }
 
+  // A field that ends in the last column must not move the cursor to the next row, or scroll
+  // the screen on the bottom row, when its last cell is written.
+  SetLastColumnAdvance(false);
+
   uint8_t saved[MaxFieldWidth * 2];
   gettext(x, y, x + width - 1, y, saved);
 
@@ -77,6 +81,7 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
     if (key == KeyEsc) {
       textattr(before.attribute);
       puttext(x, y, x + width - 1, y, saved);
+      SetLastColumnAdvance(true);
       buffer[0] = '\0';
       return 0;
     }
@@ -86,6 +91,7 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
       buffer[length] = '\0';
       puttext(x, y, x + width - 1, y, saved);
       textattr(before.attribute);
+      SetLastColumnAdvance(true);
       return 1;
     }
     if (key == KeyBackspace) {
