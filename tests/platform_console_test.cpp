@@ -12,7 +12,7 @@
 
 namespace {
 
-class Console : public ::testing::Test {
+class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { machine::Reset(); }
 
@@ -29,7 +29,7 @@ class Console : public ::testing::Test {
   }
 };
 
-TEST_F(Console, PowerOnStateIsBlankGreyScreenWithFullWindow) {
+TEST_F(ConsoleTest, PowerOnStateIsBlankGreyScreenWithFullWindow) {
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x) {
       ASSERT_EQ(machine::Text[y - 1][x - 1].ch, ' ');
@@ -46,7 +46,7 @@ TEST_F(Console, PowerOnStateIsBlankGreyScreenWithFullWindow) {
   EXPECT_EQ(info.curY, 1);
 }
 
-TEST_F(Console, CursorIsRelativeToWindowAndOutsideGotoIsIgnored) {
+TEST_F(ConsoleTest, CursorIsRelativeToWindowAndOutsideGotoIsIgnored) {
   window(10, 5, 20, 8);
   EXPECT_EQ(wherex(), 1);
   EXPECT_EQ(wherey(), 1);
@@ -68,7 +68,7 @@ TEST_F(Console, CursorIsRelativeToWindowAndOutsideGotoIsIgnored) {
   EXPECT_EQ(info.winRight, 20);
 }
 
-TEST_F(Console, ColoursKeepThreeBackgroundBits) {
+TEST_F(ConsoleTest, ColoursKeepThreeBackgroundBits) {
   struct Case { int fg, bg; uint8_t attr; };
   for (Case c : {Case{15, 0, 0x0F}, Case{12, 7, 0x7C}, Case{0, 10, 0x20}, Case{14, 11, 0x3E},
                  Case{1, 15, 0x71}}) {
@@ -81,7 +81,7 @@ TEST_F(Console, ColoursKeepThreeBackgroundBits) {
   }
 }
 
-TEST_F(Console, ClrscrFillsOnlyTheWindowInCurrentAttribute) {
+TEST_F(ConsoleTest, ClrscrFillsOnlyTheWindowInCurrentAttribute) {
   FillScreen('#', 0x1E);
   window(3, 2, 6, 4);
   textattr(0x4F);
@@ -105,7 +105,7 @@ struct DirectCase {
   int curX, curY;                 // window-relative afterwards
 };
 
-TEST_F(Console, CprintfWritesInsideWindowWrapsAndScrolls) {
+TEST_F(ConsoleTest, CprintfWritesInsideWindowWrapsAndScrolls) {
   const std::vector<DirectCase> cases = {
       {"plain", "abc", {".......", ".abc  .", ".     .", ".     .", "......."}, 4, 1},
       {"wraps at right edge", "abcdefg",
@@ -134,7 +134,7 @@ TEST_F(Console, CprintfWritesInsideWindowWrapsAndScrolls) {
   }
 }
 
-TEST_F(Console, CprintfUsesCurrentAttributeAndPutchAgrees) {
+TEST_F(ConsoleTest, CprintfUsesCurrentAttributeAndPutchAgrees) {
   textcolor(14);
   textbackground(1);
   cprintf("A");
@@ -145,7 +145,7 @@ TEST_F(Console, CprintfUsesCurrentAttributeAndPutchAgrees) {
   EXPECT_EQ(Attr(2, 1), 0x4F);
 }
 
-TEST_F(Console, LongFormattedOutputIsWrittenWhole) {
+TEST_F(ConsoleTest, LongFormattedOutputIsWrittenWhole) {
   std::string text(3000, 'x');
   text += "END";
   window(1, 1, 80, 25);
@@ -156,7 +156,7 @@ TEST_F(Console, LongFormattedOutputIsWrittenWhole) {
   EXPECT_EQ(wherey(), 25);
 }
 
-TEST_F(Console, LastColumnAdvanceSwitch) {
+TEST_F(ConsoleTest, LastColumnAdvanceSwitch) {
   // Off: the bottom right cell of the full screen is written and nothing moves.
   FillScreen('.', 0x07);
   machine::Text[0][0].ch = 'T';
@@ -187,7 +187,7 @@ TEST_F(Console, LastColumnAdvanceSwitch) {
   EXPECT_EQ(wherey(), 25);
 }
 
-TEST_F(Console, TtyprintfKeepsCellAttributesAndIgnoresWindow) {
+TEST_F(ConsoleTest, TtyprintfKeepsCellAttributesAndIgnoresWindow) {
   FillScreen('.', 0x5A);
   window(10, 5, 20, 10);
   textattr(0x0F);
@@ -201,7 +201,7 @@ TEST_F(Console, TtyprintfKeepsCellAttributesAndIgnoresWindow) {
   EXPECT_EQ(machine::CursorY, 6);
 }
 
-TEST_F(Console, TtyprintfWrapsAtScreenEdgeAndScrollsWholeScreen) {
+TEST_F(ConsoleTest, TtyprintfWrapsAtScreenEdgeAndScrollsWholeScreen) {
   FillScreen('.', 0x1F);
   machine::Text[0][0].ch = 'T';
   machine::Text[1][0].ch = 'S';
@@ -224,7 +224,7 @@ TEST_F(Console, TtyprintfWrapsAtScreenEdgeAndScrollsWholeScreen) {
   EXPECT_EQ(machine::CursorY, 25);
 }
 
-TEST_F(Console, GettextPuttextRoundTrip) {
+TEST_F(ConsoleTest, GettextPuttextRoundTrip) {
   for (int y = 0; y < 25; ++y)
     for (int x = 0; x < 80; ++x)
       machine::Text[y][x] = machine::Cell{static_cast<uint8_t>(x + y), static_cast<uint8_t>(x * y)};
@@ -254,7 +254,7 @@ TEST_F(Console, GettextPuttextRoundTrip) {
   EXPECT_EQ(std::memcmp(saved, machine::Text, sizeof saved), 0);
 }
 
-TEST_F(Console, VisibleChangesMoveScreenVersion) {
+TEST_F(ConsoleTest, VisibleChangesMoveScreenVersion) {
   uint64_t v = machine::ScreenVersion;
   cprintf("x");
   EXPECT_GT(machine::ScreenVersion, v);

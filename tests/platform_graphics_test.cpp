@@ -54,7 +54,7 @@ void ReferenceOnto(Screen& s, long long x1, long long y1, long long x2, long lon
   });
 }
 
-class Graphics : public ::testing::Test {
+class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     machine::Reset();
@@ -70,7 +70,7 @@ class Graphics : public ::testing::Test {
   }
 };
 
-TEST_F(Graphics, InitgraphDetectsAdapterAndClosegraphReturnsToClearedText) {
+TEST_F(GraphicsTest, InitgraphDetectsAdapterAndClosegraphReturnsToClearedText) {
   struct Case { machine::Adapter adapter; int driver, mode, maxY; };
   for (Case c : {Case{machine::Adapter::Vga, 9, 2, 479}, Case{machine::Adapter::Ega, 3, 1, 349}}) {
     machine::Reset();
@@ -105,7 +105,7 @@ TEST_F(Graphics, InitgraphDetectsAdapterAndClosegraphReturnsToClearedText) {
   }
 }
 
-TEST_F(Graphics, InitgraphRestoresDefaults) {
+TEST_F(GraphicsTest, InitgraphRestoresDefaults) {
   setcolor(3);
   setviewport(10, 10, 20, 20, 1);
   setwritemode(XOR_PUT);
@@ -132,7 +132,7 @@ const std::vector<LineCase> kLines = {
     {-999999, 1000000, 1000000, -999998},           {0, 1000000, 1000, -1000000},
 };
 
-TEST_F(Graphics, LinesAreExactlyTheOnScreenPixelsOfTheWholeLine) {
+TEST_F(GraphicsTest, LinesAreExactlyTheOnScreenPixelsOfTheWholeLine) {
   for (const LineCase& c : kLines) {
     for (bool reversed : {false, true}) {
       clearviewport();
@@ -148,14 +148,14 @@ TEST_F(Graphics, LinesAreExactlyTheOnScreenPixelsOfTheWholeLine) {
   }
 }
 
-TEST_F(Graphics, ExtremeEndPointsAreClippedToo) {
+TEST_F(GraphicsTest, ExtremeEndPointsAreClippedToo) {
   // The diagonal through the top left corner, from end points near the limits of int.
   line(-2147483647, -2147483647, 2147483647, 2147483647);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(machine::Pixels[y][x], x == y ? 15 : 0) << x << "," << y;
 }
 
-TEST_F(Graphics, EgaLinesStopAtRow349) {
+TEST_F(GraphicsTest, EgaLinesStopAtRow349) {
   machine::SetAdapter(machine::Adapter::Ega);
   int driver = 0, mode = 0;
   initgraph(&driver, &mode, "");
@@ -168,7 +168,7 @@ TEST_F(Graphics, EgaLinesStopAtRow349) {
   EXPECT_EQ(machine::Pixels[350][320], 9);  // rows past the EGA screen are left alone
 }
 
-TEST_F(Graphics, LinesUseViewportCoordinatesAndClipToItWhenAsked) {
+TEST_F(GraphicsTest, LinesUseViewportCoordinatesAndClipToItWhenAsked) {
   for (int clip : {1, 0}) {
     setviewport(0, 0, 639, 479, 1);
     clearviewport();
@@ -183,7 +183,7 @@ TEST_F(Graphics, LinesUseViewportCoordinatesAndClipToItWhenAsked) {
   }
 }
 
-TEST_F(Graphics, LinetoContinuesFromCurrentPosition) {
+TEST_F(GraphicsTest, LinetoContinuesFromCurrentPosition) {
   Screen expect = Grab();
   ReferenceOnto(expect, 10, 10, 50, 20, 0, 0, 639, 479, 15);
   ReferenceOnto(expect, 50, 20, 30, 90, 0, 0, 639, 479, 15);
@@ -193,7 +193,7 @@ TEST_F(Graphics, LinetoContinuesFromCurrentPosition) {
   EXPECT_TRUE(Grab() == expect);
 }
 
-TEST_F(Graphics, ExclusiveOrTwiceRestoresEveryPixel) {
+TEST_F(GraphicsTest, ExclusiveOrTwiceRestoresEveryPixel) {
   Noise(1);
   Screen before = Grab();
   setwritemode(XOR_PUT);
@@ -226,7 +226,7 @@ TEST_F(Graphics, ExclusiveOrTwiceRestoresEveryPixel) {
   EXPECT_TRUE(Grab() == before);
 }
 
-TEST_F(Graphics, ExclusiveOrLineInvertsWithDrawingColour) {
+TEST_F(GraphicsTest, ExclusiveOrLineInvertsWithDrawingColour) {
   std::memset(machine::Pixels, 5, sizeof machine::Pixels);
   setwritemode(XOR_PUT);
   setcolor(15);
@@ -236,7 +236,7 @@ TEST_F(Graphics, ExclusiveOrLineInvertsWithDrawingColour) {
   EXPECT_EQ(machine::Pixels[4][0], 5);
 }
 
-TEST_F(Graphics, BarIsInViewportCoordinatesClippedAndAlwaysCopies) {
+TEST_F(GraphicsTest, BarIsInViewportCoordinatesClippedAndAlwaysCopies) {
   struct Case { int clip; int left, top, right, bottom; };  // expected screen rectangle
   for (Case c : {Case{1, 100, 50, 120, 80}, Case{0, 90, 40, 120, 80}}) {
     std::memset(machine::Pixels, 1, sizeof machine::Pixels);
@@ -260,7 +260,7 @@ TEST_F(Graphics, BarIsInViewportCoordinatesClippedAndAlwaysCopies) {
   EXPECT_EQ(machine::Pixels[399][600], 1);
 }
 
-TEST_F(Graphics, ClearviewportClearsOnlyTheViewportAndResetsPosition) {
+TEST_F(GraphicsTest, ClearviewportClearsOnlyTheViewportAndResetsPosition) {
   std::memset(machine::Pixels, 6, sizeof machine::Pixels);
   setviewport(10, 20, 29, 39, 1);
   moveto(5, 5);
@@ -275,7 +275,7 @@ TEST_F(Graphics, ClearviewportClearsOnlyTheViewportAndResetsPosition) {
   EXPECT_EQ(machine::Pixels[25][15], 0);
 }
 
-TEST_F(Graphics, InvalidViewportIsReportedAndIgnored) {
+TEST_F(GraphicsTest, InvalidViewportIsReportedAndIgnored) {
   setviewport(10, 10, 100, 100, 1);
   EXPECT_EQ(graphresult(), grOk);
   setviewport(50, 10, 20, 100, 1);
@@ -311,7 +311,7 @@ int GlyphPixels(const char* text) {
   return n;
 }
 
-TEST_F(Graphics, OuttextxyDrawsGlyphsWhereJustificationSays) {
+TEST_F(GraphicsTest, OuttextxyDrawsGlyphsWhereJustificationSays) {
   EXPECT_EQ(textwidth("X:000000000000  Y:000000000000"), 240);
   EXPECT_EQ(textheight("X"), 8);
   struct Case { int h, v; int left, top; };
@@ -328,7 +328,7 @@ TEST_F(Graphics, OuttextxyDrawsGlyphsWhereJustificationSays) {
   }
 }
 
-TEST_F(Graphics, OuttextxyLeavesOutCharactersCrossingTheClipEdge) {
+TEST_F(GraphicsTest, OuttextxyLeavesOutCharactersCrossingTheClipEdge) {
   struct Case { int x, y; const char* text; const char* shown; int shownAt; };
   for (Case c : {Case{90, 10, "AB", "A", 90}, Case{-4, 10, "AB", "B", 4},
                  Case{10, 95, "AB", "", 0}, Case{10, -1, "AB", "", 0}, Case{10, 92, "AB", "AB", 10}}) {
@@ -353,7 +353,7 @@ TEST_F(Graphics, OuttextxyLeavesOutCharactersCrossingTheClipEdge) {
   EXPECT_EQ(SetPixels(), 0);
 }
 
-TEST_F(Graphics, GetimagePutimageRoundTrip) {
+TEST_F(GraphicsTest, GetimagePutimageRoundTrip) {
   Noise(7);
   Screen before = Grab();
   setviewport(10, 20, 300, 200, 1);
@@ -379,7 +379,7 @@ TEST_F(Graphics, GetimagePutimageRoundTrip) {
     }
 }
 
-TEST_F(Graphics, OverlaySaveUnderRestoresXorDrawing) {
+TEST_F(GraphicsTest, OverlaySaveUnderRestoresXorDrawing) {
   // The mouse help overlay: save rows 21-320 in two pieces, cover them, put them back.
   Noise(3);
   Screen background = Grab();
@@ -404,7 +404,7 @@ TEST_F(Graphics, OverlaySaveUnderRestoresXorDrawing) {
   EXPECT_TRUE(Grab() == background);
 }
 
-TEST_F(Graphics, PutimageAtScreenEdgeIsClipped) {
+TEST_F(GraphicsTest, PutimageAtScreenEdgeIsClipped) {
   Noise(5);
   std::vector<uint8_t> buf(imagesize(0, 0, 49, 49));
   getimage(0, 0, 49, 49, buf.data());
@@ -414,7 +414,7 @@ TEST_F(Graphics, PutimageAtScreenEdgeIsClipped) {
   EXPECT_EQ(machine::Pixels[469][639], before[469 * 640 + 639]);
 }
 
-TEST_F(Graphics, DrawingMovesScreenVersion) {
+TEST_F(GraphicsTest, DrawingMovesScreenVersion) {
   uint64_t v = machine::ScreenVersion;
   line(1, 1, 5, 5);
   EXPECT_GT(machine::ScreenVersion, v);
