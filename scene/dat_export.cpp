@@ -1,0 +1,112 @@
+// DAT-Export: the current solid as a POV-Ray 3.7 scene or include, an OBJ or an STL file, asked
+// for and reported in the manner of DAT-Generate.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "scene/exporters.h"
+#include "scene/vertex_normals.h"
+#include "tui/line_editor.h"
+#include "xform/matrix.h"
+
+namespace {
+
+// Blanks from column 2 of a row to the frame's inside edge.
+void BlankRow(int row) {
+  gotoxy(2, row);
+  ttyprintf("%78s", "");
+}
+
+void WaitForKey() { getch(); }
+
+// The format prompt: the question at (2, 19), the choices at (2, 20), the field at (2, 22).
+// Returns false on Esc or an entry that names no format (after saying so).
+bool AskFormat(ExportFormat* format) {
+  gotoxy(2, 19);
+  ttyprintf("Enter number of export format");
+  gotoxy(2, 20);
+  ttyprintf(" 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
+  char buffer[4];
+  if (!EditLine(2, 22, 3, 7, 0, buffer)) return false;
+  // Leading blanks are part of a typed entry; a single digit is all the field must hold.
+  const char* text = buffer;
+  while (*text == ' ') ++text;
+  if (text[0] >= '1' && text[0] <= '4' && text[1] == '\0') {
+    static const ExportFormat byNumber[] = {ExportFormat::PovScene, ExportFormat::PovInclude,
+                                            ExportFormat::Obj, ExportFormat::Stl};
+    *format = byNumber[text[0] - '1'];
+    return true;
+  }
+  gotoxy(2, 24);
+  ttyprintf("No such format, enter 1 to 4, hit any key");
+  WaitForKey();
+  return false;
+}
+
+}  // namespace
+
+void DatExport() {
+  if (NumFacets == 0 || (RevolveDone == 0 && HelicalDone == 0)) {
+    gotoxy(2, 20);
+    ttyprintf("Facets have not been calculated, use Spin-Revolve or Spin-Helical");
+    gotoxy(2, 21);
+    ttyprintf("Hit any key");
+    WaitForKey();
+    return;
+  }
+
+  ExportFormat format = ExportFormat::PovScene;
+  if (!AskFormat(&format)) return;
+  BlankRow(19);
+  BlankRow(20);
+
+  ComputeVertexNormals();
+
+  // The file name, as DAT-Generate asks for it.
+  gotoxy(2, 20);
+  ttyprintf("Enter filename (with extenstion) to save GYROLUX data to:");
+  char name[82];
+  if (!EditLine(2, 21, 70, 7, 0, name)) return;
+  gotoxy(2, 20);
+  ttyprintf("%62s", "");
+
+  ComputeExtents();
+  uint32_t triangles = 0;
+  switch (WriteExport(format, name, &triangles)) {
+    case ExportResult::Written: break;
+    case ExportResult::OpenFailed:
+      gotoxy(2, 20);
+      ttyprintf("Can't open %s for some reason, hit any key", name);
+      WaitForKey();
+      return;
+    case ExportResult::WriteFailed:
+      gotoxy(2, 20);
+      ttyprintf("Can't write %s", name);
+      gotoxy(2, 21);
+      ttyprintf("Nothing exported, any old file is left as it was, hit any key");
+      WaitForKey();
+      return;
+    case ExportResult::NotFinite:
+      gotoxy(2, 20);
+      ttyprintf("The solid has coordinates too large to write");
+      gotoxy(2, 21);
+      ttyprintf("Use XForm-Original or a smaller XForm-Scale, hit any key");
+      WaitForKey();
+      return;
+  }
+
+  gotoxy(2, 19);
+  ttyprintf("%lu triangles written to file", static_cast<unsigned long>(triangles));
+  gotoxy(2, 20);
+  ttyprintf("Actual maximum XYZ dimensions were:");
+  gotoxy(2, 21);
+  ttyprintf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f", Extents[ExtMinX],
+            Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
+            Extents[ExtMaxZ]);
+  gotoxy(2, 22);
+  ttyprintf("Format written: %s", ExportFormatName(format));
+  gotoxy(2, 24);
+  ttyprintf("Hit any key");
+  WaitForKey();
+}

@@ -1,0 +1,294 @@
+// The current solid as a POV-Ray 3.7 scene or include, a Wavefront OBJ file or a binary STL.
+#include "scene/exporters.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+// A unit vector for normals that no corner may use as its own (never referenced by a triangle
+// whose corners have a real normal).
+constexpr Point3 PlaceholderNormal = {0.0f, 1.0f, 0.0f};
+
+bool Finite(const Point3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The unit vector of n, or false when n is zero or not finite.
+bool UnitOf(double x, double y, double z, Point3* unit) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+  double length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0) || !std::isfinite(length)) return false;
+  Point3 u = {static_cast<float>(x / length), static_cast<float>(y / length),
+              static_cast<float>(z / length)};
+  if (!Finite(u) || (u.x == 0.0f && u.y == 0.0f && u.z == 0.0f)) return false;
+  *unit = u;
+  return true;
+}
+
+// Appends one triangle with the given corners; corners whose vertex normal is unusable are
+// pointed at the triangle's own normal (or, for a triangle without area, at a usable corner).
+void AddTriangle(ExportMesh* mesh, const std::vector<bool>& usable, int16_t a, int16_t b,
+                 int16_t c, int32_t* placeholderIndex) {
+  ExportMesh::Triangle t;
+  t.v[0] = a;
+  t.v[1] = b;
+  t.v[2] = c;
+  int32_t fallback = -1;
+  for (int k = 0; k < 3; ++k) {
+    t.n[k] = t.v[k];
+    if (!usable[t.v[k]]) {
+      t.n[k] = -1;
+    } else if (fallback < 0) {
+      fallback = t.v[k];
+    }
+  }
+  if (t.n[0] < 0 || t.n[1] < 0 || t.n[2] < 0) {
+    Point3 own = TriangleUnitNormal(Vertices[a], Vertices[b], Vertices[c]);
+    if (own.x != 0.0f || own.y != 0.0f || own.z != 0.0f) {
+      fallback = static_cast<int32_t>(mesh->normals.size());
+      mesh->normals.push_back(own);
+    } else if (fallback < 0) {
+      if (*placeholderIndex < 0) {
+        *placeholderIndex = static_cast<int32_t>(mesh->normals.size());
+        mesh->normals.push_back(PlaceholderNormal);
+      }
+      fallback = *placeholderIndex;
+    }
+    for (int k = 0; k < 3; ++k)
+      if (t.n[k] < 0) t.n[k] = fallback;
+    mesh->cornersRedirected = true;
+  }
+  mesh->triangles.push_back(t);
+}
+
+bool AllVerticesFinite() {
+  for (int i = 0; i < NumVertices; ++i)
+    if (!Finite(Vertices[i])) return false;
+  return true;
+}
+
+// Numbers in the text formats: nine significant digits bring every float back exactly.
+void PrintVector(SaveFile* f, const char* before, const Point3& p, const char* after) {
+  SavePrintf(f, "%s%.9g, %.9g, %.9g%s", before, static_cast<double>(p.x),
+             static_cast<double>(p.y), static_cast<double>(p.z), after);
+}
+
+// The mesh2 object: vertices, unit normals, triangles and, when some corner does not use its
+// vertex's normal, the normal of every corner.
+void WriteMesh2(SaveFile* f, const ExportMesh& mesh, const char* indent) {
+  SavePrintf(f, "%smesh2 {\n", indent);
+  SavePrintf(f, "%s  vertex_vectors {\n%s    %d", indent, indent, static_cast<int>(NumVertices));
+  for (int i = 0; i < NumVertices; ++i) {
+    SavePrintf(f, ",\n%s    ", indent);
+    PrintVector(f, "<", Vertices[i], ">");
+  }
+  SavePrintf(f, "\n%s  }\n", indent);
+  SavePrintf(f, "%s  normal_vectors {\n%s    %d", indent, indent,
+             static_cast<int>(mesh.normals.size()));
+  for (const Point3& n : mesh.normals) {
+    SavePrintf(f, ",\n%s    ", indent);
+    PrintVector(f, "<", n, ">");
+  }
+  SavePrintf(f, "\n%s  }\n", indent);
+  SavePrintf(f, "%s  face_indices {\n%s    %d", indent, indent,
+             static_cast<int>(mesh.triangles.size()));
+  for (const ExportMesh::Triangle& t : mesh.triangles)
+    SavePrintf(f, ",\n%s    <%d, %d, %d>", indent, t.v[0], t.v[1], t.v[2]);
+  SavePrintf(f, "\n%s  }\n", indent);
+  if (mesh.cornersRedirected) {
+    SavePrintf(f, "%s  normal_indices {\n%s    %d", indent, indent,
+               static_cast<int>(mesh.triangles.size()));
+    for (const ExportMesh::Triangle& t : mesh.triangles)
+      SavePrintf(f, ",\n%s    <%d, %d, %d>", indent, static_cast<int>(t.n[0]),
+                 static_cast<int>(t.n[1]), static_cast<int>(t.n[2]));
+    SavePrintf(f, "\n%s  }\n", indent);
+  }
+  SavePrintf(f, "%s}\n", indent);
+}
+
+void WriteHeaderComment(SaveFile* f, const char* lead, const ExportMesh& mesh) {
+  SavePrintf(f, "%s GYROLUX solid: %u triangles, %d vertices\n", lead,
+             static_cast<unsigned>(mesh.triangles.size()), static_cast<int>(NumVertices));
+  SavePrintf(f, "%s X %.6f to %.6f, Y %.6f to %.6f, Z %.6f to %.6f\n", lead, Extents[ExtMinX],
+             Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
+             Extents[ExtMaxZ]);
+}
+
+void WritePovInclude(SaveFile* f, const ExportMesh& mesh) {
+  WriteHeaderComment(f, "//", mesh);
+  SavePrintf(f, "// Use it as: object { %s texture { ... } }\n\n", PovSolidName);
+  SavePrintf(f, "#declare %s =\n", PovSolidName);
+  WriteMesh2(f, mesh, "");
+}
+
+// The scene: the mesh, a default texture, a background, and a camera and two lights placed
+// from the extents so that the whole solid is in view and lit at any image size. The camera
+// uses a right-handed view (right -x), the way the model's coordinates are meant, so a
+// right-handed helix shows as one.
+void WritePovScene(SaveFile* f, const ExportMesh& mesh) {
+  WriteHeaderComment(f, "//", mesh);
+  SavePrintf(f, "#version 3.7;\n\n");
+  SavePrintf(f, "global_settings { assumed_gamma 1.0 }\n\n");
+  SavePrintf(f, "#declare %s =\n", PovSolidName);
+  WriteMesh2(f, mesh, "");
+
+  double cx = (Extents[ExtMaxX] + Extents[ExtMinX]) / 2.0;
+  double cy = (Extents[ExtMaxY] + Extents[ExtMinY]) / 2.0;
+  double cz = (Extents[ExtMaxZ] + Extents[ExtMinZ]) / 2.0;
+  double dx = Extents[ExtMaxX] - Extents[ExtMinX];
+  double dy = Extents[ExtMaxY] - Extents[ExtMinY];
+  double dz = Extents[ExtMaxZ] - Extents[ExtMinZ];
+  double radius = std::sqrt(dx * dx + dy * dy + dz * dz) / 2.0;
+  // A solid without size (all vertices in one point) still gets a camera that is not on it.
+  double scale = std::fmax(std::fmax(std::fabs(cx), std::fabs(cy)), std::fabs(cz));
+  if (!(radius > scale * 1e-6) || !std::isfinite(radius)) radius = std::fmax(scale * 1e-3, 1.0);
+
+  SavePrintf(f, "\n#declare GyroluxCenter = <%.9g, %.9g, %.9g>;\n", cx, cy, cz);
+  SavePrintf(f, "#declare GyroluxRadius = %.9g;\n", radius);
+  SavePrintf(f, "// Half the narrower opening of the camera, so the bounding sphere fits both ways.\n");
+  SavePrintf(f, "#declare GyroluxHalfAngle = atan(tan(radians(20)) * "
+                "min(1, image_height / image_width));\n");
+  SavePrintf(f, "#declare GyroluxDistance = 1.08 * GyroluxRadius / sin(GyroluxHalfAngle);\n");
+  SavePrintf(f, "#declare GyroluxView = vnormalize(<0.55, 0.45, 1>);\n\n");
+  SavePrintf(f,
+             "camera {\n"
+             "  perspective\n"
+             "  location GyroluxCenter + GyroluxDistance * GyroluxView\n"
+             "  right -x * image_width / image_height\n"
+             "  up y\n"
+             "  angle 40\n"
+             "  look_at GyroluxCenter\n"
+             "}\n\n");
+  SavePrintf(f,
+             "light_source {\n"
+             "  GyroluxCenter + 2 * GyroluxDistance * vnormalize(<-0.4, 1, 0.8>)\n"
+             "  color rgb <1, 1, 1>\n"
+             "}\n"
+             "light_source {\n"
+             "  GyroluxCenter + 2 * GyroluxDistance * GyroluxView\n"
+             "  color rgb <0.35, 0.35, 0.35>\n"
+             "  shadowless\n"
+             "}\n\n");
+  SavePrintf(f, "background { color rgb <0.08, 0.10, 0.16> }\n\n");
+  SavePrintf(f,
+             "object {\n"
+             "  %s\n"
+             "  texture {\n"
+             "    pigment { color rgb <0.85, 0.72, 0.42> }\n"
+             "    finish { ambient 0.12 diffuse 0.75 phong 0.4 phong_size 40 }\n"
+             "  }\n"
+             "}\n",
+             PovSolidName);
+}
+
+void WriteObj(SaveFile* f, const ExportMesh& mesh) {
+  WriteHeaderComment(f, "#", mesh);
+  SavePrintf(f, "o %s\n", PovSolidName);
+  for (int i = 0; i < NumVertices; ++i) PrintVector(f, "v ", Vertices[i], "\n");
+  for (const Point3& n : mesh.normals) PrintVector(f, "vn ", n, "\n");
+  for (const ExportMesh::Triangle& t : mesh.triangles)
+    SavePrintf(f, "f %d//%d %d//%d %d//%d\n", t.v[0] + 1, static_cast<int>(t.n[0]) + 1,
+               t.v[1] + 1, static_cast<int>(t.n[1]) + 1, t.v[2] + 1,
+               static_cast<int>(t.n[2]) + 1);
+}
+
+// Little-endian bytes, whatever the host's order.
+void PutUint32(unsigned char* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+void PutFloat(unsigned char* out, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutUint32(out, bits);
+}
+
+void WriteStl(SaveFile* f, const ExportMesh& mesh) {
+  // An 80-byte header that does not start with "solid", so no reader takes it for ASCII STL.
+  unsigned char header[84] = {};
+  const char title[] = "GYROLUX binary STL";
+  std::memcpy(header, title, sizeof title - 1);
+  PutUint32(header + 80, static_cast<uint32_t>(mesh.triangles.size()));
+  SaveWrite(f, header, sizeof header);
+  for (const ExportMesh::Triangle& t : mesh.triangles) {
+    unsigned char record[50] = {};
+    const Point3& a = Vertices[t.v[0]];
+    const Point3& b = Vertices[t.v[1]];
+    const Point3& c = Vertices[t.v[2]];
+    Point3 n = TriangleUnitNormal(a, b, c);
+    const Point3* corners[4] = {&n, &a, &b, &c};
+    for (int k = 0; k < 4; ++k) {
+      PutFloat(record + 12 * k, corners[k]->x);
+      PutFloat(record + 12 * k + 4, corners[k]->y);
+      PutFloat(record + 12 * k + 8, corners[k]->z);
+    }
+    SaveWrite(f, record, sizeof record);  // the last two bytes: attribute count 0
+  }
+}
+
+}  // namespace
+
+Point3 TriangleUnitNormal(const Point3& u, const Point3& v, const Point3& w) {
+  double ax = static_cast<double>(v.x) - u.x, ay = static_cast<double>(v.y) - u.y,
+         az = static_cast<double>(v.z) - u.z;
+  double bx = static_cast<double>(w.x) - v.x, by = static_cast<double>(w.y) - v.y,
+         bz = static_cast<double>(w.z) - v.z;
+  Point3 unit = {0.0f, 0.0f, 0.0f};
+  if (!UnitOf(ay * bz - by * az, az * bx - bz * ax, ax * by - bx * ay, &unit))
+    return Point3{0.0f, 0.0f, 0.0f};
+  return unit;
+}
+
+void BuildExportMesh(ExportMesh* mesh) {
+  mesh->normals.clear();
+  mesh->triangles.clear();
+  mesh->cornersRedirected = false;
+  std::vector<bool> usable(NumVertices > 0 ? NumVertices : 0, false);
+  for (int i = 0; i < NumVertices; ++i) {
+    const Point3& n = VertexNormals[i];
+    Point3 unit = PlaceholderNormal;
+    usable[i] = UnitOf(n.x, n.y, n.z, &unit);
+    mesh->normals.push_back(usable[i] ? unit : PlaceholderNormal);
+  }
+  int32_t placeholderIndex = -1;
+  for (int f = 0; f < NumFacets; ++f) {
+    const int16_t* v = FacetIndices + FacetFirst[f];
+    if (FacetSides[f] == 3) {
+      AddTriangle(mesh, usable, v[0], v[1], v[2], &placeholderIndex);
+    } else if (FacetSides[f] == 4) {
+      AddTriangle(mesh, usable, v[0], v[1], v[2], &placeholderIndex);
+      AddTriangle(mesh, usable, v[0], v[2], v[3], &placeholderIndex);
+    }
+  }
+}
+
+ExportResult WriteExport(ExportFormat format, const char* path, uint32_t* triangles) {
+  *triangles = 0;
+  if (!AllVerticesFinite()) return ExportResult::NotFinite;
+  ExportMesh mesh;
+  BuildExportMesh(&mesh);
+  SaveFile* f = SaveOpen(path);
+  if (f == nullptr) return ExportResult::OpenFailed;
+  switch (format) {
+    case ExportFormat::PovScene: WritePovScene(f, mesh); break;
+    case ExportFormat::PovInclude: WritePovInclude(f, mesh); break;
+    case ExportFormat::Obj: WriteObj(f, mesh); break;
+    case ExportFormat::Stl: WriteStl(f, mesh); break;
+  }
+  if (!SaveCommit(f)) return ExportResult::WriteFailed;
+  *triangles = static_cast<uint32_t>(mesh.triangles.size());
+  return ExportResult::Written;
+}
+
+const char* ExportFormatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::PovScene: return "POV-Ray 3.7 scene";
+    case ExportFormat::PovInclude: return "POV-Ray 3.7 include";
+    case ExportFormat::Obj: return "Wavefront OBJ";
+    case ExportFormat::Stl: return "Binary STL";
+  }
+  return "";
+}
