@@ -1,0 +1,128 @@
+// The X_Snap and Y_Snap prompts: parsing, the refusal of scales that are not above 0, and the
+// recomputed YLimit.
+#include "profile/pixel_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model.h"
+#include "platform/machine.h"
+#include "tests/support/key_script.h"
+#include "tests/support/model_defaults.h"
+
+namespace {
+
+using namespace keyscript;
+
+struct Prompt {
+  const char* name;
+  void (*command)();
+  float* setting;
+  const char* question;
+};
+
+const Prompt Prompts[] = {
+    {"X_Snap", ProfileXSnap, &XSnap, "Enter value of X per pixel (must be > 0 )"},
+    {"Y_Snap", ProfileYSnap, &YSnap, "Enter value of Y per pixel (must be > 0 )"},
+};
+
+class PixelScaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { modeldefaults::Set(); }
+  void TearDown() override { Stop(); }
+  void Run(void (*command)(), const Script& script) {
+    Start(script);
+    command();
+    EXPECT_EQ(Unread(), 0u) << "the command left keys unread";
+  }
+};
+
+struct Case {
+  const char* typed;
+  bool accepted;
+  float expected;
+};
+
+TEST_F(PixelScaleTest, ANumberAboveZeroIsTakenAndTextWithoutANumberIsIgnoredSilently) {
+  const Case cases[] = {
+      {"0.02", true, 0.02f}, {"1e-3", true, 0.001f}, {"0.5cm", true, 0.5f},
+      {"abc", false, 0},     {"", false, 0},         {"x0.5", false, 0},
+  };
+  for (const Prompt& prompt : Prompts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(prompt.name) + " typed \"" + c.typed + "\"");
+      modeldefaults::Set();
+      // Only the field and Enter: a message and its key wait would ask for a key more.
+      Run(prompt.command, Typed(c.typed) + Keys({Enter}));
+      EXPECT_EQ(*prompt.setting, c.accepted ? c.expected : 0.01f);
+      EXPECT_EQ(Row(23), "") << "no message for an accepted value or a text without a number";
+    }
+  }
+}
+
+TEST_F(PixelScaleTest, ZeroNegativeAndNonFiniteScalesAreRefusedWithAMessage) {
+  for (const Prompt& prompt : Prompts) {
+    for (const char* typed : {"0", "-0.01", "-5", "nan", "inf", "1e39", "0.0e5"}) {
+      SCOPED_TRACE(std::string(prompt.name) + " typed \"" + typed + "\"");
+      modeldefaults::Set();
+      std::string message;
+      Run(prompt.command, Typed(typed) + Keys({Enter}) + Look([&] { message = Row(23); }) + Keys({'k'}));
+      EXPECT_EQ(*prompt.setting, 0.01f);
+      EXPECT_NE(message.find("greater than 0"), std::string::npos) << message;
+      EXPECT_NE(message.find("hit any key"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(PixelScaleTest, EnterRecomputesYLimitAndEscLeavesEverything) {
+  // Y_Snap 0.02 on a 480-line screen: (479 - 1) * 0.02 / 2 = 4.78.
+  Run(ProfileYSnap, Typed("0.02") + Keys({Enter}));
+  EXPECT_EQ(YLimit, static_cast<float>(478 * static_cast<double>(0.02f) / 2.0));
+  EXPECT_NEAR(YLimit, 4.78f, 1e-6);
+
+  // X_Snap does not change YSnap, but its Enter still brings YLimit up to date.
+  modeldefaults::Set();
+  YLimit = 99.0f;
+  Run(ProfileXSnap, Typed("0.02") + Keys({Enter}));
+  EXPECT_NEAR(YLimit, 2.39f, 1e-6);
+
+  modeldefaults::Set(349);  // EGA
+  Run(ProfileYSnap, Keys({Enter}));
+  EXPECT_NEAR(YLimit, 1.74f, 1e-6);
+
+  modeldefaults::Set();
+  YLimit = 99.0f;
+  Run(ProfileXSnap, Typed("0.02") + Keys({Esc}));
+  EXPECT_EQ(XSnap, 0.01f);
+  EXPECT_EQ(YLimit, 99.0f);
+}
+
+TEST_F(PixelScaleTest, TheProfileAndTheSolidStayAsTheyWere) {
+  ProfileDefined = 1;
+  RevolveDone = 1;
+  NumProfilePoints = 1;
+  ProfilePoints[0] = {2.0f, 1.19f, 200, 120};
+  Run(ProfileXSnap, Typed("0.05") + Keys({Enter}));
+  EXPECT_EQ(ProfileDefined, 1);
+  EXPECT_EQ(RevolveDone, 1);
+  EXPECT_EQ(ProfilePoints[0].X, 2.0f);  // rescaled only when it next passes through the editor
+  EXPECT_EQ(ProfilePoints[0].PixelX, 200);
+}
+
+TEST_F(PixelScaleTest, PromptShowsQuestionCurrentValueAndATenCellField) {
+  XSnap = 0.25f;
+  YSnap = 0.125f;
+  for (const Prompt& prompt : Prompts) {
+    SCOPED_TRACE(prompt.name);
+    const std::string current = prompt.setting == &XSnap ? " Current value: 0.250000" : " Current value: 0.125000";
+    Run(prompt.command, Look([&] {
+                          EXPECT_EQ(Row(19), std::string(" ") + prompt.question);
+                          EXPECT_EQ(Row(20), " " + current);
+                          for (int x = 2; x <= 11; ++x) EXPECT_EQ(Attr(x, 22), 0x70) << x;
+                          EXPECT_NE(Attr(12, 22), 0x70);
+                        }) + Keys({Esc}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// Profile-Read and Profile-Save: the file format, the round trip, the files the reader refuses
+// (each leaving the model as it was), and saves that cannot succeed.
+#include "profile/profile_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/model.h"
+#include "platform/machine.h"
+#include "tests/support/key_script.h"
+#include "tests/support/model_defaults.h"
+#include "tests/support/replay_run.h"
+
+namespace {
+
+using namespace keyscript;
+
+// The parts of the model that Profile-Read may change.
+struct ProfileState {
+  ProfilePoint points[MaxProfilePoints];
+  int16_t count, defined, revolveDone, helicalDone;
+  float xSnap, ySnap, yLimit;
+};
+
+ProfileState Capture() {
+  ProfileState s;
+  std::memcpy(s.points, ProfilePoints, sizeof s.points);
+  s.count = NumProfilePoints;
+  s.defined = ProfileDefined;
+  s.revolveDone = RevolveDone;
+  s.helicalDone = HelicalDone;
+  s.xSnap = XSnap;
+  s.ySnap = YSnap;
+  s.yLimit = YLimit;
+  return s;
+}
+
+void ExpectSame(const ProfileState& a, const ProfileState& b) {
+  EXPECT_EQ(std::memcmp(a.points, b.points, sizeof a.points), 0) << "ProfilePoints changed";
+  EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(a.defined, b.defined);
+  EXPECT_EQ(a.revolveDone, b.revolveDone);
+  EXPECT_EQ(a.helicalDone, b.helicalDone);
+  EXPECT_EQ(a.xSnap, b.xSnap);
+  EXPECT_EQ(a.ySnap, b.ySnap);
+  EXPECT_EQ(a.yLimit, b.yLimit);
+}
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modeldefaults::Set();
+    char pattern[] = "/tmp/gyrolux-profile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    Stop();
+    EXPECT_EQ(chdir(oldDir_), 0);
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  void Run(void (*command)(), const Script& script) {
+    Start(script);
+    command();
+    EXPECT_EQ(Unread(), 0u) << "the command left keys unread";
+  }
+
+  // Profile-Read of a file name; a look catches rows 21 and 22 while a message waits.
+  void Read(const std::string& name, bool expectMessage) {
+    message21_.clear();
+    message22_.clear();
+    Script script = Typed(name) + Keys({Enter});
+    if (expectMessage) script = script + Look([&] {
+                                  message21_ = Row(21);
+                                  message22_ = Row(22);
+                                }) + Keys({'k'});
+    Run(ProfileRead, script);
+  }
+
+  void Save(const std::string& name, bool expectMessage) {
+    message21_.clear();
+    message22_.clear();
+    Script script = Typed(name) + Keys({Enter});
+    if (expectMessage) script = script + Look([&] {
+                                  message21_ = Row(21);
+                                  message22_ = Row(22);
+                                }) + Keys({'k'});
+    Run(ProfileSave, script);
+  }
+
+  // A small profile as the editor leaves it, with both representations of each point.
+  void MakeProfile() {
+    const int16_t pixels[4][2] = {{0, 100}, {150, 120}, {200, 300}, {0, 478}};
+    YLimit = 2.39f;
+    for (int i = 0; i < 4; ++i) {
+      ProfilePoints[i].PixelX = pixels[i][0];
+      ProfilePoints[i].PixelY = pixels[i][1];
+      ProfilePoints[i].X = pixels[i][0] * XSnap;
+      ProfilePoints[i].Y = YLimit - pixels[i][1] * YSnap;
+    }
+    NumProfilePoints = 4;
+    ProfileDefined = 1;
+  }
+
+  std::string dir_;
+  char oldDir_[PATH_MAX];
+  std::string message21_, message22_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The format and the round trip.
+
+TEST_F(ProfileFileTest, SaveWritesTheHeaderAndOneLinePerPointInTheirColumns) {
+  MakeProfile();
+  Save("SHAPE.PRF", false);
+  EXPECT_STREQ(ProfileSaveName, "SHAPE.PRF");
+  EXPECT_EQ(ReadFile(dir_ + "/SHAPE.PRF"),
+            "    4       0.01000       0.01000\n"
+            "    0      0    100       0.00000       1.39000\n"
+            "    1    150    120       1.50000       1.19000\n"
+            "    2    200    300       2.00000      -0.61000\n"
+            "    3      0    478       0.00000      -2.39000\n");
+}
+
+TEST_F(ProfileFileTest, ARoundTripGivesTheSameValuesToFiveDecimals) {
+  XSnap = 0.0125f;
+  YSnap = 0.03f;
+  const ProfilePoint written[] = {
+      {0.0f, 3.14159f, 0, 10}, {1.23456f, -7.65432f, 98, 470}, {12345.67891f, -0.00001f, -5, 32000},
+      {0.5f, 0.25f, 700, -20},  // a pixel position off the current screen is kept as it is
+  };
+  for (int i = 0; i < 4; ++i) ProfilePoints[i] = written[i];
+  NumProfilePoints = 4;
+  ProfileDefined = 1;
+  Save("ROUND.PRF", false);
+
+  modeldefaults::Set();
+  RevolveDone = 1;
+  Read("ROUND.PRF", false);
+  EXPECT_EQ(NumProfilePoints, 4);
+  EXPECT_EQ(ProfileDefined, 1);
+  EXPECT_EQ(RevolveDone, 0);
+  EXPECT_EQ(HelicalDone, 0);
+  EXPECT_NEAR(XSnap, 0.0125f, 5e-6);
+  EXPECT_NEAR(YSnap, 0.03f, 5e-6);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ProfilePoints[i].PixelX, written[i].PixelX);
+    EXPECT_EQ(ProfilePoints[i].PixelY, written[i].PixelY);
+    // Five decimals of the file, within the precision of the single-precision value.
+    EXPECT_NEAR(ProfilePoints[i].X, written[i].X, 5e-6 + std::abs(written[i].X) * 1e-7);
+    EXPECT_NEAR(ProfilePoints[i].Y, written[i].Y, 5e-6 + std::abs(written[i].Y) * 1e-7);
+  }
+  // Saving what was read writes the very same file again.
+  const std::string first = ReadFile(dir_ + "/ROUND.PRF");
+  Save("AGAIN.PRF", false);
+  EXPECT_EQ(ReadFile(dir_ + "/AGAIN.PRF"), first);
+}
+
+TEST_F(ProfileFileTest, ReadTakesScalesAndPointsAsTheyStandAndRecomputesYLimit) {
+  WriteFile(dir_ + "/P.PRF",
+            "    3      0.02000      0.04000\n"
+            "    0      0      0       9.00000       8.00000\n"  // X, Y not derived from pixels
+            "    0     10     20       1.00000       2.00000\n"  // index column ignored
+            "    7     30     40       3.00000       4.00000\n");
+  ProfilePoints[3] = {55.0f, 66.0f, 5, 6};  // beyond the count: kept
+  Read("P.PRF", false);
+  EXPECT_STREQ(ProfileReadName, "P.PRF");
+  ASSERT_EQ(NumProfilePoints, 3);
+  EXPECT_EQ(XSnap, 0.02f);
+  EXPECT_EQ(YSnap, 0.04f);
+  EXPECT_EQ(YLimit, static_cast<float>(478 * static_cast<double>(0.04f) / 2.0));
+  EXPECT_EQ(ProfilePoints[0].X, 9.0f);
+  EXPECT_EQ(ProfilePoints[0].Y, 8.0f);
+  EXPECT_EQ(ProfilePoints[1].PixelX, 10);
+  EXPECT_EQ(ProfilePoints[1].PixelY, 20);
+  EXPECT_EQ(ProfilePoints[2].PixelX, 30);
+  EXPECT_EQ(ProfilePoints[2].Y, 4.0f);
+  EXPECT_EQ(ProfilePoints[3].X, 55.0f);
+  EXPECT_EQ(Row(21), "") << "a successful read prints nothing";
+}
+
+TEST_F(ProfileFileTest, LfAndCrLfLineEndsBothRead) {
+  const std::string pad(81 - 47, ' ');  // a point line of exactly 81 characters
+  for (const char* end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+    modeldefaults::Set();
+    WriteFile(dir_ + "/E.PRF", std::string("    2      0.01000      0.01000") + end +
+                                   "    0      0      0       0.00000       2.39000" + pad + end +
+                                   "    1     10     20       0.10000       2.19000" + end);
+    Read("E.PRF", false);
+    EXPECT_EQ(NumProfilePoints, 2);
+    EXPECT_EQ(ProfilePoints[1].PixelY, 20);
+    EXPECT_EQ(ProfilePoints[1].Y, 2.19f);
+    EXPECT_EQ(ProfileDefined, 1);
+  }
+}
+
+TEST_F(ProfileFileTest, AFileOfNoPointsDefinesAnEmptyProfileAndSavesAsAHeaderAlone) {
+  WriteFile(dir_ + "/ZERO.PRF", "    0      0.01000      0.01000\n");
+  Read("ZERO.PRF", false);
+  EXPECT_EQ(NumProfilePoints, 0);
+  EXPECT_EQ(ProfileDefined, 1);
+  Save("ZERO2.PRF", false);
+  EXPECT_EQ(ReadFile(dir_ + "/ZERO2.PRF"), "    0       0.01000       0.01000\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files the reader refuses: the model stays as it was, only the remembered name changes.
+
+struct BadFile {
+  const char* what;
+  std::string text;
+  const char* reason;  // part of the second message line
+};
+
+std::string Points(int n) {
+  std::string s;
+  char line[64];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(line, sizeof line, "%5d  %5d  %5d  %12.5f  %12.5f\n", i, i, i, i * 0.01, 1.0);
+    s += line;
+  }
+  return s;
+}
+
+TEST_F(ProfileFileTest, BadFilesAreRefusedWithAMessageAndChangeNothing) {
+  const std::string header3 = "    3      0.01000      0.01000\n";
+  const BadFile cases[] = {
+      {"empty file", "", "empty"},
+      {"header without numbers", "GYROLUX profile\n" + Points(3), "Line 1"},
+      {"header with two fields", "    3      0.01000\n" + Points(3), "Line 1"},
+      {"count below 0", "   -1      0.01000      0.01000\n", "Count -1"},
+      {"count above 101", "  102      0.01000      0.01000\n" + Points(102), "Count 102"},
+      {"count that wraps a 32-bit int", "4294967297 0.01 0.01\n" + Points(1), "Count 4294967297"},
+      {"fewer point lines than the count", header3 + Points(2), "ends after 2 of 3"},
+      {"point line that does not parse", header3 + Points(1) + "    1  ten    5   1.0  1.0\n" + Points(1),
+       "Line 3"},
+      {"point line with four fields", header3 + Points(2) + "    2      5      5       1.00000\n", "Line 4"},
+      {"blank line among the points", header3 + Points(1) + "\n" + Points(2), "Line 3"},
+      {"line longer than 81 characters", header3 + Points(1) + std::string(82, ' ') + "\n" + Points(2),
+       "Line 3 is longer"},
+      {"long header", "    3      0.01000      0.01000" + std::string(60, ' ') + "\n" + Points(3), "Line 1 is longer"},
+      {"pixel outside 16 bits", header3 + "    0  40000      0       1.00000       1.00000\n" + Points(2),
+       "Line 2"},
+      {"X not a number", header3 + Points(2) + "    2      5      5           nan       1.00000\n", "finite"},
+      {"Y infinite", header3 + "    0      5      5       1.00000          -inf\n" + Points(2), "finite"},
+      {"Y overflowing single precision", header3 + "    0      5      5       1.00000        1e39\n" + Points(2),
+       "finite"},
+      {"scale not finite", "    3          inf      0.01000\n" + Points(3), "finite"},
+      {"scale 0", "    3      0.00000      0.01000\n" + Points(3), "> 0"},
+      {"negative scale", "    3      0.01000     -0.01000\n" + Points(3), "> 0"},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    modeldefaults::Set();
+    MakeProfile();
+    RevolveDone = 1;
+    YLimit = 7.5f;
+    const ProfileState before = Capture();
+    WriteFile(dir_ + "/BAD.PRF", c.text);
+    Read("BAD.PRF", true);
+    ExpectSame(before, Capture());
+    EXPECT_STREQ(ProfileReadName, "BAD.PRF");
+    EXPECT_EQ(message21_, " Can't read a profile from BAD.PRF");
+    EXPECT_NE(message22_.find(c.reason), std::string::npos) << message22_;
+    EXPECT_EQ(message22_.substr(message22_.size() - 11), "hit any key") << message22_;
+    EXPECT_LE(message22_.size(), 79u) << "the second line must fit the frame";
+  }
+}
+
+TEST_F(ProfileFileTest, ADirectoryIsRefusedLikeAnUnreadableFile) {
+  MakeProfile();
+  const ProfileState before = Capture();
+  ASSERT_EQ(mkdir((dir_ + "/SUB").c_str(), 0755), 0);
+  Read("SUB", true);
+  ExpectSame(before, Capture());
+  EXPECT_NE(message21_.find("SUB"), std::string::npos);
+  EXPECT_NE(message22_.find("hit any key"), std::string::npos);
+}
+
+TEST_F(ProfileFileTest, AMissingFileShowsTheOpenMessageAndKeepsOnlyTheNewName) {
+  MakeProfile();
+  const ProfileState before = Capture();
+  Read("NOSUCH.PRF", true);
+  ExpectSame(before, Capture());
+  EXPECT_STREQ(ProfileReadName, "NOSUCH.PRF");
+  EXPECT_EQ(message21_, " Can't open NOSUCH.PRF for input");
+  EXPECT_EQ(message22_, " Use Profile-Draw, then Profile-Save, hit any key");
+
+  // An empty name is stored too, and the message shows it empty.
+  Read("", true);
+  EXPECT_STREQ(ProfileReadName, "");
+  EXPECT_EQ(message21_, " Can't open  for input");
+}
+
+TEST_F(ProfileFileTest, EscInTheNameFieldChangesNothing) {
+  MakeProfile();
+  const ProfileState before = Capture();
+  Run(ProfileRead, Typed("X.PRF") + Keys({Esc}));
+  ExpectSame(before, Capture());
+  EXPECT_STREQ(ProfileReadName, "GYROLUX.PRF");
+  Run(ProfileSave, Typed("X.PRF") + Keys({Esc}));
+  EXPECT_STREQ(ProfileSaveName, "GYROLUX.PRF");
+  EXPECT_EQ(access((dir_ + "/X.PRF").c_str(), F_OK), -1);
+}
+
+TEST_F(ProfileFileTest, ReadPromptAndSavePromptStandInTheirPlaces) {
+  MakeProfile();
+  Run(ProfileRead, Look([&] {
+                     EXPECT_EQ(Row(20), " Enter filename (with extenstion) to read profile data from:");
+                     EXPECT_EQ(Attr(2, 21), 0x70);
+                     EXPECT_EQ(Attr(71, 21), 0x70);
+                     EXPECT_NE(Attr(72, 21), 0x70);
+                   }) + Keys({Esc}));
+  Run(ProfileSave, Look([&] {
+                     EXPECT_EQ(Row(20), " Enter filename (with extenstion) to save profile data to:");
+                     EXPECT_EQ(Attr(2, 21), 0x70);
+                   }) + Keys({Esc}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saves that cannot succeed.
+
+TEST_F(ProfileFileTest, SaveWithoutAProfileAsksForOne) {
+  std::string row20, row21;
+  Run(ProfileSave, Look([&] {
+                     row20 = Row(20);
+                     row21 = Row(21);
+                   }) + Keys({'k'}));
+  EXPECT_EQ(row20, " Array of X-Y profile points is empty");
+  EXPECT_EQ(row21, " Use Profile-Draw or Profile-Read, hit any key");
+}
+
+TEST_F(ProfileFileTest, ASaveThatCannotOpenReportsIt) {
+  MakeProfile();
+  for (const std::string name : {"NODIR/X.PRF", "", "."}) {
+    SCOPED_TRACE(name);
+    Save(name, true);
+    EXPECT_EQ(message21_, " Can't open " + name + " for output, hit any key");
+    EXPECT_STREQ(ProfileSaveName, name.c_str());
+  }
+}
+
+TEST_F(ProfileFileTest, ASaveOntoAFullDeviceReportsTheFailure) {
+  MakeProfile();
+  Save("/dev/full", true);
+  EXPECT_EQ(message21_, " Can't write /dev/full");
+  EXPECT_NE(message22_.find("not saved"), std::string::npos) << message22_;
+  EXPECT_NE(message22_.find("hit any key"), std::string::npos) << message22_;
+}
+
+TEST_F(ProfileFileTest, AFailedWriteKeepsTheOldFile) {
+  // A file size limit makes the writes fail part way, as a full disk would, even for root.
+  MakeProfile();
+  const std::string old = "    1      0.01000      0.01000\n    0      1      1       0.01000       2.38000\n";
+  WriteFile(dir_ + "/KEEP.PRF", old);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 40;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Save("KEEP.PRF", true);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(message21_, " Can't write KEEP.PRF");
+  EXPECT_NE(message22_.find("hit any key"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ + "/KEEP.PRF"), old);
+  // No temporary file is left behind.
+  std::string listing;
+  FILE* ls = popen(("ls -A '" + dir_ + "'").c_str(), "r");
+  char buf[256];
+  while (ls && std::fgets(buf, sizeof buf, ls)) listing += buf;
+  if (ls) pclose(ls);
+  EXPECT_EQ(listing, "KEEP.PRF\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole-file check on its own, as the batch command uses it.
+
+TEST_F(ProfileFileTest, ReadProfileFileReportsWithoutTouchingTheModel) {
+  MakeProfile();
+  const ProfileState before = Capture();
+  WriteFile(dir_ + "/OK.PRF", "    2      0.50000      0.25000\n" + Points(2));
+  ProfileFileData data;
+  char message[200] = "junk";
+  ASSERT_TRUE(ReadProfileFile("OK.PRF", &data, message, sizeof message));
+  ExpectSame(before, Capture());
+  EXPECT_EQ(data.count, 2);
+  EXPECT_EQ(data.xSnap, 0.5f);
+  EXPECT_EQ(data.points[1].PixelX, 1);
+  EXPECT_STREQ(message, "");
+
+  EXPECT_FALSE(ReadProfileFile("MISSING.PRF", &data, message, sizeof message));
+  EXPECT_STREQ(message, "Can't open MISSING.PRF for input\nUse Profile-Draw, then Profile-Save, hit any key");
+
+  // A short message buffer is cut, never overrun.
+  char tiny[8];
+  EXPECT_FALSE(ReadProfileFile("MISSING.PRF", &data, tiny, sizeof tiny));
+  EXPECT_STREQ(tiny, "Can't o");
+}
+
+}  // namespace

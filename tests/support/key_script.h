@@ -1,0 +1,130 @@
+// In-process key scripts for the text-mode commands: keys handed to the program one per input
+// request through the machine's input hook, with looks at the screen at the moment the program
+// asks for the key after them, and readers for the cells of the text screen.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace keyscript {
+
+constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, F1 = 0x3B00, Backspace = 0x0E08, Up = 0x4800,
+                   Down = 0x5000, Left = 0x4B00, Right = 0x4D00, PgDn = 0x5100;
+
+// One step: a key, or a look at the machine when the program waits for the next key.
+struct Step {
+  uint16_t key;
+  std::function<void()> look;
+};
+using Script = std::vector<Step>;
+
+// Thrown when the program asks for a key the script does not have, so a test fails instead of
+// the process ending.
+struct OutOfKeys : std::runtime_error {
+  OutOfKeys() : std::runtime_error("the program asked for more keys than the script has") {}
+};
+
+inline std::deque<Step>& Pending() {
+  static std::deque<Step> steps;
+  return steps;
+}
+
+// The input hook: one key per request, the looks before it run first.
+inline void Feed() {
+  if (machine::KeyWaiting()) return;
+  auto& steps = Pending();
+  while (!steps.empty() && steps.front().look) {
+    auto look = steps.front().look;
+    steps.pop_front();
+    look();
+  }
+  if (steps.empty()) throw OutOfKeys();
+  machine::PushKey(steps.front().key);
+  steps.pop_front();
+}
+
+// Resets the machine and installs the hook with the script.
+inline void Start(const Script& script) {
+  machine::Reset();
+  Pending().assign(script.begin(), script.end());
+  machine::SetInputRequestHandler(Feed);
+}
+
+inline void Stop() {
+  machine::SetInputRequestHandler(nullptr);
+  Pending().clear();
+}
+
+// Steps the program has not taken yet (a look counts as a step).
+inline size_t Unread() { return Pending().size(); }
+
+inline Script Keys(std::initializer_list<uint16_t> keys) {
+  Script out;
+  for (uint16_t k : keys) out.push_back({k, {}});
+  return out;
+}
+
+// Typed characters: the character code alone is enough for the program, which reads the low byte.
+inline Script Typed(const std::string& text) {
+  Script out;
+  for (unsigned char c : text) out.push_back({static_cast<uint16_t>(c), {}});
+  return out;
+}
+
+inline Script Look(std::function<void()> look) { return {{0, std::move(look)}}; }
+
+inline Script operator+(Script a, const Script& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The characters of cells x .. x + length - 1 on row y (1-based screen positions).
+inline std::string Cells(int x, int y, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) s += static_cast<char>(machine::Text[y - 1][x - 1 + i].ch);
+  return s;
+}
+
+// The whole row y, trailing blanks removed.
+inline std::string Row(int y) {
+  std::string s = Cells(1, y, machine::TextColumns);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+inline uint8_t Attr(int x, int y) { return machine::Text[y - 1][x - 1].attr; }
+
+// A copy of every cell of the text screen, for cell-for-cell comparison.
+struct Screen {
+  machine::Cell cells[machine::TextRows][machine::TextColumns];
+  bool operator==(const Screen& other) const {
+    return std::memcmp(cells, other.cells, sizeof cells) == 0;
+  }
+};
+
+inline Screen CopyScreen() {
+  Screen s;
+  std::memcpy(s.cells, machine::Text, sizeof s.cells);
+  return s;
+}
+
+// Fills the screen with a pattern of characters and attributes that no command writes, so that
+// any cell a command fails to put back shows.
+inline void FillPattern() {
+  for (int y = 0; y < machine::TextRows; ++y) {
+    for (int x = 0; x < machine::TextColumns; ++x) {
+      machine::Text[y][x].ch = static_cast<uint8_t>('A' + (x * 7 + y * 3) % 26);
+      machine::Text[y][x].attr = static_cast<uint8_t>((x + y) % 128);
+    }
+  }
+}
+
+}  // namespace keyscript
