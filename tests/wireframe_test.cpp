@@ -1,0 +1,316 @@
+// The wireframe viewer: its angles, the view parameters and the pixels the solid lands on, the
+// facet outlines, and the solids without a finite picture (one point, far too large).
+#include "xform/wireframe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/model.h"
+#include "platform/machine.h"
+#include "support/mouse_script.h"
+
+namespace {
+
+using mousescript::CopyPicture;
+using mousescript::Picture;
+
+struct AngleCase {
+  float x, y;
+  double expected;
+};
+
+class VectorAngleTest : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(VectorAngleTest, GivesTheDirection) {
+  const AngleCase& c = GetParam();
+  EXPECT_EQ(VectorAngle(c.x, c.y), c.expected) << "VectorAngle(" << c.x << ", " << c.y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, VectorAngleTest,
+    ::testing::Values(AngleCase{0.0f, 0.0f, 0.0}, AngleCase{0.0f, 5e-07f, 0.0},
+                      AngleCase{0.0f, 1.0f, 1.5707963705062866},
+                      AngleCase{0.0f, -1.0f, 4.71238899230957},
+                      AngleCase{-1.0f, 0.0f, 3.1415926535},
+                      AngleCase{-1.0f, -1.0f, 3.1415926535 + std::atan(1.0)},
+                      AngleCase{1.0f, 1.0f, std::atan(1.0)},
+                      AngleCase{2.0f, -1.0f, std::atan(-0.5)},
+                      // Inside the dead zone across, outside it up and down.
+                      AngleCase{5e-07f, -3.0f, 4.71238899230957},
+                      AngleCase{-5e-07f, 3.0f, 1.5707963705062866},
+                      // Just outside the dead zone across: the arctangent of a huge quotient.
+                      AngleCase{-2e-06f, 1.0f, std::atan(1.0 / static_cast<double>(-2e-06f)) +
+                                                   3.1415926535}));
+
+// A solid of a few vertices with its facets, in arrays of the model's capacities, shown by
+// ViewSolid on the machine; the picture is looked at while the viewer waits for its key.
+class WireframeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vertices.assign(MaxVerticesHere, Point3{});
+    viewVertices.assign(MaxVerticesHere, Point3{});
+    facetFirst.assign(MaxFacetsHere, 0);
+    facetSides.assign(MaxFacetsHere, 0);
+    drawList.assign(MaxFacetsHere, 0);
+    indices.assign(MaxVerticesHere, 0);
+    Vertices = vertices.data();
+    ViewVertices = viewVertices.data();
+    FacetFirst = facetFirst.data();
+    FacetSides = facetSides.data();
+    FacetDrawList = drawList.data();
+    FacetIndices = indices.data();
+    NumVertices = NumFacets = NumFacetIndices = 0;
+    RevolveDone = 1;
+    HelicalDone = 0;
+    machine::SetAdapter(machine::Adapter::Vga);
+  }
+  void TearDown() override {
+    mousescript::Stop();
+    machine::SetAdapter(machine::Adapter::Vga);
+    Vertices = ViewVertices = nullptr;
+    FacetFirst = FacetSides = FacetDrawList = FacetIndices = nullptr;
+    RevolveDone = 0;
+  }
+
+  void AddVertex(float x, float y, float z) { vertices[NumVertices++] = Point3{x, y, z}; }
+  void AddFacet(std::vector<int16_t> numbers) {
+    facetFirst[NumFacets] = NumFacetIndices;
+    facetSides[NumFacets] = static_cast<int16_t>(numbers.size());
+    drawList[NumFacets] = NumFacets;
+    for (int16_t v : numbers) indices[NumFacetIndices++] = v;
+    ++NumFacets;
+  }
+  void SetExtents(double lo, double hi) {
+    Extents[ExtMaxX] = Extents[ExtMaxY] = Extents[ExtMaxZ] = hi;
+    Extents[ExtMinX] = Extents[ExtMinY] = Extents[ExtMinZ] = lo;
+  }
+  // Runs the viewer with one key; returns the picture it showed while it waited.
+  Picture View(uint16_t key = 'x') {
+    Picture shown{};
+    mousescript::Start(mousescript::Look([&] { shown = CopyPicture(); }) + mousescript::Key(key));
+    ViewSolid();
+    EXPECT_EQ(mousescript::Unread(), 0u) << "the viewer did not wait for exactly one key";
+    EXPECT_FALSE(machine::GraphicsMode) << "the viewer did not leave graphics mode";
+    return shown;
+  }
+  // Screen pixel of a view vertex, as the viewer draws it.
+  static std::pair<int, int> PixelOf(const Point3& v) {
+    return {ViewToPixel(v.x), ViewMaxY - ViewToPixel(v.y)};
+  }
+
+  static constexpr int MaxVerticesHere = 64, MaxFacetsHere = 16;
+  std::vector<Point3> vertices, viewVertices;
+  std::vector<int16_t> facetFirst, facetSides, drawList, indices;
+};
+
+TEST_F(WireframeTest, ViewParametersOfTheUnitCube) {
+  SetExtents(-1.0, 1.0);
+  AddVertex(0, 0, 0);
+  View();
+  EXPECT_EQ(ViewEye.x, 0.0f);
+  EXPECT_EQ(ViewEye.y, -1.0f);
+  EXPECT_EQ(ViewEye.z, 2.0f);
+  EXPECT_EQ(ViewDirection.x, 0.0f);
+  EXPECT_EQ(ViewDirection.y, 1.0f);
+  EXPECT_EQ(ViewDirection.z, -2.0f);
+  EXPECT_EQ(ViewWindow, 3.0f);
+  EXPECT_EQ(ViewMaxY, 479);
+  EXPECT_FLOAT_EQ(ViewPixelScale, 159.66667f);
+  // The view matrix amounts to the move of the eye to the origin and a turn about X by
+  // -arctan 0.5.
+  EXPECT_NEAR(ViewMatrix.m[1][1], 1.0, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[2][2], 0.89442718, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[2][3], 0.44721359, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[3][2], -0.44721359, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[3][3], 0.89442718, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[1][2], 0.0, 1e-6);
+  EXPECT_NEAR(ViewMatrix.m[2][1], 0.0, 1e-6);
+}
+
+TEST_F(WireframeTest, PointsOfTheUnitCubeLandOnTheirPixels) {
+  struct Pin {
+    Point3 world;
+    int x, y;
+  };
+  const Pin pins[] = {{{0, 0, 0}, 239, 240},
+                      {{1, 0, 0}, 399, 240},
+                      {{0, 1, 0}, 239, 97},
+                      {{0, 0, 1}, 239, 169},
+                      {{-1, -1, -1}, 79, 454}};
+  SetExtents(-1.0, 1.0);
+  for (const Pin& p : pins) AddVertex(p.world.x, p.world.y, p.world.z);
+  // Edges from the centre to each other pin, so every pin is the end of a drawn line.
+  for (int16_t v = 1; v < 5; ++v) AddFacet({0, v, v});
+  Picture shown = View();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    auto [x, y] = PixelOf(viewVertices[i]);
+    EXPECT_EQ(x, pins[i].x);
+    EXPECT_EQ(y, pins[i].y);
+    EXPECT_EQ(shown.pixels[pins[i].y][pins[i].x], 15) << "nothing drawn at the pin";
+  }
+  // The picture lives in the square of 480 pixels at the left edge: nothing right of it here.
+  EXPECT_EQ(mousescript::CountColor(shown, 480, 0, 639, 479, 15), 0);
+}
+
+TEST_F(WireframeTest, TheCentreLandsLeftOfTheMiddleOnBothAdapters) {
+  struct Case {
+    machine::Adapter adapter;
+    int x, y, maxY;
+  };
+  for (const Case& c : {Case{machine::Adapter::Vga, 239, 240, 479},
+                        Case{machine::Adapter::Ega, 174, 175, 349}}) {
+    SCOPED_TRACE(c.maxY);
+    NumVertices = NumFacets = NumFacetIndices = 0;
+    // A solid centred on (3, -2, 5) with a size of 4.
+    Extents[ExtMaxX] = 5;
+    Extents[ExtMinX] = 1;
+    Extents[ExtMaxY] = 0;
+    Extents[ExtMinY] = -4;
+    Extents[ExtMaxZ] = 7;
+    Extents[ExtMinZ] = 3;
+    AddVertex(3, -2, 5);
+    AddVertex(5, -2, 5);
+    AddFacet({0, 1, 1});
+    machine::SetAdapter(c.adapter);
+    Picture shown = View();
+    EXPECT_EQ(ViewMaxY, c.maxY);
+    auto [x, y] = PixelOf(viewVertices[0]);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(shown.pixels[c.y][c.x], 15);
+  }
+}
+
+TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
+  SetExtents(-1.0, 1.0);
+  AddVertex(-1, -1, 0);  // 0: bottom left, seen from the front
+  AddVertex(1, -1, 0);   // 1: bottom right
+  AddVertex(1, 1, 0);    // 2: top right
+  AddVertex(-1, 1, 0);   // 3: top left
+  // Four sides, last vertex number equal to the first: a triangle 0-1-2.
+  AddFacet({0, 1, 2, 0});
+  Picture shown = View();
+  auto p0 = PixelOf(viewVertices[0]), p1 = PixelOf(viewVertices[1]),
+       p2 = PixelOf(viewVertices[2]), p3 = PixelOf(viewVertices[3]);
+  auto mid = [](std::pair<int, int> a, std::pair<int, int> b) {
+    return std::pair<int, int>{(a.first + b.first) / 2, (a.second + b.second) / 2};
+  };
+  // A line passes the midpoint of its ends within a pixel up or down.
+  auto lit = [&](std::pair<int, int> p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      if (shown.pixels[p.second + dy][p.first] == 15) return true;
+    return false;
+  };
+  EXPECT_TRUE(lit(mid(p0, p1)));  // bottom edge
+  EXPECT_TRUE(lit(mid(p1, p2)));  // right edge
+  EXPECT_TRUE(lit(mid(p2, p0)));  // closing diagonal, from the last vertex to the first
+  EXPECT_FALSE(lit(mid(p2, p3)));
+  EXPECT_FALSE(lit(mid(p3, p0)));
+}
+
+TEST_F(WireframeTest, SlotsMarkedMinusOneDrawNothingAndSlotsNameTheirFacet) {
+  SetExtents(-1.0, 1.0);
+  AddVertex(-1, -1, 0);
+  AddVertex(1, -1, 0);
+  AddVertex(1, 1, 0);
+  AddFacet({0, 1, 2});
+  AddFacet({0, 0, 0});  // a facet of one vertex number: no edge at all
+  drawList[0] = -1;
+  Picture shown = View();
+  EXPECT_EQ(mousescript::CountColor(shown, 0, 0, 639, 479, 15), 0);
+  // Slot 1 naming facet 0 draws it.
+  drawList[1] = 0;
+  shown = View();
+  EXPECT_GT(mousescript::CountColor(shown, 0, 0, 639, 479, 15), 100);
+}
+
+TEST_F(WireframeTest, ASolidInOnePointShowsAnEmptyScreenAndReturnsOnAKey) {
+  SetExtents(2.0, 2.0);
+  for (int i = 0; i < 4; ++i) AddVertex(2, 2, 2);
+  AddFacet({0, 1, 2, 3});
+  Picture shown = View(mousescript::F1);
+  EXPECT_EQ(ViewWindow, 0.0f);
+  EXPECT_EQ(mousescript::CountColor(shown, 0, 0, 639, 479, 0), 640 * 480);
+  // The whole of F1 was taken: nothing of it is left for the next reader.
+  EXPECT_FALSE(machine::KeyWaiting());
+}
+
+TEST_F(WireframeTest, AHugeSolidShowsTheSamePictureAsASmallOne) {
+  const float points[][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, 1}, {0, 0, 1}};
+  SetExtents(-1.0, 1.0);
+  for (const auto& p : points) AddVertex(p[0], p[1], p[2]);
+  AddFacet({0, 1, 2, 3});
+  AddFacet({1, 4, 3});
+  Picture small = View();
+  for (int i = 0; i < NumVertices; ++i) {
+    vertices[i].x *= 1e30f;
+    vertices[i].y *= 1e30f;
+    vertices[i].z *= 1e30f;
+  }
+  SetExtents(-1e30, 1e30);
+  Picture huge = View();
+  // The same outlines, up to a pixel where a coordinate rounds the other way.
+  int smallCount = mousescript::CountColor(small, 0, 0, 639, 479, 15);
+  int hugeCount = mousescript::CountColor(huge, 0, 0, 639, 479, 15);
+  EXPECT_GT(smallCount, 500);
+  EXPECT_NEAR(hugeCount, smallCount, smallCount / 20);
+}
+
+TEST_F(WireframeTest, ASolidBeyondSinglePrecisionShowsAnEmptyScreen) {
+  SetExtents(-3e38, 3e38);  // the size 6e38 has no single-precision value
+  AddVertex(-3e38f, 0, 0);
+  AddVertex(3e38f, 0, 0);
+  AddVertex(0, 3e38f, 3e38f);
+  AddFacet({0, 1, 2});
+  Picture shown = View();
+  EXPECT_EQ(mousescript::CountColor(shown, 0, 0, 639, 479, 0), 640 * 480);
+}
+
+// ViewToPixel itself, with the scale of the unit cube on VGA.
+TEST(ViewToPixelTest, MapsAndClampsToSixteenBits) {
+  ViewMaxY = 479;
+  ViewPixelScale = 159.66667f;
+  EXPECT_EQ(ViewToPixel(0.0f), 239);
+  EXPECT_EQ(ViewToPixel(1.0f), 399);
+  EXPECT_EQ(ViewToPixel(-1.0f), 79);
+  EXPECT_EQ(ViewToPixel(1e30f), std::numeric_limits<int16_t>::max());
+  EXPECT_EQ(ViewToPixel(-1e30f), std::numeric_limits<int16_t>::min());
+  EXPECT_EQ(ViewToPixel(std::numeric_limits<float>::infinity()),
+            std::numeric_limits<int16_t>::max());
+  EXPECT_EQ(ViewToPixel(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+// Lines with ends far beyond the 16-bit range keep their slope on the screen; an end that is
+// not a number leaves its edges out and the others are drawn.
+TEST_F(WireframeTest, FarOffEndsKeepTheirSlopeAndNonNumbersAreLeftOut) {
+  machine::Reset();
+  int driver = 0, mode = 0;
+  initgraph(&driver, &mode, "");
+  ViewMaxY = 479;
+  ViewPixelScale = 1.0f;
+  NumVertices = 3;
+  viewVertices[0] = Point3{0, 0, 0};          // pixel (239, 240)
+  viewVertices[1] = Point3{1e7f, 5e6f, 0};    // half as far up as right, far off the screen
+  viewVertices[2] = Point3{std::numeric_limits<float>::quiet_NaN(), 0, 0};
+  AddFacet({0, 1, 1});
+  AddFacet({0, 2, 2});
+  AddFacet({1, 2, 2});
+  DrawWireframe();
+  // On the line of slope 1/2 from (239, 240): 100 pixels right, 50 up.
+  EXPECT_EQ(machine::Pixels[190][339], 15);
+  EXPECT_EQ(machine::Pixels[140][439], 15);
+  // Every lit pixel lies on that line (within the rounding of one pixel).
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (machine::Pixels[y][x] == 15) {
+        double onLine = 240.0 - (x - 239) * 0.5;
+        EXPECT_LE(std::fabs(y - onLine), 1.0) << x << "," << y;
+      }
+  closegraph();
+}
+
+}  // namespace
