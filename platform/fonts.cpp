@@ -196,9 +196,11 @@ bool FindGlyph(const std::vector<PsfFont>& fonts, char32_t c, uint8_t* out, int 
   return false;
 }
 
-// Fonts in the order they are searched, VGA style first.
-constexpr const char* Fonts16[] = {"Uni2-VGA16.psf.gz", "FullGreek-VGA16.psf.gz"};
-constexpr const char* Fonts8[] = {"Uni2-VGA8.psf.gz", "FullGreek-VGA8.psf.gz"};
+// Fonts in the order they are searched. Most console fonts stand in the single-line glyph for
+// the double-line box pieces; the "Full" VGA fonts draw them double, so they come first, and
+// Uni2 adds the few letters they lack (å, ì, Å, ò).
+constexpr const char* Fonts16[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz"};
+constexpr const char* Fonts8[] = {"FullGreek-VGA8.psf.gz", "Uni2-VGA8.psf.gz"};
 
 GlyphTables* Build() {
   auto* t = new GlyphTables;

@@ -1,0 +1,264 @@
+// Program services: the heap's failure switch, the program's end, safe saving, the data file
+// search, running other programs and the free-memory figure.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// A fresh directory for each test, removed with its files afterwards.
+class ServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine::Reset();
+    char tmpl[] = "/tmp/gyrolux-services-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    for (const std::string& name : Entries(dir)) unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+  }
+  std::string dir;
+};
+
+TEST_F(ServicesTest, HeapFailsFromTheNthBlockOn) {
+  struct Case { long n; std::vector<bool> succeeds; };
+  for (const Case& c : {Case{0, {true, true, true}}, Case{1, {false, false}},
+                        Case{3, {true, true, false, false, false}}}) {
+    machine::Reset();
+    HeapFailFrom(c.n);
+    for (std::size_t i = 0; i < c.succeeds.size(); ++i) {
+      void* p = HeapAlloc(64);
+      EXPECT_EQ(p != nullptr, c.succeeds[i]) << "fail from " << c.n << ", block " << i + 1;
+      HeapFree(p);
+    }
+  }
+  HeapFailFrom(0);
+  void* p = HeapAlloc(10);
+  EXPECT_NE(p, nullptr);
+  HeapFree(p);
+  HeapFailFrom(1);
+  machine::Reset();  // the switch is part of the machine's state
+  p = HeapAlloc(10);
+  EXPECT_NE(p, nullptr);
+  HeapFree(p);
+  HeapFree(nullptr);
+}
+
+void ReportShutdown(int status) { std::fprintf(stderr, "shutdown with %d\n", status); }
+
+TEST_F(ServicesTest, EndProgramRunsShutdownHandlerThenExits) {
+  machine::SetShutdownHandler(ReportShutdown);
+  EXPECT_EXIT(EndProgram(4), ::testing::ExitedWithCode(4), "shutdown with 4");
+  machine::SetShutdownHandler(nullptr);
+  EXPECT_EXIT(EndProgram(0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ServicesTest, SaveCommitReplacesTarget) {
+  std::string target = dir + "/GYROLUX.PRF";
+  Spit(target, "old contents\n");
+  SaveFile* f = SaveOpen(target.c_str());
+  ASSERT_NE(f, nullptr);
+  SavePrintf(f, "%d %s\n", 3, "points");
+  SaveWrite(f, "raw", 3);
+  EXPECT_EQ(Slurp(target), "old contents\n");  // nothing changes before the commit
+  EXPECT_TRUE(SaveCommit(f));
+  EXPECT_EQ(Slurp(target), "3 points\nraw");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"GYROLUX.PRF"});
+}
+
+TEST_F(ServicesTest, SaveCreatesNewFileWithUsualPermissions) {
+  std::string target = dir + "/new.dat";
+  SaveFile* f = SaveOpen(target.c_str());
+  ASSERT_NE(f, nullptr);
+  SavePrintf(f, "x");
+  EXPECT_TRUE(SaveCommit(f));
+  EXPECT_EQ(Slurp(target), "x");
+  mode_t mask = umask(0);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(ServicesTest, SaveKeepsPermissionsAndFollowsSymbolicLink) {
+  std::string real = dir + "/real.prf", link = dir + "/link.prf";
+  Spit(real, "old");
+  chmod(real.c_str(), 0640);
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  SaveFile* f = SaveOpen(link.c_str());
+  ASSERT_NE(f, nullptr);
+  SavePrintf(f, "new");
+  EXPECT_TRUE(SaveCommit(f));
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(real), "new");
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ServicesTest, SaveAbandonLeavesTargetAndNoTemporaryFile) {
+  std::string target = dir + "/keep.prf";
+  Spit(target, "old");
+  SaveFile* f = SaveOpen(target.c_str());
+  ASSERT_NE(f, nullptr);
+  SavePrintf(f, "new");
+  SaveAbandon(f);
+  EXPECT_EQ(Slurp(target), "old");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"keep.prf"});
+}
+
+TEST_F(ServicesTest, SaveOpenFailsWithoutChangingAnything) {
+  EXPECT_EQ(SaveOpen((dir + "/missing/dir/file").c_str()), nullptr);
+  EXPECT_EQ(SaveOpen(dir.c_str()), nullptr);  // a directory
+  EXPECT_EQ(SaveOpen(""), nullptr);
+  EXPECT_TRUE(Entries(dir).empty());
+  EXPECT_FALSE(SaveCommit(nullptr));
+}
+
+TEST_F(ServicesTest, FailedWriteReportsFalseAndLeavesOldFile) {
+  std::string target = dir + "/big.dat";
+  Spit(target, "old contents");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child may write at most 1000 bytes into any file: the save must fail.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SaveFile* f = SaveOpen(target.c_str());
+    if (f == nullptr) _exit(2);
+    std::string line(100, 'x');
+    for (int i = 0; i < 1000; ++i) SavePrintf(f, "%s\n", line.c_str());
+    _exit(SaveCommit(f) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed save was reported as success";
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"big.dat"});
+}
+
+TEST_F(ServicesTest, DeviceTargetIsWrittenDirectlyAndNeverReplaced) {
+  struct Case { const char* device; bool ok; };
+  for (Case c : {Case{"/dev/null", true}, Case{"/dev/full", false}}) {
+    struct stat before;
+    if (stat(c.device, &before) != 0) GTEST_SKIP() << c.device << " is missing";
+    SaveFile* f = SaveOpen(c.device);
+    ASSERT_NE(f, nullptr) << c.device;
+    for (int i = 0; i < 100; ++i) SavePrintf(f, "%s\n", "some text that fills the buffer");
+    EXPECT_EQ(SaveCommit(f), c.ok) << c.device;
+    struct stat after;
+    ASSERT_EQ(stat(c.device, &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode)) << c.device;
+    EXPECT_EQ(after.st_rdev, before.st_rdev) << c.device;
+  }
+}
+
+TEST_F(ServicesTest, DataFileIsFoundInCurrentDirectoryFirstThenBesideExecutable) {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  std::string exeDir = std::string(exe).substr(0, std::string(exe).rfind('/'));
+  const std::string name = "gyrolux-data-file-test.txt";
+  std::string beside = exeDir + "/" + name, here = dir + "/" + name;
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+
+  auto ReadData = [&]() -> std::string {
+    std::FILE* f = OpenDataFile(name.c_str());
+    if (f == nullptr) return "(none)";
+    char buf[64] = {};
+    std::fgets(buf, sizeof buf, f);
+    std::fclose(f);
+    return buf;
+  };
+  EXPECT_EQ(ReadData(), "(none)");
+  Spit(beside, "beside");
+  EXPECT_EQ(ReadData(), "beside");
+  Spit(here, "here");
+  EXPECT_EQ(ReadData(), "here");
+  unlink(here.c_str());
+  mkdir(here.c_str(), 0755);  // a directory of that name is no data file
+  EXPECT_EQ(ReadData(), "beside");
+  rmdir(here.c_str());
+  unlink(beside.c_str());
+  EXPECT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(ServicesTest, RunProgramReportsExitStatus) {
+  struct Case { std::vector<const char*> argv; int status; };
+  const std::vector<Case> cases = {
+      {{"true", nullptr}, 0},
+      {{"false", nullptr}, 1},
+      {{"sh", "-c", "exit 7", nullptr}, 7},
+      {{"sh", "-c", "kill -TERM $$", nullptr}, 128 + SIGTERM},
+      {{"gyrolux-no-such-program", nullptr}, 127},
+      {{"test", "; exit 5", "=", "; exit 5", nullptr}, 0},  // no shell: arguments are just text
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunProgram(c.argv.data()), c.status) << c.argv[0];
+  const char* empty[] = {nullptr};
+  EXPECT_EQ(RunProgram(empty), 127);
+}
+
+TEST_F(ServicesTest, FreeMemoryIsAvailablePhysicalMemoryInBytes) {
+  unsigned long kb = 0;
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  while (in >> key) {
+    if (key == "MemAvailable:") {
+      in >> kb;
+      break;
+    }
+    in.ignore(1 << 10, '\n');
+  }
+  if (kb == 0) GTEST_SKIP() << "no MemAvailable";
+  unsigned long bytes = FreeMemoryBytes();
+  EXPECT_GT(bytes, kb * 1024 / 2);
+  EXPECT_LT(bytes, kb * 1024 * 2);
+}
+
+}  // namespace
