@@ -72,9 +72,10 @@ bool AllVerticesFinite() {
 }
 
 // Numbers in the text formats: nine significant digits bring every float back exactly.
-void PrintVector(SaveFile* f, const char* before, const Point3& p, const char* after) {
-  SavePrintf(f, "%s%.9g, %.9g, %.9g%s", before, static_cast<double>(p.x),
-             static_cast<double>(p.y), static_cast<double>(p.z), after);
+void PrintVector(SaveFile* f, const char* before, const Point3& p, const char* between,
+                 const char* after) {
+  SavePrintf(f, "%s%.9g%s%.9g%s%.9g%s", before, static_cast<double>(p.x), between,
+             static_cast<double>(p.y), between, static_cast<double>(p.z), after);
 }
 
 // The mesh2 object: vertices, unit normals, triangles and, when some corner does not use its
@@ -84,14 +85,14 @@ void WriteMesh2(SaveFile* f, const ExportMesh& mesh, const char* indent) {
   SavePrintf(f, "%s  vertex_vectors {\n%s    %d", indent, indent, static_cast<int>(NumVertices));
   for (int i = 0; i < NumVertices; ++i) {
     SavePrintf(f, ",\n%s    ", indent);
-    PrintVector(f, "<", Vertices[i], ">");
+    PrintVector(f, "<", Vertices[i], ", ", ">");
   }
   SavePrintf(f, "\n%s  }\n", indent);
   SavePrintf(f, "%s  normal_vectors {\n%s    %d", indent, indent,
              static_cast<int>(mesh.normals.size()));
   for (const Point3& n : mesh.normals) {
     SavePrintf(f, ",\n%s    ", indent);
-    PrintVector(f, "<", n, ">");
+    PrintVector(f, "<", n, ", ", ">");
   }
   SavePrintf(f, "\n%s  }\n", indent);
   SavePrintf(f, "%s  face_indices {\n%s    %d", indent, indent,
@@ -188,8 +189,8 @@ void WritePovScene(SaveFile* f, const ExportMesh& mesh) {
 void WriteObj(SaveFile* f, const ExportMesh& mesh) {
   WriteHeaderComment(f, "#", mesh);
   SavePrintf(f, "o %s\n", PovSolidName);
-  for (int i = 0; i < NumVertices; ++i) PrintVector(f, "v ", Vertices[i], "\n");
-  for (const Point3& n : mesh.normals) PrintVector(f, "vn ", n, "\n");
+  for (int i = 0; i < NumVertices; ++i) PrintVector(f, "v ", Vertices[i], " ", "\n");
+  for (const Point3& n : mesh.normals) PrintVector(f, "vn ", n, " ", "\n");
   for (const ExportMesh::Triangle& t : mesh.triangles)
     SavePrintf(f, "f %d//%d %d//%d %d//%d\n", t.v[0] + 1, static_cast<int>(t.n[0]) + 1,
                t.v[1] + 1, static_cast<int>(t.n[1]) + 1, t.v[2] + 1,
