@@ -10,3 +10,13 @@ int16_t WriteSceneFile();
 // BoundingClearance) to path, atomically, recomputing Extents first. Returns true with the
 // triangle count when the whole file was written; false leaves any old file as it was.
 bool WriteSceneText(const char* path, uint32_t* triangles);
+
+// What became of a scene file write, for the messages of WriteSceneFile.
+enum class SceneWriteResult {
+  Written,      // the whole file is on disk
+  OpenFailed,   // the file could not be created; nothing changed
+  WriteFailed,  // writing or closing failed; any old file is as it was
+  NotFinite,    // a number to be written is not finite; nothing was written
+};
+// WriteSceneText with the reason of a failure.
+SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles);

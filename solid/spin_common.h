@@ -1,0 +1,31 @@
+// What Spin-Revolve and Spin-Helical share: the axis test, vertex and facet emission, and the
+// refusal messages.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model.h"
+#include "solid/revolve.h"
+
+// A profile point whose |X| is below this lies on the axis and makes a single vertex.
+constexpr double AxisTolerance = 1e-06;
+
+// Appends p to SpunVertices and returns its vertex number.
+int16_t AppendSpunVertex(const Point3& p);
+
+// Emits the band of facets between two rings of s + 1 vertex numbers (entry j + 1 follows entry
+// j around the ring). A ring whose entries 0 and 1 are equal is an axis ring: four-sided facets
+// between two full rings, triangles toward an axis ring, nothing between two axis rings.
+void EmitBand(const int16_t* prevRing, const int16_t* curRing, int16_t s);
+
+// Appends one formatted line (at most 80 characters) to a refusal.
+void AddLine(SpinMessage* message, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// "Array of X-Y profile points is empty" and its instruction.
+void AddEmptyProfileLines(SpinMessage* message);
+// A segment count outside 1 ... 100, for the named command.
+void AddSegmentRangeLines(SpinMessage* message, const char* command);
+// The first line of the capacity warnings, with MaxFacets and MaxVertices.
+void AddCapacityLine(SpinMessage* message);
+
+// Prints the refusal's lines from (2, 20) downward and waits for a key.
+void ShowSpinRefusal(const SpinMessage& message);
