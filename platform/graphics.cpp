@@ -1,6 +1,8 @@
 // The graphics screen: 640 pixels wide, 480 (VGA) or 350 (EGA) high, 16 colours, with a
 // viewport, clipped lines, bars, 8 x 8 text and image save and restore.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -266,13 +268,15 @@ void setfillstyle(int pattern, int color) {
 
 void bar(int left, int top, int right, int bottom) {
   Rect r = Normalised(left, top, right, bottom);
-  r.left += g.viewport.left;
-  r.right += g.viewport.left;
-  r.top += g.viewport.top;
-  r.bottom += g.viewport.top;
+  // In screen coordinates, held within a margin of the screen so that no sum overflows.
+  auto ToScreen = [](int v, int origin) {
+    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(v) + origin, -1, 1 << 20));
+  };
+  Rect screen{ToScreen(r.left, g.viewport.left), ToScreen(r.top, g.viewport.top),
+              ToScreen(r.right, g.viewport.left), ToScreen(r.bottom, g.viewport.top)};
   // The empty pattern fills with the background colour; every other pattern is drawn solid.
   uint8_t color = g.fillPattern == 0 ? 0 : static_cast<uint8_t>(g.fillColor);
-  FillScreenRect(r, color);
+  FillScreenRect(screen, color);
   machine::internal::Touch();
 }
 
@@ -307,17 +311,31 @@ void settextjustify(int horizontal, int vertical) {
   g.justifyV = vertical;
 }
 
+// Width and height of a rectangle given in either corner order, in 64 bits so that no
+// rectangle overflows.
+void ImageExtent(int left, int top, int right, int bottom, int64_t& w, int64_t& h) {
+  w = std::llabs(static_cast<int64_t>(right) - left) + 1;
+  h = std::llabs(static_cast<int64_t>(bottom) - top) + 1;
+}
+
+// The largest image side the header can hold.
+constexpr int64_t MaxImageSide = 0xFFFF;
+
 unsigned imagesize(int left, int top, int right, int bottom) {
-  Rect r = Normalised(left, top, right, bottom);
-  unsigned w = static_cast<unsigned>(r.right - r.left + 1);
-  unsigned h = static_cast<unsigned>(r.bottom - r.top + 1);
-  return ImageHeader + w * h;
+  int64_t w, h;
+  ImageExtent(left, top, right, bottom, w, h);
+  // A rectangle too large for the header asks for more than any allocation can give.
+  if (w > MaxImageSide || h > MaxImageSide || ImageHeader + w * h > UINT_MAX) return UINT_MAX;
+  return static_cast<unsigned>(ImageHeader + w * h);
 }
 
 void getimage(int left, int top, int right, int bottom, void* buffer) {
-  Rect r = Normalised(left, top, right, bottom);
-  int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+  int64_t w64, h64;
+  ImageExtent(left, top, right, bottom, w64, h64);
   auto* out = static_cast<uint8_t*>(buffer);
+  if (w64 > MaxImageSide || h64 > MaxImageSide) w64 = h64 = 0;  // saved as an empty image
+  int w = static_cast<int>(w64), h = static_cast<int>(h64);
+  Rect r = Normalised(left, top, right, bottom);
   out[0] = static_cast<uint8_t>(w & 0xFF);
   out[1] = static_cast<uint8_t>((w >> 8) & 0xFF);
   out[2] = static_cast<uint8_t>(h & 0xFF);

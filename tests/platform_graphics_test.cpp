@@ -2,6 +2,7 @@
 // exclusive-or mode, bars and text in viewport coordinates, and saving and restoring images.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -424,6 +425,25 @@ TEST_F(GraphicsTest, DrawingMovesScreenVersion) {
   v = machine::ScreenVersion;
   outtextxy(1, 1, "x");
   EXPECT_GT(machine::ScreenVersion, v);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, HugeRectanglesNeitherOverflowNorWriteOutside) {
+  EXPECT_EQ(imagesize(0, 0, 639, 149), 4u + 640u * 150u);
+  EXPECT_EQ(imagesize(639, 149, 0, 0), 4u + 640u * 150u);
+  EXPECT_EQ(imagesize(-2000000000, 0, 2000000000, 0), UINT_MAX);
+  EXPECT_EQ(imagesize(0, 0, 70000, 0), UINT_MAX);
+  setfillstyle(SOLID_FILL, 2);
+  bar(-2147483647, -2147483647, 2147483647, 2147483647);
+  EXPECT_EQ(machine::Pixels[0][0], 2);
+  EXPECT_EQ(machine::Pixels[479][639], 2);
+  setviewport(600, 400, 639, 479, 1);
+  setfillstyle(SOLID_FILL, 3);
+  bar(2147483600, 2147483600, 2147483647, 2147483647);
+  EXPECT_EQ(machine::Pixels[479][639], 2);
 }
 
 }  // namespace
