@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
+#include "tests/support/replay_run.h"
 
 namespace {
 
@@ -123,6 +124,37 @@ TEST_F(PixelScaleTest, PromptShowsQuestionCurrentValueAndATenCellField) {
                           EXPECT_NE(Attr(12, 22), 0x70);
                         }) + Keys({Esc}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program: X_Snap through the Profile menu, a refused Y_Snap, then Info.
+TEST(PixelScaleE2e, XSnapOfTwoHundredthsDoublesTheXLimitsAndARefusedYSnapKeepsY) {
+  const ReplayRun run = RunReplay(
+      "key Space\n"
+      "key p\n"     // Profile
+      "key x\n"     // X_Snap
+      "type 0.02\n"
+      "key Enter\n"
+      "key y\n"     // Y_Snap
+      "type -1\n"
+      "key Enter\n"
+      "snap refused\n"
+      "key k\n"
+      "key Esc\n"
+      "key i\n"     // Info
+      "snap info\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  const TextSnap refused = ReadTextSnap(run.snapDir, "refused");
+  const TextSnap info = ReadTextSnap(run.snapDir, "info");
+  ASSERT_TRUE(refused.ok && info.ok);
+  EXPECT_EQ(refused.Text(2, 19, 41), "Enter value of Y per pixel (must be > 0 )");
+  EXPECT_EQ(refused.Text(2, 23, 70), "Y snap must be a number greater than 0, value not changed, hit any key");
+  EXPECT_EQ(info.Text(3, 3, 20), "X snap:     0.020000");
+  EXPECT_EQ(info.Text(3, 5, 34), "X limits:   0.000000 to  12.780000");
+  EXPECT_EQ(info.Text(3, 6, 34), "Y limits:  -2.390000 to   2.390000");
 }
 
 }  // namespace

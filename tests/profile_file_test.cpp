@@ -418,3 +418,44 @@ TEST_F(ProfileFileTest, ReadProfileFileReportsWithoutTouchingTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole program: a refused file, a good one, then Profile-Save of what was read.
+TEST(ProfileFileE2e, ReadThroughTheMenusRefusesABadFileThenReadsAndSavesAGoodOne) {
+  char pattern[] = "/tmp/gyrolux-profile-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string good =
+      "    3       0.02000       0.01000\n"
+      "    0      0     10       0.00000       2.29000\n"
+      "    1    100    239       2.00000       0.00000\n"
+      "    2      0    468       0.00000      -2.29000\n";
+  WriteFile(dir + "/GOOD.PRF", good);
+  WriteFile(dir + "/BAD.PRF", "    3       0.02000       0.01000\n    0      0     10       0.00000       2.29000\n");
+  const ReplayRun run = RunReplay(
+      "key Space\n"
+      "key p\n"
+      "key r\n"
+      "type BAD.PRF\n"
+      "key Enter\n"
+      "snap refused\n"
+      "key k\n"
+      "key r\n"
+      "type GOOD.PRF\n"
+      "key Enter\n"
+      "key s\n"
+      "type OUT.PRF\n"
+      "key Enter\n"
+      "snap saved\n",
+      {}, dir);
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  const TextSnap refused = ReadTextSnap(run.snapDir, "refused");
+  ASSERT_TRUE(refused.ok);
+  EXPECT_EQ(refused.Text(2, 21, 33), "Can't read a profile from BAD.PRF");
+  EXPECT_EQ(refused.Text(2, 22, 66), "The file ends after 1 of 3 points, profile unchanged, hit any key");
+  EXPECT_EQ(ReadFile(dir + "/OUT.PRF"), good);
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+}  // namespace
