@@ -453,7 +453,7 @@ TEST(ProfileFileE2e, ReadThroughTheMenusRefusesABadFileThenReadsAndSavesAGoodOne
   const TextSnap refused = ReadTextSnap(run.snapDir, "refused");
   ASSERT_TRUE(refused.ok);
   EXPECT_EQ(refused.Text(2, 21, 33), "Can't read a profile from BAD.PRF");
-  EXPECT_EQ(refused.Text(2, 22, 66), "The file ends after 1 of 3 points, profile unchanged, hit any key");
+  EXPECT_EQ(refused.Text(2, 22, 65), "The file ends after 1 of 3 points, profile unchanged, hit any key");
   EXPECT_EQ(ReadFile(dir + "/OUT.PRF"), good);
   EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
