@@ -204,6 +204,19 @@ TEST(CommandLoopGuards, AfterAProfileIsReadViewAsksForASpinAndEditStartsTheEdito
   EXPECT_EQ(ReadPng(run.snapDir + "/edit.png").height, 480);
 }
 
+TEST(CommandLoopGuards, ASpinThatRefusesIsNotFollowedByTheViewer) {
+  // Without a profile both spins refuse in text mode and return 0: no viewer follows.
+  for (const char* item : {"r", "h"}) {
+    SCOPED_TRACE(item);
+    ReplayRun run = RunReplay(Script(std::string("key s\nkey ") + item +
+                                     "\nsnap refused\nkey Space\nsnap after\n"));
+    EXPECT_TRUE(ReadTextSnap(run.snapDir, "refused").ok) << run.stderrText;
+    TextSnap after = ReadTextSnap(run.snapDir, "after");
+    ASSERT_TRUE(after.ok) << "the key after the refusal went to the viewer\n" << run.stderrText;
+    EXPECT_EQ(Observe(after), Expect(2, {{3, item[0] == 'r' ? 1 : 2}}));
+  }
+}
+
 // ---- The main screen.
 
 TEST(MainScreen, IsDrawnExactly) {
@@ -284,6 +297,8 @@ struct Step {
 };
 std::deque<Step> steps;
 
+constexpr uint16_t Idle = 0;  // a step whose request passes with nothing new
+
 void FeedNext() {
   if (machine::KeyWaiting()) return;
   while (!steps.empty() && steps.front().look) {
@@ -292,8 +307,20 @@ void FeedNext() {
     look();
   }
   if (steps.empty()) throw std::runtime_error("the loop asked for more keys than the test has");
-  machine::PushKey(steps.front().key);
+  uint16_t key = steps.front().key;
   steps.pop_front();
+  if (key != Idle) machine::PushKey(key);
+}
+
+// A press and release of a mouse button at a pixel, then a few polls to take it in.
+std::vector<Step> Click(int button, int x, int y) {
+  std::vector<Step> out = {{Idle, [button, x, y] {
+                              machine::MouseMoveTo(x, y);
+                              machine::MouseButton(button, true);
+                              machine::MouseButton(button, false);
+                            }}};
+  for (int i = 0; i < 6; ++i) out.push_back({Idle, {}});
+  return out;
 }
 
 class CommandLoopInProcess : public ::testing::Test {
@@ -332,6 +359,100 @@ TEST_F(CommandLoopInProcess, ThePairIsKeptForHelpBeforeAnythingHappens) {
            {'q', {}}};
   EXPECT_EQ(CommandLoop(), 0);
   EXPECT_TRUE(steps.empty());
+}
+
+// Draws a three-point profile from the Y axis out and back in Profile-Draw.
+std::vector<Step> DrawTriangle() {
+  std::vector<Step> out = {{'p', {}}, {'d', {}}};
+  for (auto part : {Click(0, 0, 100), Click(0, 100, 200), Click(0, 0, 300), Click(1, 0, 300),
+                    Click(1, 0, 300)})
+    out.insert(out.end(), part.begin(), part.end());
+  out.push_back({' ', {}});  // the key after the list of points
+  return out;
+}
+
+TEST_F(CommandLoopInProcess, ADrawnProfileIsDefinedNotSpunAndUntransformed) {
+  steps = {{0x1C0D, {}}};  // the memory report
+  StartUp();
+  // An earlier spin and transform that the new profile must put aside.
+  ProfileDefined = 0;
+  RevolveDone = 1;
+  HelicalDone = 1;
+  for (double& e : Extents) e = 7.0;
+  NetScale[0] = NetScale[1] = NetScale[2] = 2.0f;
+  NetMatrix.m[1][1] = 2.0;
+  NetMatrix.m[1][4] = 5.0;
+
+  std::vector<Step> script = DrawTriangle();
+  script.push_back({Idle, [] {
+                      EXPECT_EQ(NumProfilePoints, 3);
+                      EXPECT_EQ(ProfileDrawMode, 1);
+                      EXPECT_EQ(ProfileEditMode, 0);
+                      EXPECT_EQ(ProfileDefined, 1);
+                      EXPECT_EQ(RevolveDone, 0);
+                      EXPECT_EQ(HelicalDone, 0);
+                      for (double e : Extents) EXPECT_EQ(e, 0.0);
+                      for (float f : NetScale) EXPECT_EQ(f, 1.0f);
+                      for (int r = 1; r <= 4; ++r)
+                        for (int c = 1; c <= 4; ++c) EXPECT_EQ(NetMatrix.m[r][c], r == c ? 1.0 : 0.0);
+                      // Back on Profile-Draw in text mode.
+                      EXPECT_FALSE(machine::GraphicsMode);
+                    }});
+  script.push_back({0x011B, {}});
+  script.push_back({'q', {}});
+  steps.assign(script.begin(), script.end());
+  EXPECT_EQ(CommandLoop(), 0);
+  EXPECT_TRUE(steps.empty());
+  FreeModelArrays();
+  for (int line = 1; line <= 3; ++line) {
+    HeapFree(TextureString[line]);
+    TextureString[line] = nullptr;
+  }
+}
+
+TEST_F(CommandLoopInProcess, AnAbandonedDrawingChangesNothing) {
+  steps = {{0x1C0D, {}}};
+  StartUp();
+  RevolveDone = 1;
+  for (double& e : Extents) e = 7.0;
+  // A right press before two points leaves the editor with 0.
+  std::vector<Step> script = {{'p', {}}, {'d', {}}};
+  for (const Step& s : Click(1, 10, 10)) script.push_back(s);
+  script.push_back({Idle, [] {
+                      EXPECT_EQ(ProfileDefined, 0);
+                      EXPECT_EQ(RevolveDone, 1);
+                      for (double e : Extents) EXPECT_EQ(e, 7.0);
+                    }});
+  script.push_back({0x011B, {}});
+  script.push_back({'q', {}});
+  steps.assign(script.begin(), script.end());
+  EXPECT_EQ(CommandLoop(), 0);
+  FreeModelArrays();
+  for (int line = 1; line <= 3; ++line) {
+    HeapFree(TextureString[line]);
+    TextureString[line] = nullptr;
+  }
+}
+
+// End to end: a drawn profile, spun, can be viewed; drawn again, it has to be spun again.
+TEST(CommandLoopGuards, ADrawnProfileMustBeSpunBeforeViewAndAgainAfterEachDrawing) {
+  const std::string draw =
+      "key p\nkey d\nmove 0 100\nclick left\nidle 5\nmove 100 200\nclick left\nidle 5\n"
+      "move 0 300\nclick left\nidle 5\nclick right\nidle 5\nclick right\nidle 5\nkey Space\n";
+  ReplayRun run = RunReplay(Script(draw + "key Esc\nkey v\nsnap drawn\nkey Space\n"
+                                   "key s\nkey r\nkey Space\nkey Esc\nkey v\nsnap view\nkey Space\n"
+                                   "key Left\nkey Left\nkey Left\nkey Enter\n" + draw +
+                                   "key Esc\nkey v\nsnap again\nkey Space\nkey q\n"));
+  EXPECT_EQ(run.status, 0) << run.stderrText;
+  TextSnap drawn = ReadTextSnap(run.snapDir, "drawn");
+  ASSERT_TRUE(drawn.ok) << run.stderrText;
+  EXPECT_EQ(drawn.Text(2, 20, 63), G2);
+  // After the spin View shows the solid on the graphics screen.
+  EXPECT_FALSE(ReadTextSnap(run.snapDir, "view").ok);
+  EXPECT_TRUE(ReadPng(run.snapDir + "/view.png").ok);
+  TextSnap again = ReadTextSnap(run.snapDir, "again");
+  ASSERT_TRUE(again.ok) << run.stderrText;
+  EXPECT_EQ(again.Text(2, 20, 63), G2);
 }
 
 }  // namespace
