@@ -1,0 +1,99 @@
+// The eight solid arrays of the model at their start-up capacities, for unit tests that run the
+// generators, the transform, the normals or the scene writer without the start-up. Each array is
+// its own heap block of exactly its capacity, so the sanitizer catches any write past its end.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/model.h"
+
+namespace modelarrays {
+
+struct Arrays {
+  std::vector<Point3> spun, vertices, view, normals;
+  std::vector<int16_t> first, sides, drawList, indices;
+
+  Arrays() {
+    MaxFacets = 1300;
+    MaxVertices = 4 * MaxFacets;
+    MaxFacetIndices = MaxVertices;
+    spun.assign(MaxVertices, Point3{0, 0, 0});
+    vertices.assign(MaxVertices, Point3{0, 0, 0});
+    view.assign(MaxVertices, Point3{0, 0, 0});
+    normals.assign(MaxVertices, Point3{0, 0, 0});
+    first.assign(MaxFacets, 0);
+    sides.assign(MaxFacets, 0);
+    drawList.assign(MaxFacets, 0);
+    indices.assign(MaxFacetIndices, 0);
+    SpunVertices = spun.data();
+    Vertices = vertices.data();
+    ViewVertices = view.data();
+    VertexNormals = normals.data();
+    FacetFirst = first.data();
+    FacetSides = sides.data();
+    FacetDrawList = drawList.data();
+    FacetIndices = indices.data();
+    NumVertices = NumFacets = NumFacetIndices = 0;
+  }
+  ~Arrays() {
+    SpunVertices = Vertices = ViewVertices = VertexNormals = nullptr;
+    FacetFirst = FacetSides = FacetDrawList = FacetIndices = nullptr;
+  }
+  Arrays(const Arrays&) = delete;
+  Arrays& operator=(const Arrays&) = delete;
+};
+
+// The identity in all four transform matrices and NetScale (1, 1, 1), as start-up leaves them.
+inline void SetIdentityTransform() {
+  for (Matrix4* m : {&ScaleMatrix, &RotateMatrix, &TranslateMatrix, &NetMatrix}) {
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) m->m[i][j] = (i == j && i > 0) ? 1.0 : 0.0;
+  }
+  for (float& s : NetScale) s = 1.0f;
+}
+
+// Puts a profile of the given (X, Y) points into the model and marks it defined.
+inline void SetProfile(std::initializer_list<std::pair<float, float>> points) {
+  NumProfilePoints = 0;
+  for (const auto& p : points) {
+    ProfilePoints[NumProfilePoints].X = p.first;
+    ProfilePoints[NumProfilePoints].Y = p.second;
+    ProfilePoints[NumProfilePoints].PixelX = 0;
+    ProfilePoints[NumProfilePoints].PixelY = 0;
+    ++NumProfilePoints;
+  }
+  ProfileDefined = 1;
+}
+
+// The invariants every spin leaves: facets of 3 or 4 sides stored without gaps, each facet its
+// own draw-list entry, every vertex number below NumVertices, counts within the capacities.
+inline ::testing::AssertionResult FacetInvariantsHold() {
+  if (NumFacets > MaxFacets || NumVertices > MaxVertices || NumFacetIndices > MaxFacetIndices)
+    return ::testing::AssertionFailure() << "a count exceeds its capacity";
+  int sum = 0;
+  for (int f = 0; f < NumFacets; ++f) {
+    if (FacetSides[f] != 3 && FacetSides[f] != 4)
+      return ::testing::AssertionFailure() << "facet " << f << " has " << FacetSides[f] << " sides";
+    if (FacetFirst[f] != sum)
+      return ::testing::AssertionFailure() << "facet " << f << " starts at " << FacetFirst[f]
+                                           << ", expected " << sum;
+    if (FacetDrawList[f] != f)
+      return ::testing::AssertionFailure() << "draw list entry " << f << " is " << FacetDrawList[f];
+    for (int k = 0; k < FacetSides[f]; ++k) {
+      int v = FacetIndices[sum + k];
+      if (v < 0 || v >= NumVertices)
+        return ::testing::AssertionFailure() << "facet " << f << " uses vertex " << v;
+    }
+    sum += FacetSides[f];
+  }
+  if (sum != NumFacetIndices)
+    return ::testing::AssertionFailure() << "NumFacetIndices " << NumFacetIndices << ", sides add to "
+                                         << sum;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace modelarrays
