@@ -76,8 +76,13 @@ inline void Stop() {
   Pending().clear();
 }
 
-// Events the program has not taken yet (looks included).
-inline size_t Unread() { return Pending().size(); }
+// Events the program has not taken yet (looks included), apart from idle requests, which a
+// program that has ended has no reason to make.
+inline size_t Unread() {
+  size_t count = 0;
+  for (const Event& e : Pending()) count += e.kind != Event::Idle;
+  return count;
+}
 
 inline Script operator+(Script a, const Script& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -1,0 +1,453 @@
+// The profile editor on the machine, driven by in-process mouse scripts: drawing with the
+// rubber band, moving points, the close and move-last keys, the closure question, the capacity,
+// the pointer read-out and the listing after acceptance. Pictures are checked against the
+// exclusive-or sum of the axes and the profile's segments, which is what the screen must show
+// whatever order the editor drew and erased in.
+#include "profile/profile_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model.h"
+#include "platform/machine.h"
+#include "support/model_defaults.h"
+#include "support/mouse_script.h"
+
+namespace {
+
+using namespace mousescript;
+using Pixel = std::pair<int, int>;
+using Lines = std::vector<std::pair<Pixel, Pixel>>;
+
+// Rows of the VGA screen that no text of the editor touches ("Hit any key" sits at rows 20 to
+// 27, the notice of a full profile from row 419 down, the closure question from row 429, the
+// help hint and the read-out below 460).
+constexpr int CleanTop = 30, CleanBottom = 415;
+
+class ProfileEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modeldefaults::Set();
+    ProfileDrawMode = 1;
+    ProfileEditMode = 0;
+  }
+  void TearDown() override { Stop(); }
+
+  // Runs the editor on the script; input the editor did not take fails the test.
+  int16_t Run(const Script& script) {
+    Start(script);
+    int16_t result = -1;
+    try {
+      result = ProfileEditor();
+    } catch (const OutOfInput& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(Unread(), 0u) << "the editor ended before the script did";
+    EXPECT_FALSE(machine::GraphicsMode) << "the editor left graphics mode on";
+    return result;
+  }
+
+  // Starts Profile-Edit on these pixels.
+  void EditProfile(const std::vector<Pixel>& pixels) {
+    ProfileDrawMode = 0;
+    ProfileEditMode = 1;
+    NumProfilePoints = static_cast<int16_t>(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      ProfilePoints[i].PixelX = static_cast<int16_t>(pixels[i].first);
+      ProfilePoints[i].PixelY = static_cast<int16_t>(pixels[i].second);
+      ProfilePoints[i].X = -99.0f;  // stale model units: the editor recomputes them
+      ProfilePoints[i].Y = -99.0f;
+    }
+  }
+
+  static void WriteFileText(const char* name, const char* text) {
+    std::FILE* f = std::fopen(name, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+
+  // The pixels of the accepted profile.
+  static std::vector<Pixel> Accepted() {
+    std::vector<Pixel> out;
+    for (int i = 0; i < NumProfilePoints; ++i)
+      out.push_back({ProfilePoints[i].PixelX, ProfilePoints[i].PixelY});
+    return out;
+  }
+
+  // The picture of the axes and the polyline through the points (plus extra lines).
+  static Picture Expected(const std::vector<Pixel>& points, const Lines& extra = {}) {
+    int maxX = ScreenMaxX, maxY = ScreenMaxY - 1;
+    Lines lines = {{{0, maxY / 2}, {maxX, maxY / 2}}, {{0, 0}, {0, maxY}}};
+    for (size_t i = 0; i + 1 < points.size(); ++i) lines.push_back({points[i], points[i + 1]});
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return XorPicture(lines);
+  }
+
+  // A look that checks the clean rows of the screen against the expected picture, and that
+  // the pointer is shown while the editor waits for input.
+  static Script ExpectPicture(const std::vector<Pixel>& points, const Lines& extra = {},
+                              const char* what = "") {
+    return Look([points, extra, what] {
+      EXPECT_TRUE(SameRows(CopyPicture(), Expected(points, extra), CleanTop, CleanBottom))
+          << "the screen is not the axes and the profile's segments " << what;
+      EXPECT_TRUE(machine::MousePointerShown()) << "the pointer is hidden " << what;
+    });
+  }
+
+  // Left clicks at each pixel.
+  static Script Points(const std::vector<Pixel>& pixels) {
+    Script s;
+    for (const Pixel& p : pixels) s = s + ClickAt(p.first, p.second);
+    return s;
+  }
+
+  // A look at the text screen after acceptance, then the key for "Hit any key".
+  static Script ExpectListing(std::vector<std::string> rows) {
+    return Look([rows] {
+             for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Row(static_cast<int>(i) + 1), rows[i]);
+             EXPECT_EQ(Row(static_cast<int>(rows.size()) + 1), "Hit any key");
+           }) +
+           Key(Enter);
+  }
+  // Just the key that ends the listing.
+  static Script EndListing() { return Key(Enter); }
+
+  static std::string Row(int y) {
+    std::string s;
+    for (int x = 0; x < machine::TextColumns; ++x) s += static_cast<char>(machine::Text[y - 1][x].ch);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+
+  // White pixels in the rectangle of a text written at (x, y).
+  static int TextPixels(int x, int y, const char* text) {
+    return CountColor(CopyPicture(), x, y, x + 8 * static_cast<int>(std::strlen(text)) - 1, y + 7, 15);
+  }
+
+  static constexpr const char* Question1 = "Profile does not begin and end on Y axis and is not closed";
+  // "Hit any key" at the top right.
+  static int HitAnyKeyPixels() { return TextPixels(639 - 88 - 20, 20, "Hit any key"); }
+  static int QuestionPixels() { return TextPixels(50, 479 - 50, Question1); }
+};
+
+TEST_F(ProfileEditorTest, DrawTwoPointsAcceptsWithoutTheQuestionAndListsModelUnits) {
+  int16_t result = Run(Points({{200, 120}, {0, 478}}) + ExpectPicture({{200, 120}, {0, 478}}) +
+                       RightClick() + ExpectPicture({{200, 120}, {0, 478}}, {}, "in Edit mode") +
+                       RightClick() +
+                       ExpectListing({"Point:     1  X:     2.00000  Y:     1.19000",
+                                      "Point:     2  X:     0.00000  Y:    -2.39000"}));
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(NumProfilePoints, 2);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{200, 120}, {0, 478}}));
+  EXPECT_FLOAT_EQ(ProfilePoints[0].X, 2.0f);
+  EXPECT_FLOAT_EQ(ProfilePoints[0].Y, 1.19f);
+  EXPECT_FLOAT_EQ(ProfilePoints[1].Y, -2.39f);
+  EXPECT_FLOAT_EQ(YLimit, 2.39f);
+}
+
+TEST_F(ProfileEditorTest, TheRubberBandFollowsThePointerAndIsErasedByTheRightPress) {
+  Run(Points({{100, 100}, {200, 150}}) + Move(300, 300) +
+      ExpectPicture({{100, 100}, {200, 150}}, {{{200, 150}, {300, 300}}}, "with the band") +
+      Move(250, 90) +
+      ExpectPicture({{100, 100}, {200, 150}}, {{{200, 150}, {250, 90}}}, "with the moved band") +
+      RightClick() + ExpectPicture({{100, 100}, {200, 150}}, {}, "after the band") +
+      RightClick() + EndListing());
+  EXPECT_EQ(NumProfilePoints, 2);
+}
+
+TEST_F(ProfileEditorTest, LeavingWithFewerThanTwoPointsKeepsThePreviousProfile) {
+  NumProfilePoints = 1;
+  ProfilePoints[0] = ProfilePoint{1.0f, 2.0f, 100, 200};
+  ProfilePoints[1] = ProfilePoint{3.0f, 4.0f, 300, 400};
+  for (const Script& script : {RightClick(), ClickAt(50, 60) + RightClick()}) {
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(NumProfilePoints, 1);
+    EXPECT_EQ(ProfilePoints[0].PixelX, 100);
+    EXPECT_EQ(ProfilePoints[1].X, 3.0f);
+  }
+}
+
+TEST_F(ProfileEditorTest, KeysOtherThanF1AOrMAreIgnored) {
+  // Esc does not leave; A with two points and M with three do nothing.
+  int16_t result = Run(Points({{100, 100}, {200, 100}}) + Key(Esc) + Keys("aA") +
+                       ClickAt(200, 200) + Keys("mM") + Key(Enter) +
+                       // The band of no length at the last point is one inverted pixel.
+                       ExpectPicture({{100, 100}, {200, 100}, {200, 200}},
+                                     {{{200, 200}, {200, 200}}}, "after the keys") +
+                       RightClick() + RightClick() + Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{100, 100}, {200, 100}, {200, 200}}));
+}
+
+// The closure question and its answers, on an open profile of four points off the Y axis.
+TEST_F(ProfileEditorTest, ClosureQuestionAnsweredWithAClosesTheProfile) {
+  const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
+  std::vector<Pixel> closed = open;
+  closed.push_back(open[0]);
+  int16_t result =
+      Run(Points(open) + RightClick() + RightClick() +
+          Look([] { EXPECT_GT(QuestionPixels(), 0) << "no question on the screen"; }) + Key('a') +
+          Look([closed] {
+            EXPECT_GT(HitAnyKeyPixels(), 0) << "no \"Hit any key\" at the top right";
+            EXPECT_TRUE(SameRows(CopyPicture(), Expected(closed), CleanTop, CleanBottom));
+          }) +
+          Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), closed);
+}
+
+TEST_F(ProfileEditorTest, ClosureQuestionAnsweredWithMMovesTheLastPointOntoTheFirst) {
+  const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
+  const std::vector<Pixel> moved = {{100, 100}, {200, 100}, {200, 200}, {100, 100}};
+  int16_t result = Run(Points(open) + RightClick() + RightClick() + Key('M') +
+                       Look([moved] {
+                         EXPECT_GT(HitAnyKeyPixels(), 0);
+                         EXPECT_TRUE(SameRows(CopyPicture(), Expected(moved), CleanTop, CleanBottom));
+                       }) +
+                       Key(' ') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), moved);
+}
+
+TEST_F(ProfileEditorTest, ClosureQuestionAnsweredWithAnotherKeyAcceptsTheOpenProfile) {
+  const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
+  int16_t result = Run(Points(open) + RightClick() + RightClick() + Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), open);
+}
+
+TEST_F(ProfileEditorTest, F1AtTheQuestionShowsTheOverlayAndTheQuestionStillWaits) {
+  // A help file of our own in the current directory, where the overlay looks first.
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() /
+                 ("gyrolux-editor-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  fs::create_directories(dir);
+  fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  WriteFileText("GYROLUX.HLP", "MOUSE HELP\nLeft button: place a point\n(Esc to end)\nEND MOUSE HELP\n");
+  const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
+  Picture atQuestion{};
+  int16_t result =
+      Run(Points(open) + RightClick() + RightClick() +
+          Look([&] { atQuestion = CopyPicture(); }) + Key(F1) +
+          Look([] { EXPECT_GT(CountColor(CopyPicture(), 0, 42, 639, 320, 11), 0) << "no overlay"; }) +
+          Key(Esc) +
+          Look([&] { EXPECT_TRUE(CopyPicture() == atQuestion) << "the screen was not put back"; }) +
+          Key('x') + EndListing());
+  fs::current_path(previous);
+  fs::remove_all(dir);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), open);
+}
+
+TEST_F(ProfileEditorTest, MWithThreePointsAtTheQuestionGoesOnEditingAndALaterAEndsTheEditor) {
+  const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}};
+  std::vector<Pixel> closed = open;
+  closed.push_back(open[0]);
+  int16_t result =
+      Run(Points(open) + RightClick() + RightClick() + Key('m') +
+          // Back in Edit mode with the question left on the screen: a point can still move.
+          ClickAt(210, 210) + Move(220, 230) + LeftClick() +
+          Look([] { EXPECT_GT(QuestionPixels(), 0) << "the question was wiped"; }) +
+          ExpectPicture({{100, 100}, {200, 100}, {220, 230}}, {}, "after M and a move") +
+          // A in the main loop now ends the editor through "Hit any key".
+          Key('A') + Look([] { EXPECT_GT(HitAnyKeyPixels(), 0); }) + Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{100, 100}, {200, 100}, {220, 230}, {100, 100}}));
+}
+
+TEST_F(ProfileEditorTest, ProfileWithBothEndsOnTheYAxisNeedsNoQuestionAndIgnoresA) {
+  const std::vector<Pixel> onAxis = {{0, 100}, {100, 150}, {100, 250}, {0, 300}};
+  int16_t result = Run(Points(onAxis) + RightClick() + Key('A') +
+                       ExpectPicture(onAxis, {}, "after A on an axis profile") + RightClick() +
+                       EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), onAxis);
+
+  // M is not held back by the axis: it puts the last point onto the first.
+  const std::vector<Pixel> moved = {{0, 100}, {100, 150}, {100, 250}, {0, 100}};
+  result = Run(Points(onAxis) + RightClick() + Key('m') + ExpectPicture(moved, {}, "after M") +
+               RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), moved);
+}
+
+TEST_F(ProfileEditorTest, AWithTheBandLiveErasesItAndClosesTheProfileInEditMode) {
+  const std::vector<Pixel> drawn = {{100, 100}, {200, 100}, {200, 200}};
+  std::vector<Pixel> closed = drawn;
+  closed.push_back(drawn[0]);
+  int16_t result = Run(Points(drawn) + Move(300, 300) + Key('a') +
+                       ExpectPicture(closed, {}, "after A") +
+                       // Edit mode, idle: moving the pointer draws nothing.
+                       Move(400, 350) + ExpectPicture(closed, {}, "after a move in Edit mode") +
+                       RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), closed);
+}
+
+TEST_F(ProfileEditorTest, APressPicksTheNearestPointWhichFollowsUntilTheNextPress) {
+  EditProfile({{100, 100}, {200, 100}, {300, 100}, {400, 150}});
+  int16_t result =
+      Run(ExpectPicture({{100, 100}, {200, 100}, {300, 100}, {400, 150}}, {}, "at the start") +
+          // Far below every point, nearest to point 1: it jumps to the press.
+          ClickAt(190, 400) +
+          ExpectPicture({{100, 100}, {190, 400}, {300, 100}, {400, 150}}, {}, "after the pick") +
+          Move(220, 160) +
+          ExpectPicture({{100, 100}, {220, 160}, {300, 100}, {400, 150}}, {}, "while dragging") +
+          LeftClick() + Move(500, 300) +
+          ExpectPicture({{100, 100}, {220, 160}, {300, 100}, {400, 150}}, {}, "after the drop") +
+          // The first and the last point move with their one segment.
+          ClickAt(90, 110) + LeftClick() + ClickAt(420, 140) + LeftClick() +
+          ExpectPicture({{90, 110}, {220, 160}, {300, 100}, {420, 140}}, {}, "after the ends") +
+          RightClick() + Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{90, 110}, {220, 160}, {300, 100}, {420, 140}}));
+  // Model units come from the pixels with the current scales, not from the old values.
+  EXPECT_FLOAT_EQ(ProfilePoints[1].X, 2.2f);
+  EXPECT_FLOAT_EQ(ProfilePoints[1].Y, 2.39f - 1.6f);
+}
+
+TEST_F(ProfileEditorTest, BothEndsOfAClosedProfileMoveTogether) {
+  EditProfile({{100, 100}, {200, 100}, {200, 200}, {100, 100}});
+  // A press on the shared end picks point 0 (the tie goes to the lowest index), and both ends
+  // follow the pointer.
+  int16_t result = Run(ClickAt(100, 100) + Move(120, 80) +
+                       ExpectPicture({{120, 80}, {200, 100}, {200, 200}, {120, 80}}, {}, "dragging") +
+                       LeftClick() + RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{120, 80}, {200, 100}, {200, 200}, {120, 80}}));
+}
+
+TEST_F(ProfileEditorTest, DraggingOneEndOntoTheOtherClosesTheProfile) {
+  EditProfile({{100, 100}, {200, 100}, {200, 200}, {150, 250}});
+  int16_t result =
+      Run(ClickAt(150, 240) + Move(100, 100) +
+          ExpectPicture({{100, 100}, {200, 100}, {200, 200}, {100, 100}}, {}, "on the first point") +
+          // From the next movement on both ends travel together.
+          Move(90, 90) +
+          ExpectPicture({{90, 90}, {200, 100}, {200, 200}, {90, 90}}, {}, "both ends moved") +
+          LeftClick() + RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{90, 90}, {200, 100}, {200, 200}, {90, 90}}));
+}
+
+TEST_F(ProfileEditorTest, TheEndsOfAClosedTwoPointProfileMoveTogether) {
+  EditProfile({{100, 100}, {200, 150}});
+  int16_t result = Run(ClickAt(200, 150) + Move(100, 100) + Move(150, 120) +
+                       ExpectPicture({{150, 120}, {150, 120}}, {}, "two points on one pixel") +
+                       LeftClick() + RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{150, 120}, {150, 120}}));
+}
+
+TEST_F(ProfileEditorTest, AOnePointProfileFromAFileCanOnlyBeLeftWithARightPress) {
+  EditProfile({{300, 200}});
+  int16_t result = Run(ClickAt(100, 100) + Move(150, 150) + Keys("aAmM") + ClickAt(50, 50) +
+                       ExpectPicture({{300, 200}}, {}, "with one point") + RightClick());
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(NumProfilePoints, 1);
+  EXPECT_EQ(ProfilePoints[0].PixelX, 300);
+  EXPECT_EQ(ProfilePoints[0].PixelY, 200);
+}
+
+TEST_F(ProfileEditorTest, TheHundredAndSecondPointIsRefused) {
+  std::vector<Pixel> pixels;
+  for (int i = 0; i < MaxProfilePoints + 1; ++i) pixels.push_back({10 + 6 * i, 100 + (i % 2) * 50});
+  std::vector<Pixel> kept(pixels.begin(), pixels.begin() + MaxProfilePoints);
+  int noticeRow = 479 - 60;
+  int16_t result =
+      Run(Points(pixels) + Look([noticeRow] {
+            EXPECT_GT(CountColor(CopyPicture(), 50, noticeRow, 639, noticeRow + 7, 14), 0)
+                << "no notice that the profile is full";
+          }) +
+          RightClick() + ExpectPicture(kept, {}, "with 101 points") + RightClick() +
+          // The question: A would make a 102nd point and is refused; the editor goes on.
+          Key('A') + ExpectPicture(kept, {}, "after the refused A") + RightClick() + Key('x') +
+          EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), kept);
+}
+
+TEST_F(ProfileEditorTest, ThePointerReadOutShowsModelUnitsAndSurvivesFromRunToRun) {
+  // The read-out's place: bottom right, from the width of its 30-character template.
+  const int x = 639 - 8 * 30 - 5, y = 478 - 8 - 5;
+  auto readOut = [x, y](const char* text) {
+    Picture shown = CopyPicture();
+    Picture saved = shown;
+    std::memset(machine::Pixels, 0, sizeof machine::Pixels);
+    int color = getcolor();
+    setcolor(15);
+    outtextxy(x, y, text);
+    setcolor(color);
+    Picture expected = CopyPicture();
+    std::memcpy(machine::Pixels, saved.pixels, sizeof saved.pixels);
+    for (int row = y; row < y + 8; ++row)
+      if (std::memcmp(&shown.pixels[row][x], &expected.pixels[row][x], 8 * 30) != 0) return false;
+    return true;
+  };
+  // A run that ends with the read-out showing (300, 300).
+  Run(Move(300, 300) + RightClick());
+  // The next run starts with the pointer at (50, 50): a new position, so the read-out shows.
+  Run(Idle() + Look([&] { EXPECT_TRUE(readOut("X:     0.50000  Y:     1.89000")); }) +
+      Move(200, 120) + Look([&] { EXPECT_TRUE(readOut("X:     2.00000  Y:     1.19000")); }) +
+      Move(50, 50) + RightClick());
+  // This run ended at (50, 50), where the next one starts: nothing shows until the pointer moves.
+  Run(Idle() + Look([&] {
+        EXPECT_EQ(CountColor(CopyPicture(), x, y, x + 8 * 30 - 1, y + 7, 15), 0);
+      }) +
+      Move(0, 478) + Look([&] { EXPECT_TRUE(readOut("X:     0.00000  Y:    -2.39000")); }) +
+      RightClick());
+}
+
+TEST_F(ProfileEditorTest, OnTheEgaScreenTheAxisAndTheLimitsFollowItsHeight) {
+  modeldefaults::Set(349);
+  ProfileDrawMode = 1;
+  ProfileEditMode = 0;
+  machine::SetAdapter(machine::Adapter::Ega);
+  int16_t result = Run(Points({{100, 174}, {0, 348}}) + RightClick() + RightClick() +
+                       ExpectListing({"Point:     1  X:     1.00000  Y:     0.00000",
+                                      "Point:     2  X:     0.00000  Y:    -1.74000"}));
+  machine::SetAdapter(machine::Adapter::Vga);
+  EXPECT_EQ(result, 1);
+  EXPECT_FLOAT_EQ(YLimit, 1.74f);
+}
+
+struct NearestCase {
+  std::vector<Pixel> points;
+  int x, y;
+  int16_t expected;
+};
+
+class FindNearestPointTest : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(FindNearestPointTest, PicksTheNearestWithTiesToTheLowestIndex) {
+  const NearestCase& c = GetParam();
+  std::vector<ProfilePoint> points;
+  for (const Pixel& p : c.points)
+    points.push_back(ProfilePoint{0, 0, static_cast<int16_t>(p.first), static_cast<int16_t>(p.second)});
+  EXPECT_EQ(FindNearestPoint(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), points.data(),
+                             static_cast<int16_t>(points.size())),
+            c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindNearestPointTest,
+    ::testing::Values(
+        NearestCase{{{100, 100}}, 600, 470, 0},                                  // one point
+        NearestCase{{{100, 100}, {200, 100}, {100, 100}}, 100, 100, 0},          // closed: tie
+        NearestCase{{{0, 0}, {10, 0}, {20, 0}}, 15, 0, 1},                       // tie 1 and 2
+        NearestCase{{{0, 0}, {10, 0}, {20, 0}}, 16, 0, 2},
+        NearestCase{{{50, 50}, {300, 300}, {301, 300}}, 639, 478, 2},            // far away
+        NearestCase{{{-500, -500}, {5000, 5000}}, 0, 0, 0},                      // off screen
+        NearestCase{{{3, 4}, {0, 5}, {5, 0}}, 0, 0, 0}));                        // all at 5
+
+}  // namespace
