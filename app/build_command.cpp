@@ -118,22 +118,27 @@ int Fail(int status, const std::string& reason) {
 }
 
 int BadUsage(const std::string& reason) {
-  std::fprintf(stderr, "gyrolux build: %s\n", reason.c_str());
-  std::fprintf(stderr, "Try 'gyrolux build --help' for the options.\n");
+  std::fprintf(stderr, "gyrolux build: %s (see gyrolux build --help)\n", reason.c_str());
   return BadCommand;
 }
 
-// A message of the menus (lines separated by '\n') as one line.
+// A message of the menus (lines separated by '\n') as one line: the lines joined by one blank,
+// without the blanks that lined them up on the screen.
 std::string OneLine(const std::string& text) {
   std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() != ' ') line += ' ';
-    } else {
-      line += c;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t first = piece.find_first_not_of(' ');
+    std::size_t last = piece.find_last_not_of(' ');
+    if (first != std::string::npos) {
+      if (!line.empty()) line += ' ';
+      line += piece.substr(line.empty() ? 0 : first, last + 1 - (line.empty() ? 0 : first));
     }
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
@@ -265,7 +270,8 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
     } else if (arg == "--segments" || arg == "--revolutions") {
       if (!values(1)) return needs("an integer");
       int16_t value = 0;
-      if (!ParseInt16(argv[i + 1], &value)) return badNumber(argv[i + 1], "an integer");
+      if (!ParseInt16(argv[i + 1], &value))
+        return badNumber(argv[i + 1], "an integer from -32768 to 32767");
       ++i;
       if (arg == "--segments") {
         o->segments = value;
@@ -392,9 +398,11 @@ std::string JoinLines(const SpinMessage& message) {
   return OneLine(text);
 }
 
-// XForm-Rotate's conversion of the typed degrees.
+// XForm-Rotate's conversion of the typed degrees: d / 360 x 2 x pi, formed wide in that order
+// with the program's own eleven-digit pi (the same expression as the XForm command's).
 float DegreesToRadians(float degrees) {
-  return static_cast<float>(static_cast<double>(degrees) / 360.0f * 2.0f * 3.1415926535);
+  return static_cast<float>(static_cast<long double>(degrees) / 360.0f * 2.0f *
+                            static_cast<long double>(3.1415926535));
 }
 
 // One XForm step, as the XForm command of its kind applies it once its input is accepted.
@@ -403,7 +411,8 @@ void ApplyStep(const TransformStep& step) {
     case TransformStep::Scale:
       BuildScale(step.value[0], step.value[1], step.value[2], ScaleMatrix);
       PremultiplyNetMatrix(ScaleMatrix);
-      for (int k = 0; k < 3; ++k) NetScale[k] = NetScale[k] * step.value[k];
+      for (int k = 0; k < 3; ++k)
+        NetScale[k] = static_cast<float>(static_cast<long double>(NetScale[k]) * step.value[k]);
       break;
     case TransformStep::Translate:
       BuildTranslation(-step.value[0], -step.value[1], -step.value[2], TranslateMatrix);
@@ -422,6 +431,13 @@ void PrintBounds(const char* title, double minX, double maxX, double minY, doubl
   std::printf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f\n", minX, maxX, minY, maxY, minZ,
               maxZ);
 }
+
+// The failures of a save, in the words DAT-Generate uses for them on the screen.
+std::string CantOpen(const std::string& path) { return "Can't open " + path + " for some reason"; }
+std::string WriteError(const std::string& path) {
+  return "Error writing " + path + ", nothing was saved; any old file of that name is unchanged";
+}
+std::string TooLarge() { return "The solid is too large to write (numbers not finite), nothing was saved"; }
 
 // Puts a file name into a povray option; false when no quoting can hold it.
 bool PovOption(const char* key, const std::string& path, std::string* option) {
@@ -464,12 +480,12 @@ int Render(const BuildOptions& o) {
   if (std::ferror(rendered)) ok = false;
   std::fclose(rendered);
   std::remove(temp.c_str());
-  if (save == nullptr) return Fail(BuildFailed, "Can't open " + o.image + " for some reason");
+  if (save == nullptr) return Fail(BuildFailed, CantOpen(o.image));
   if (!ok) {
     SaveAbandon(save);
     return Fail(BuildFailed, "cannot read the picture that povray made");
   }
-  if (!SaveCommit(save)) return Fail(BuildFailed, "Can't write " + o.image + ", any old file is left as it was");
+  if (!SaveCommit(save)) return Fail(BuildFailed, WriteError(o.image));
   std::printf("Picture %dx%d rendered to %s\n", o.width, o.height, o.image.c_str());
   return BuildOk;
 }
@@ -519,9 +535,13 @@ int Build(const BuildOptions& o) {
   ComputeVertexNormals();
   uint32_t triangles = 0;
   if (o.format == Format::Classic) {
-    if (!WriteSceneText(o.output.c_str(), &triangles))
-      return Fail(BuildFailed, "Can't write " + o.output + ", any old file is left as it was");
     std::snprintf(SceneFileName, sizeof SceneFileName, "%s", o.output.c_str());
+    switch (TryWriteSceneText(o.output.c_str(), &triangles)) {
+      case SceneWriteResult::Written: break;
+      case SceneWriteResult::OpenFailed: return Fail(BuildFailed, CantOpen(o.output));
+      case SceneWriteResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
+      case SceneWriteResult::NotFinite: return Fail(BuildFailed, TooLarge());
+    }
   } else {
     ComputeExtents();
     ExportFormat format = o.format == Format::Pov          ? ExportFormat::PovScene
@@ -530,12 +550,9 @@ int Build(const BuildOptions& o) {
                                                            : ExportFormat::Stl;
     switch (WriteExport(format, o.output.c_str(), &triangles)) {
       case ExportResult::Written: break;
-      case ExportResult::OpenFailed:
-        return Fail(BuildFailed, "Can't open " + o.output + " for some reason");
-      case ExportResult::WriteFailed:
-        return Fail(BuildFailed, "Can't write " + o.output + ", any old file is left as it was");
-      case ExportResult::NotFinite:
-        return Fail(BuildFailed, "The solid has coordinates too large to write, nothing written");
+      case ExportResult::OpenFailed: return Fail(BuildFailed, CantOpen(o.output));
+      case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
+      case ExportResult::NotFinite: return Fail(BuildFailed, TooLarge());
     }
   }
 

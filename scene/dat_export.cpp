@@ -18,7 +18,10 @@ void BlankRow(int row) {
   ttyprintf("%78s", "");
 }
 
-void WaitForKey() { getch(); }
+// The whole key, so that an arrow or function key leaves nothing behind for the menu.
+void WaitForKey() {
+  if (getch() == 0) getch();
+}
 
 // The format prompt: the question at (2, 19), the choices at (2, 20), the field at (2, 22).
 // Returns false on Esc or an entry that names no format (after saying so).
@@ -81,17 +84,18 @@ void DatExport() {
       WaitForKey();
       return;
     case ExportResult::WriteFailed:
+      // The name stays on view in the field on row 21, as DAT-Generate leaves it.
       gotoxy(2, 20);
-      ttyprintf("Can't write %s", name);
-      gotoxy(2, 21);
-      ttyprintf("Nothing exported, any old file is left as it was, hit any key");
+      ttyprintf("Error writing the file named below, nothing was saved");
+      gotoxy(2, 22);
+      ttyprintf("Any old file of that name is unchanged, hit any key");
       WaitForKey();
       return;
     case ExportResult::NotFinite:
       gotoxy(2, 20);
-      ttyprintf("The solid has coordinates too large to write");
-      gotoxy(2, 21);
-      ttyprintf("Use XForm-Original or a smaller XForm-Scale, hit any key");
+      ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
+      gotoxy(2, 22);
+      ttyprintf("Use XForm-Original or a smaller scale, hit any key");
       WaitForKey();
       return;
   }
