@@ -9,6 +9,7 @@
 #include "profile/pixel_scale.h"
 #include "profile/profile_editor.h"
 #include "profile/profile_file.h"
+#include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
@@ -144,6 +145,7 @@ constexpr Route DispatchTable[] = {
     Run(7, 2, DatGenerate),
     Run(7, 3, PromptTexture),
     Run(7, 4, ClearTexture),
+    Run(7, 5, DatExport),
     GoTo(7, ToLeftMenu, 1, 4),
     GoTo(7, ToRightMenu, 1, 6),
 };

@@ -82,7 +82,7 @@ const MenuSource Sources[MenuCount + 1] = {
      {{1, 3}, End}},
     {30, 3, 0,
      {" Bounding_Clearance ", " Generate           ", " Texture            ",
-      " Clear_Texture      ", nullptr},
+      " Clear_Texture      ", " Export             ", nullptr},
      {{1, 5}, End}},
 };
 
