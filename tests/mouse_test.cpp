@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/machine.h"
 
 namespace {
@@ -103,6 +105,8 @@ struct SpeedCase {
   float factor;
   int horizontal, vertical;  // mickeys per 8 pixels the driver should hold
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << "speed " << c.factor; }
 
 class MouseSpeedTest : public MouseTest, public ::testing::WithParamInterface<SpeedCase> {};
 

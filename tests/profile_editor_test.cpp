@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -426,6 +428,10 @@ struct NearestCase {
   int x, y;
   int16_t expected;
 };
+
+void PrintTo(const NearestCase& c, std::ostream* out) {
+  *out << c.points.size() << " points, press at (" << c.x << ", " << c.y << ")";
+}
 
 class FindNearestPointTest : public ::testing::TestWithParam<NearestCase> {};
 

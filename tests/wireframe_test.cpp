@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -21,6 +23,8 @@ struct AngleCase {
   float x, y;
   double expected;
 };
+
+void PrintTo(const AngleCase& c, std::ostream* out) { *out << "(" << c.x << ", " << c.y << ")"; }
 
 class VectorAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
