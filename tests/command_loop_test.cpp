@@ -2,8 +2,16 @@
 // guards, the exact main screen, Quit) and in-process where the state between keys matters.
 #include "core/command_loop.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -431,6 +439,189 @@ TEST_F(CommandLoopInProcess, AnAbandonedDrawingChangesNothing) {
   for (int line = 1; line <= 3; ++line) {
     HeapFree(TextureString[line]);
     TextureString[line] = nullptr;
+  }
+}
+
+// ---- The window, tried for real under an X server, as a new user would use it.
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Starts a program with stdout and stderr into logPath; it inherits the open descriptors.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) {
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+    }
+    int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Runs a helper program to its end; its stdout is returned, its status in *status.
+std::string Capture(const std::vector<std::string>& args, const std::string& display, int* status) {
+  int out[2];
+  if (pipe(out) != 0) return "";
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setenv("DISPLAY", display.c_str(), 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return text;
+}
+
+// Waits for a child to end, at most about limit; -1 when it did not.
+int WaitFor(pid_t pid, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int st = 0;
+    if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    usleep(50 * 1000);
+  }
+  return -1;
+}
+
+// Share of the pixels of a rectangle that have a palette colour.
+double ShareOf(const PngImage& image, int colour, int left, int top, int right, int bottom) {
+  long hits = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all)
+      if (image.ColorIndex(x, y) == colour) ++hits;
+  return all == 0 ? 0.0 : static_cast<double>(hits) / static_cast<double>(all);
+}
+
+TEST(WindowUnderXvfb, KeysThroughTheXServerReachTheMenuAndQuitEndsWithZero) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (the test command installs it)";
+
+  char dirTemplate[] = "/tmp/gyrolux-window-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const std::string dir = dirTemplate;
+
+  // The X server picks a free display and writes its number into the pipe.
+  int displayPipe[2];
+  ASSERT_EQ(pipe(displayPipe), 0);
+  pid_t xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                      "1600x1200x24", "-nolisten", "tcp"},
+                     dir + "/xvfb.log");
+  close(displayPipe[1]);
+  std::string number;
+  pollfd pfd{displayPipe[0], POLLIN, 0};
+  char c;
+  while (poll(&pfd, 1, 30000) > 0 && read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
+  close(displayPipe[0]);
+  ASSERT_FALSE(number.empty()) << ReadFile(dir + "/xvfb.log");
+  const std::string display = ":" + number;
+
+  // The program as a user starts it, in a window. Leak checking is off for this run only:
+  // the X and D-Bus client libraries keep blocks to the end, and our own code is checked for
+  // leaks by every other test, replay runs included.
+  pid_t program = -1;
+  {
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    std::string cwd = dir;
+    std::fflush(nullptr);
+    program = fork();
+    if (program == 0) {
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      int log = open((cwd + "/gyrolux.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (log >= 0) {
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+      }
+      for (const std::string& e : env) putenv(strdup(e.c_str()));
+      execl(GYROLUX_BINARY, GYROLUX_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ASSERT_GT(program, 0);
+
+  int status = 0;
+  std::string window =
+      Capture({"timeout", "60", "xdotool", "search", "--sync", "--name", "^GYROLUX$"}, display, &status);
+  if (size_t nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
+  EXPECT_EQ(status, 0) << "no window appeared\n" << ReadFile(dir + "/gyrolux.log");
+
+  bool sawMenu = false;
+  PngImage shot{false, 0, 0, {}};
+  if (!window.empty()) {
+    Capture({"xdotool", "windowfocus", "--sync", window}, display, &status);
+    // One key for the memory report.
+    Capture({"xdotool", "key", "--clearmodifiers", "Return"}, display, &status);
+    EXPECT_EQ(status, 0);
+    // The window shows the main screen once the program has drawn and presented it.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sawMenu && std::chrono::steady_clock::now() < deadline) {
+      Capture({"import", "-window", window, "PNG24:" + dir + "/shot.png"}, display, &status);
+      shot = ReadPng(dir + "/shot.png");
+      if (shot.ok && shot.width >= 80 && shot.height >= 25) {
+        int cellW = shot.width / 80, cellH = shot.height / 25;
+        // Row 1: " Profile " (columns 2-10) highlighted in green, the rest of the bar
+        // (columns 11-46) on light grey.
+        double green = ShareOf(shot, 2, cellW * 1, 0, cellW * 10, cellH);
+        double grey = ShareOf(shot, 7, cellW * 10, 0, cellW * 46, cellH);
+        sawMenu = green > 0.4 && grey > 0.4;
+      }
+      if (!sawMenu) usleep(200 * 1000);
+    }
+    EXPECT_TRUE(sawMenu) << "the screenshot " << dir
+                         << "/shot.png shows no bar in light grey with a green highlight";
+    // The hot letter of Quit.
+    Capture({"xdotool", "key", "--clearmodifiers", "q"}, display, &status);
+  }
+
+  int exitStatus = WaitFor(program, std::chrono::seconds(60));
+  if (exitStatus < 0) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+  }
+  EXPECT_EQ(exitStatus, 0) << ReadFile(dir + "/gyrolux.log");
+
+  kill(xvfb, SIGTERM);
+  if (WaitFor(xvfb, std::chrono::seconds(10)) < 0) {
+    kill(xvfb, SIGKILL);
+    waitpid(xvfb, nullptr, 0);
   }
 }
 
