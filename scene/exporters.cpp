@@ -13,6 +13,21 @@ namespace {
 // whose corners have a real normal).
 constexpr Point3 PlaceholderNormal = {0.0f, 1.0f, 0.0f};
 
+// A vertex normal shorter than this part of the summed lengths of its facets' normals is taken
+// as cancelled out, not as a direction.
+constexpr double CancelledFraction = 1e-5;
+
+// The length of (V - U) x (W - V), formed in double precision.
+double FacetNormalLength(const Point3& u, const Point3& v, const Point3& w) {
+  double ax = static_cast<double>(v.x) - u.x, ay = static_cast<double>(v.y) - u.y,
+         az = static_cast<double>(v.z) - u.z;
+  double bx = static_cast<double>(w.x) - v.x, by = static_cast<double>(w.y) - v.y,
+         bz = static_cast<double>(w.z) - v.z;
+  double x = ay * bz - by * az, y = az * bx - bz * ax, z = ax * by - bx * ay;
+  double length = std::sqrt(x * x + y * y + z * z);
+  return std::isfinite(length) ? length : 0.0;
+}
+
 bool Finite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -247,11 +262,23 @@ void BuildExportMesh(ExportMesh* mesh) {
   mesh->normals.clear();
   mesh->triangles.clear();
   mesh->cornersRedirected = false;
-  std::vector<bool> usable(NumVertices > 0 ? NumVertices : 0, false);
-  for (int i = 0; i < NumVertices; ++i) {
+  const std::size_t count = NumVertices > 0 ? static_cast<std::size_t>(NumVertices) : 0;
+  // The summed lengths of the facet normals at each vertex: a vertex normal that is tiny beside
+  // them comes from facets that cancel (two segments per revolution) and has no direction left.
+  std::vector<double> contributions(count, 0.0);
+  for (int f = 0; f < NumFacets; ++f) {
+    if (FacetSides[f] != 3 && FacetSides[f] != 4) continue;
+    const int16_t* v = FacetIndices + FacetFirst[f];
+    double length = FacetNormalLength(Vertices[v[0]], Vertices[v[1]], Vertices[v[2]]);
+    for (int k = 0; k < FacetSides[f]; ++k) contributions[v[k]] += length;
+  }
+  std::vector<bool> usable(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
     const Point3& n = VertexNormals[i];
     Point3 unit = PlaceholderNormal;
-    usable[i] = UnitOf(n.x, n.y, n.z, &unit);
+    double length = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y +
+                              static_cast<double>(n.z) * n.z);
+    usable[i] = UnitOf(n.x, n.y, n.z, &unit) && !(length < CancelledFraction * contributions[i]);
     mesh->normals.push_back(usable[i] ? unit : PlaceholderNormal);
   }
   int32_t placeholderIndex = -1;

@@ -27,8 +27,9 @@ enum class ExportResult {
 constexpr const char* PovSolidName = "GyroluxSolid";
 
 // The solid as the exporters write it. Normals are unit vectors; a corner whose vertex normal
-// is zero or not finite (two coincident facets cancelling, an overflow) gets its triangle's own
-// normal instead, so that no reader has to normalise a zero vector.
+// is zero, not finite (an overflow) or cancelled out (coincident, opposite facets, as with two
+// segments per revolution) gets its triangle's own normal instead, so that no reader has to
+// normalise a zero vector or shade with a direction made of rounding.
 struct ExportMesh {
   struct Triangle {
     int16_t v[3];  // vertex numbers, as in FacetIndices

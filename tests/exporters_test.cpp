@@ -259,6 +259,29 @@ TEST_F(ExportersTest, UnusableVertexNormalsAreReplacedByTheTrianglesOwnNormal) {
   }
 }
 
+TEST_F(ExportersTest, ANormalLeftOverFromCancellingFacetsCountsAsNone) {
+  // Two segments per revolution: each band is two coincident facets wound against each other,
+  // and the vertex normals are rounding noise.
+  SetSolid({{1, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {1, 1, 0}}, {{{0, 1, 2, 3}}, {{3, 2, 1, 0}}});
+  for (int i = 0; i < 4; ++i) VertexNormals[i] = Point3{3e-7f, -2e-7f, 1e-7f};
+  ExportMesh mesh;
+  BuildExportMesh(&mesh);
+  EXPECT_TRUE(mesh.cornersRedirected);
+  for (const auto& t : mesh.triangles)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(t.n[k], 4);
+      EXPECT_NEAR(std::fabs(mesh.normals.at(t.n[k]).z), 1.0, 1e-6);
+    }
+
+  // A solid that is merely small keeps its own (small) vertex normals.
+  std::vector<Point3> tiny = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}};
+  for (Point3& p : tiny) p = Point3{p.x * 1e-4f, p.y * 1e-4f, p.z * 1e-4f};
+  SetSolid(tiny, {{{0, 1, 2, 3}}, {{0, 4, 1}}, {{1, 4, 2}}, {{2, 4, 3}}, {{3, 4, 0}}});
+  BuildExportMesh(&mesh);
+  EXPECT_FALSE(mesh.cornersRedirected);
+  EXPECT_NEAR(mesh.normals[4].y, 1.0, 1e-6);
+}
+
 TEST_F(ExportersTest, ATriangleWithoutAreaAndWithoutNormalsStillGetsUnitNormals) {
   SetSolid({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{{0, 1, 2}}});
   ExportMesh mesh;

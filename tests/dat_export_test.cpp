@@ -1,0 +1,194 @@
+// DAT-Export through the menus on the replay device: the item, its prompts and their places,
+// the files it writes (the same bytes as `gyrolux build`), its report and its refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/replay_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char Sphere[] =
+    "    5      0.01000      0.01000\n"
+    "    0      0    339      0.00000      0.00000\n"
+    "    1     70    269      0.70000      0.70000\n"
+    "    2    100    169      1.00000      1.70000\n"
+    "    3     70     69      0.70000      2.70000\n"
+    "    4      0     -1      0.00000      3.40000\n";
+
+// Start-up, Profile-Read of SPHERE.PRF, Spin-Revolve (and the view), back on the bar.
+const char ReadAndSpin[] =
+    "key Space\n"
+    "key p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
+    "key s\nkey r\nkey Space\nkey Esc\n";
+
+class DatExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gyrolux-export-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteFile(dir_ + "/SPHERE.PRF", Sphere);
+    fs::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/data/GYROLUX.HLP", dir_ + "/GYROLUX.HLP");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  ReplayRun Run(const std::string& script) { return RunReplay(script, {}, dir_); }
+  TextSnap Snap(const ReplayRun& run, const std::string& name) {
+    TextSnap snap = ReadTextSnap(run.snapDir, name);
+    EXPECT_TRUE(snap.ok) << name;
+    return snap;
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // The files the program wrote, besides the inputs and the snapshots.
+  std::vector<std::string> Written() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::string n = e.path().filename();
+      if (n != "SPHERE.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt") names.push_back(n);
+    }
+    return names;
+  }
+
+  std::string dir_;
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The DAT menu is open with Export highlighted and nothing else.
+bool OnExport(const TextSnap& snap) {
+  if (snap.Text(30, 7, 20) != " Export             " || snap.Attr(30, 7) == 0x70) return false;
+  for (int y = 3; y <= 6; ++y)
+    if (snap.Attr(30, y) != 0x70) return false;
+  return true;
+}
+
+TEST_F(DatExportTest, TheDatMenuHasExportAsItsFifthItem) {
+  ReplayRun run = Run(std::string("key Space\nkey d\nsnap dat\nkey e\nsnap chosen\n"));
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap dat = Snap(run, "dat");
+  EXPECT_EQ(dat.Text(30, 6, 20), " Clear_Texture      ");
+  EXPECT_EQ(dat.Text(30, 7, 20), " Export             ");
+  EXPECT_EQ(dat.Attr(31, 7), 0x7C);  // hot letter E in light red on light grey
+  EXPECT_EQ(dat.Attr(30, 7), 0x70);
+  EXPECT_EQ(dat.Attr(32, 7), 0x70);
+  EXPECT_EQ(dat.Text(30, 8, 20), std::string(20, ' '));  // the pull-down ends on row 7
+  // E runs DAT-Export, which has no solid to write yet.
+  TextSnap chosen = Snap(run, "chosen");
+  EXPECT_EQ(chosen.Text(2, 20, 65), "Facets have not been calculated, use Spin-Revolve or Spin-Helical");
+  EXPECT_EQ(chosen.Text(2, 21, 11), "Hit any key");
+  EXPECT_EQ(Written().size(), 0u);
+}
+
+TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
+  ReplayRun run = Run(std::string(ReadAndSpin) +
+                      "key d\nkey e\nsnap format\ntype 3\nsnap typed\nkey Enter\nsnap name\n"
+                      "type SOLID.OBJ\nkey Enter\nsnap report\nkey Space\nsnap back\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap format = Snap(run, "format");
+  EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
+  EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
+            " 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
+  for (int x = 2; x <= 4; ++x) EXPECT_EQ(format.Attr(x, 22), 0x70) << x;  // the field, 3 wide
+  EXPECT_NE(format.Attr(5, 22), 0x70);
+  EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
+
+  TextSnap name = Snap(run, "name");
+  EXPECT_EQ(name.Text(2, 19, 78), std::string(78, ' '));
+  EXPECT_EQ(Trimmed(name.Text(2, 20, 78)), "Enter filename (with extenstion) to save GYROLUX data to:");
+  for (int x = 2; x <= 71; ++x) EXPECT_EQ(name.Attr(x, 21), 0x70) << x;  // the field, 70 wide
+  EXPECT_NE(name.Attr(72, 21), 0x70);
+  EXPECT_EQ(name.Text(2, 22, 78), std::string(78, ' '));
+
+  TextSnap report = Snap(run, "report");
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "60 triangles written to file");
+  EXPECT_EQ(Trimmed(report.Text(2, 20, 78)), "Actual maximum XYZ dimensions were:");
+  EXPECT_EQ(Trimmed(report.Text(2, 21, 78)),
+            "   X   -1.00000    1.00000  Y    0.00000    3.40000  Z   -0.95106    0.95106");
+  EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Wavefront OBJ");
+  EXPECT_EQ(Trimmed(report.Text(2, 24, 78)), "Hit any key");
+  // Back in the DAT menu on Export.
+  EXPECT_TRUE(OnExport(Snap(run, "back")));
+  EXPECT_NE(ReadFile(Path("SOLID.OBJ")), "");
+}
+
+// Each format through the menu gives the very bytes that `gyrolux build` gives for the same
+// profile and settings.
+TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
+  struct Case {
+    const char* number;
+    const char* name;
+    const char* format;
+  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"}, {"4", "S.STL", "stl"}};
+  // Number_Of_Segments 12 and an XForm step first, so that the settings are seen to count.
+  std::string script =
+      "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
+           "key s\nkey s\nkey n\ntype 12\nkey Enter\nkey Esc\nkey r\nkey Space\nkey Esc\n"
+           "key x\nkey r\ntype x 30\nkey Enter\nkey Space\nkey Esc\nkey d\n";
+  for (const Case& c : cases)
+    script += std::string("key e\ntype ") + c.number + "\nkey Enter\ntype " + c.name + "\nkey Enter\nkey Space\n";
+  script += "key Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  for (const Case& c : cases) {
+    std::string menus = ReadFile(Path(c.name));
+    ASSERT_NE(menus, "") << c.name;
+    std::string batch = Path(std::string("batch-") + c.name);
+    std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY +
+                          "' build SPHERE.PRF -o '" + batch + "' --format " + c.format +
+                          " --segments 12 --rotate x 30 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(batch), menus) << c.name;
+  }
+  EXPECT_NE(ReadFile(Path("S.POV")).find("#version 3.7;"), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 72u * 50u);
+}
+
+TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
+  ReplayRun run = Run(std::string(ReadAndSpin) +
+                      "key d\n"
+                      "key e\nkey Esc\nsnap escformat\n"
+                      "key e\ntype 7\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype x\nkey Enter\nkey Space\n"
+                      "key e\ntype 2\nkey Enter\ntype NOT.INC\nkey Esc\nsnap escname\n"
+                      "key e\ntype 1\nkey Enter\ntype no/such/dir/A.POV\nkey Enter\nsnap cantopen\nkey Space\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  EXPECT_TRUE(OnExport(Snap(run, "escformat")));  // straight back to the menu
+  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 4, hit any key");
+  EXPECT_TRUE(OnExport(Snap(run, "escname")));
+  EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),
+            "Can't open no/such/dir/A.POV for some reason, hit any key");
+  EXPECT_EQ(Written().size(), 0u);
+}
+
+TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
+  WriteFile(Path("BIG.OBJ"), "old\n");
+  ReplayRun run = Run(std::string(ReadAndSpin) +
+                      "key x\nkey s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\n"
+                      "key s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\nkey Esc\n"
+                      "key d\nkey e\ntype 3\nkey Enter\ntype BIG.OBJ\nkey Enter\nsnap refused\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap refused = Snap(run, "refused");
+  EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)),
+            "The solid is too large to write (numbers not finite), nothing was saved");
+  EXPECT_EQ(Trimmed(refused.Text(2, 22, 78)), "Use XForm-Original or a smaller scale, hit any key");
+  EXPECT_EQ(ReadFile(Path("BIG.OBJ")), "old\n");
+}
+
+TEST_F(DatExportTest, F1InTheFormatFieldShowsTheExportHelp) {
+  ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\nkey F1\nsnap help\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  EXPECT_EQ(Snap(run, "help").Text(2, 2, 10), "DAT-EXPORT");
+}
+
+}  // namespace
