@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"
+#include "tests/support/replay_run.h"
 
 namespace {
 
@@ -456,4 +457,168 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{{{-500, -500}, {5000, 5000}}, 0, 0, 0},                      // off screen
         NearestCase{{{3, 4}, {0, 5}, {5, 0}}, 0, 0, 0}));                        // all at 5
 
+}  // namespace
+
+// ---- End to end: the whole program on the replay device.
+
+namespace {
+namespace e2e {
+
+using namespace mousescript;
+
+using Pixel = std::pair<int, int>;
+
+// The start-up key, then Profile-Draw from the menu bar.
+const char* const DrawStart = "key Enter\nkey p\nkey d\n";
+
+std::string Clicks(const std::vector<Pixel>& points) {
+  std::string s;
+  for (const Pixel& p : points)
+    s += "move " + std::to_string(p.first) + " " + std::to_string(p.second) +
+         "\nidle 5\nclick left\nidle 5\n";
+  return s;
+}
+std::string MoveTo(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nidle 5\n";
+}
+const char* const Right = "click right\nidle 5\n";
+
+// The listing rows of the accepted profile, with "Hit any key" after them.
+void ExpectListing(const TextSnap& snap, const std::vector<std::string>& rows) {
+  ASSERT_TRUE(snap.ok);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string row = snap.Row(static_cast<int>(i) + 1);
+    EXPECT_EQ(row.substr(0, rows[i].size()), rows[i]) << "row " << i + 1;
+  }
+  EXPECT_EQ(snap.Text(1, static_cast<int>(rows.size()) + 1, 11), "Hit any key");
+}
+
+// The PNG agrees with the exclusive-or picture of the axes and these lines in the rows that no
+// text of the editor touches.
+void ExpectXorPicture(const PngImage& png, const Lines& lines) {
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 480);
+  Lines all = {{{0, 239}, {639, 239}}, {{0, 0}, {0, 478}}};
+  all.insert(all.end(), lines.begin(), lines.end());
+  machine::Reset();
+  Picture expected = XorPicture(all);
+  int wrong = 0;
+  for (int y = CleanTop; y <= CleanBottom; ++y)
+    for (int x = 0; x < 640; ++x) wrong += png.ColorIndex(x, y) != expected.pixels[y][x];
+  EXPECT_EQ(wrong, 0) << "pixels that are not the axes and the profile's segments";
+}
+
+Lines Polyline(const std::vector<Pixel>& points) {
+  Lines out;
+  for (size_t i = 0; i + 1 < points.size(); ++i) out.push_back({points[i], points[i + 1]});
+  return out;
+}
+
+int WhiteInRows(const PngImage& png, int x0, int y0, int x1, int y1, int color = 15) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += png.ColorIndex(x, y) == color;
+  return n;
+}
+
+TEST(ProfileEditorEndToEnd, DrawWithMovesAndClicksThenTheAcceptedListing) {
+  const std::vector<Pixel> points = {{0, 100}, {200, 120}, {250, 240}, {0, 380}};
+  Lines band = Polyline(points);
+  band.push_back({{0, 380}, {300, 300}});
+  ReplayRun run = RunReplay(std::string(DrawStart) + Clicks(points) + MoveTo(300, 300) +
+                            "snap band\n" + Right + "snap edit\n" + Right + "snap listing\n" +
+                            "key Space\nsnap menu\n");
+  EXPECT_EQ(run.status, 3) << run.stderrText;  // the script ends at the menu
+  PngImage bandPng = ReadPng(run.snapDir + "/band.png");
+  ExpectXorPicture(bandPng, band);
+  // The help hint in yellow at the bottom left, the read-out of (300, 300) at the bottom right.
+  EXPECT_GT(WhiteInRows(bandPng, 50, 466, 50 + 15 * 8, 473, 14), 0);
+  EXPECT_GT(WhiteInRows(bandPng, 394, 465, 633, 472), 0);
+  ExpectXorPicture(ReadPng(run.snapDir + "/edit.png"), Polyline(points));
+  // Both ends on the Y axis: accepted without the question.
+  ExpectListing(ReadTextSnap(run.snapDir, "listing"),
+                {"Point:     1  X:     0.00000  Y:     1.39000",
+                 "Point:     2  X:     2.00000  Y:     1.19000",
+                 "Point:     3  X:     2.50000  Y:    -0.01000",
+                 "Point:     4  X:     0.00000  Y:    -1.41000"});
+  // Back on the menus in text mode.
+  EXPECT_TRUE(ReadTextSnap(run.snapDir, "menu").ok);
+}
+
+// An open profile of three or four points off the Y axis, and each answer to the question.
+TEST(ProfileEditorEndToEnd, ClosureQuestionPaths) {
+  const std::vector<Pixel> three = {{100, 100}, {200, 150}, {300, 300}};
+  const std::vector<Pixel> four = {{100, 100}, {200, 150}, {300, 300}, {150, 350}};
+  const std::string p1 = "Point:     1  X:     1.00000  Y:     1.39000";
+  const std::string p2 = "Point:     2  X:     2.00000  Y:     0.89000";
+  const std::string p3 = "Point:     3  X:     3.00000  Y:    -0.61000";
+  const std::string p4 = "Point:     4  X:     1.50000  Y:    -1.11000";
+  const std::string closing = "Point:     4  X:     1.00000  Y:     1.39000";
+  struct Case {
+    const char* what;
+    std::vector<Pixel> points;
+    std::string answer;  // script lines from the question on, up to the listing
+    std::vector<std::string> listing;
+  };
+  const Case cases[] = {
+      {"A closes with a copy of the first point", three,
+       "key a\nsnap hit\nkey Space\n", {p1, p2, p3, closing}},
+      {"M puts the last point onto the first", four, "key M\nsnap hit\nkey Space\n",
+       {p1, p2, p3, closing}},
+      {"M with three points goes on editing; A then ends it", three,
+       "key m\n" + MoveTo(310, 310) + "snap still\nkey A\nsnap hit\nkey Space\n",
+       {p1, p2, p3, closing}},
+      {"any other key takes the profile open", four, "key x\n", {p1, p2, p3, p4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplayRun run = RunReplay(std::string(DrawStart) + Clicks(c.points) + Right + Right +
+                              "snap question\n" + c.answer + "snap listing\nkey Space\n");
+    PngImage question = ReadPng(run.snapDir + "/question.png");
+    ASSERT_TRUE(question.ok) << run.stderrText;
+    EXPECT_GT(WhiteInRows(question, 50, 429, 50 + 58 * 8, 436), 0) << "no question";
+    EXPECT_GT(WhiteInRows(question, 50, 439, 50 + 54 * 8, 446), 0) << "no second line";
+    if (c.answer.find("snap hit") != std::string::npos) {
+      PngImage hit = ReadPng(run.snapDir + "/hit.png");
+      EXPECT_GT(WhiteInRows(hit, 531, 20, 619, 27), 0) << "no \"Hit any key\" top right";
+      // A (three points) appends a copy of the first point; M (four) replaces the last.
+      std::vector<Pixel> closed = c.points;
+      if (c.points.size() == 3)
+        closed.push_back(c.points.front());
+      else
+        closed.back() = c.points.front();
+      ExpectXorPicture(hit, Polyline(closed));
+    }
+    if (c.answer.find("snap still") != std::string::npos) {
+      // Still in the editor, the question on the screen, the pointer read-out following.
+      PngImage still = ReadPng(run.snapDir + "/still.png");
+      EXPECT_GT(WhiteInRows(still, 50, 429, 50 + 58 * 8, 436), 0);
+      ExpectXorPicture(still, Polyline(c.points));
+    }
+    ExpectListing(ReadTextSnap(run.snapDir, "listing"), c.listing);
+  }
+}
+
+TEST(ProfileEditorEndToEnd, DraggingOneEndOntoTheOtherClosesTheProfile) {
+  const std::vector<Pixel> points = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
+  // Pick the last point, drag it exactly onto the first and drop it; then both ends move
+  // together: pick the shared end and take it to (120, 80).
+  ReplayRun run = RunReplay(std::string(DrawStart) + Clicks(points) + Right +
+                            Clicks({{150, 250}}) + MoveTo(100, 100) + "click left\nidle 5\n" +
+                            "snap closed\n" + Clicks({{100, 100}}) + MoveTo(120, 80) +
+                            "click left\nidle 5\nsnap moved\n" + Right + "snap listing\nkey Space\n");
+  ExpectXorPicture(ReadPng(run.snapDir + "/closed.png"),
+                   Polyline({{100, 100}, {200, 100}, {200, 200}, {100, 100}}));
+  ExpectXorPicture(ReadPng(run.snapDir + "/moved.png"),
+                   Polyline({{120, 80}, {200, 100}, {200, 200}, {120, 80}}));
+  // Closed: accepted at the right press without the question.
+  ExpectListing(ReadTextSnap(run.snapDir, "listing"),
+                {"Point:     1  X:     1.20000  Y:     1.59000",
+                 "Point:     2  X:     2.00000  Y:     1.39000",
+                 "Point:     3  X:     2.00000  Y:     0.39000",
+                 "Point:     4  X:     1.20000  Y:     1.59000"});
+}
+
+}  // namespace e2e
 }  // namespace
