@@ -43,7 +43,7 @@ const Layout PullDowns[] = {
     {6, 17, 3, {" Scale     ", " Translate ", " Rotate    ", " Original  "}},
     {7, 30, 3,
      {" Bounding_Clearance ", " Generate           ", " Texture            ",
-      " Clear_Texture      "}},
+      " Clear_Texture      ", " Export             "}},
 };
 
 // The highlighted bar item and, for each pull-down, its highlighted item (0 when not shown).

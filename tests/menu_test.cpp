@@ -79,7 +79,7 @@ const MenuLayout Layouts[] = {
     {6, false, 17, 3, {" Scale     ", " Translate ", " Rotate    ", " Original  "}, {{1, 3}}},
     {7, false, 30, 3,
      {" Bounding_Clearance ", " Generate           ", " Texture            ",
-      " Clear_Texture      "},
+      " Clear_Texture      ", " Export             "},
      {{1, 5}}},
 };
 
@@ -200,6 +200,8 @@ TEST_F(MenuTest, KeysGiveTheExpectedResult) {
       {"XForm O is Original", 6, 1, Keys({'o'}), 4},
       {"DAT C is Clear_Texture", 7, 1, Keys({'c'}), 4},
       {"DAT G is Generate", 7, 1, Keys({'G'}), 2},
+      {"DAT E is Export", 7, 1, Keys({'e'}), 5},
+      {"Up on the first DAT item wraps to Export", 7, 1, Keys({Up, Enter}), 5},
       {"letters without an item, digits, punctuation and other keys do nothing", 1, 2,
        Keys({'z', 'H', '1', '.', ' ', Tab, Del, Home, 0x1000 /* Alt-Q */, 0x3C00, Enter}), 2},
       {"a hot letter of another menu does nothing", 2, 2, Keys({'h', 'T', Enter}), 2},
@@ -229,7 +231,7 @@ TEST_F(MenuTest, PullDownCoversExactlyItsRectangle) {
     int16_t menu;
     int left, top, right, bottom;
   };
-  const Box boxes[] = {{2, 2, 3, 11, 8}, {3, 11, 3, 20, 5}, {6, 17, 3, 27, 6}, {7, 30, 3, 49, 6}};
+  const Box boxes[] = {{2, 2, 3, 11, 8}, {3, 11, 3, 20, 5}, {6, 17, 3, 27, 6}, {7, 30, 3, 49, 7}};
   for (const Box& b : boxes) {
     SCOPED_TRACE(b.menu);
     Open(1, 1, Keys({Esc}));
@@ -249,7 +251,7 @@ TEST_F(MenuTest, PullDownCoversExactlyItsRectangle) {
 TEST_F(MenuTest, MovingTheHighlightRepaintsBothItems) {
   Open(1, 1, Keys({Right}) + Look([] { ExpectDrawn(1, 2); }) + Keys({Left, Left}) +
                  Look([] { ExpectDrawn(1, 7); }) + Keys({Esc}));
-  Open(7, 1, Keys({Up}) + Look([] { ExpectDrawn(7, 4); }) + Keys({Down, Down}) +
+  Open(7, 1, Keys({Up}) + Look([] { ExpectDrawn(7, 5); }) + Keys({Down, Down}) +
                  Look([] { ExpectDrawn(7, 2); }) + Keys({Esc}));
 }
 
@@ -376,7 +378,7 @@ void OpenWithBufferFailing(long n) {
 TEST(MenuDeathTest, NoMemoryForASaveBufferEndsTheProgramWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The buffers are allocated menu by menu; each is its width x item count x 2 bytes.
-  const int bytes[] = {0, 630, 120, 60, 22, 120, 88, 160};
+  const int bytes[] = {0, 630, 120, 60, 22, 120, 88, 200};
   for (int menu = 1; menu <= 7; ++menu) {
     SCOPED_TRACE(menu);
     std::string expected = "row 01|Sorry, can't allocate buffers for menu " + std::to_string(menu) +
