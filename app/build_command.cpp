@@ -6,6 +6,7 @@
 // formats). The checks and their message texts are the menus' own; they go to stderr.
 #include "app/build_command.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -155,7 +156,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 // A single-precision number that takes the whole argument and is finite once stored.
 bool ParseFloat(const char* text, float* out) {
   if (text == nullptr || *text == '\0') return false;
-  if (*text == ' ' || *text == '\t' || *text == '\n') return false;
+  if (std::isspace(static_cast<unsigned char>(*text))) return false;
   errno = 0;
   char* end = nullptr;
   double value = std::strtod(text, &end);
@@ -170,7 +171,7 @@ bool ParseFloat(const char* text, float* out) {
 // A 16-bit integer that takes the whole argument.
 bool ParseInt16(const char* text, int16_t* out) {
   if (text == nullptr || *text == '\0') return false;
-  if (*text == ' ' || *text == '\t' || *text == '\n') return false;
+  if (std::isspace(static_cast<unsigned char>(*text))) return false;
   errno = 0;
   char* end = nullptr;
   long value = std::strtol(text, &end, 10);
@@ -342,6 +343,7 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   if (positional.size() > 1) return BadUsage("one profile file only (\"" + positional[1] + "\" is extra)");
   o->profile = positional[0];
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
+  if (o->output == o->profile) return BadUsage("OUTPUT would replace the profile file");
   if (!o->formatGiven && !FormatByExtension(o->output, &o->format))
     return BadUsage("cannot tell the format from \"" + o->output +
                     "\"; use --format classic, pov, pov-include, obj or stl");

@@ -309,6 +309,10 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "thread.prf", "-o", "out.dat"}, 2,
        "one profile file only (\"thread.prf\" is extra)" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--spin"}, 2, "unknown option \"--spin\"" + seeHelp},
+      {{"sphere.prf", "-o", "sphere.prf", "--format", "obj"}, 2,
+       "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2,
+       "--revolutions: \"\t3\" is not an integer from -32768 to 32767" + seeHelp},
   };
   const std::set<std::string> before = Files();
   for (const Case& c : cases) {
