@@ -6,13 +6,16 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
 #include "core/model.h"
 #include "platform/machine.h"
 #include "support/mouse_script.h"
+#include "tests/support/replay_run.h"
 
 namespace {
 
@@ -315,6 +318,101 @@ TEST_F(WireframeTest, FarOffEndsKeepTheirSlopeAndNonNumbersAreLeftOut) {
         EXPECT_LE(std::fabs(y - onLine), 1.0) << x << "," << y;
       }
   closegraph();
+}
+
+}  // namespace
+
+// ---- End to end: Profile-Draw, then Spin-Revolve shows the wireframe.
+
+namespace {
+
+// Where a world point should land, from the closed form of the view: the eye moved to the
+// origin and a turn about X by -arctan 0.5, with the scale and offsets of the picture square.
+struct ClosedFormView {
+  double eyeX, eyeY, eyeZ, scale;
+  int maxY;
+  std::pair<int, int> Pixel(double x, double y, double z) const {
+    double vx = x - eyeX;
+    double vy = 0.89442718 * (y - eyeY) + 0.44721359 * (z - eyeZ);
+    double offset = (maxY + 1) * 0.5 - 0.5;
+    return {static_cast<int>(std::trunc(vx * scale + offset)),
+            maxY - static_cast<int>(std::trunc(vy * scale + offset))};
+  }
+};
+
+TEST(WireframeEndToEnd, ARevolvedProfileIsShownWhereTheViewPutsIt) {
+  struct Case {
+    const char* adapter;
+    int height;
+  };
+  for (const Case& c : {Case{"vga", 480}, Case{"ega", 350}}) {
+    SCOPED_TRACE(c.adapter);
+    const std::vector<std::pair<int, int>> pixels = {{0, 100}, {200, 120}, {250, 240}, {0, 300}};
+    std::string script = "key Enter\nkey p\nkey d\n";
+    for (auto [x, y] : pixels)
+      script += "move " + std::to_string(x) + " " + std::to_string(y) + "\nidle 5\nclick left\nidle 5\n";
+    script += "click right\nidle 5\nclick right\nidle 5\nkey Space\n";  // accepted, listing ended
+    script += "key Esc\nkey s\nkey r\nsnap view\nkey Space\nsnap menu\n";
+    ReplayRun run = RunReplay(script, {"--adapter", c.adapter});
+    PngImage png = ReadPng(run.snapDir + "/view.png");
+    ASSERT_TRUE(png.ok) << run.stderrText;
+    ASSERT_EQ(png.height, c.height);
+    EXPECT_TRUE(ReadTextSnap(run.snapDir, "menu").ok) << "the view did not end on the key";
+
+    // The solid: rings of 10 vertices (X cos a, Y, -X sin a), single vertices on the axis.
+    const int maxY = c.height - 1;
+    const float yLimit = static_cast<float>((maxY - 1) * static_cast<double>(0.01f) / 2.0);
+    std::vector<Point3> solid;
+    for (auto [px, py] : pixels) {
+      double x = px * static_cast<double>(0.01f), y = yLimit - py * static_cast<double>(0.01f);
+      if (px == 0) {
+        solid.push_back(Point3{0, static_cast<float>(y), 0});
+        continue;
+      }
+      for (int j = 0; j < 10; ++j) {
+        double a = j * 2.0 * 3.14159265358979 / 10;
+        solid.push_back(Point3{static_cast<float>(x * std::cos(a)), static_cast<float>(y),
+                               static_cast<float>(-x * std::sin(a))});
+      }
+    }
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    for (const Point3& p : solid) {
+      const double v[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], v[k]);
+        hi[k] = std::max(hi[k], v[k]);
+      }
+    }
+    double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    ClosedFormView view{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2 - size / 2,
+                        (lo[2] + hi[2]) / 2 + size, maxY / (size * 1.5), maxY};
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (const Point3& p : solid) {
+      auto [x, y] = view.Pixel(p.x, p.y, p.z);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      bool lit = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) lit = lit || png.ColorIndex(x + dx, y + dy) == 15;
+      EXPECT_TRUE(lit) << "no line ends near the vertex at pixel (" << x << ", " << y << ")";
+    }
+    // White lines only, and only within the vertices' box (the outlines join vertices).
+    int outside = 0, white = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < 640; ++x) {
+        int color = png.ColorIndex(x, y);
+        EXPECT_TRUE(color == 0 || color == 15) << x << "," << y;
+        if (color != 15) continue;
+        ++white;
+        outside += x < left - 1 || x > right + 1 || y < top - 1 || y > bottom + 1;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(white, 1000);
+    // The picture fills the square of the screen's height at the left edge.
+    EXPECT_LT(right, c.height);
+  }
 }
 
 }  // namespace
