@@ -3,7 +3,9 @@
 #include "tui/line_editor.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -224,6 +226,45 @@ TEST_F(LineEditorTest, FieldNeverRunsPastTheLastColumn) {
   EXPECT_EQ(Edit(75, 25, 10, input), 1);
   EXPECT_STREQ(buffer, "abcdeh");
   EXPECT_EQ(std::memcmp(screen, machine::Text, sizeof screen), 0);
+}
+
+TEST_F(LineEditorTest, F1ShowsTheHelpOfTheMenuItemAndEditingGoesOnWhereItWas) {
+  // A help file of our own, found first in the current directory.
+  char dir[] = "/tmp/gyrolux-field-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string help = std::string(dir) + "/GYROLUX.HLP";
+  std::FILE* f = std::fopen(help.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("*** 5 1 Revolutions\nHELP FOR REVOLUTIONS\n*** 5 2 Pitch\nHELP FOR PITCH\n***\n", f);
+  std::fclose(f);
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+
+  CurrentMenu = 5;
+  CurrentItem = 2;
+  bool sawHelp = false;
+  std::vector<Step> input = Typed("1.5") + Keys({Left, Left, 0x3B00});
+  input.push_back({0, [&sawHelp] {
+                     for (int y = 1; y <= 25; ++y)
+                       if (Cells(1, y, 80).find("HELP FOR PITCH") != std::string::npos) sawHelp = true;
+                   }});
+  input = input + Typed("z");  // the key that ends the help
+  input.push_back({0, [] {
+                     EXPECT_EQ(Cells(2, 22, 5), "1.5  ");
+                     for (int x = 2; x <= 16; ++x) EXPECT_EQ(AttrAt(x, 22), 0x70) << x;
+                     EXPECT_EQ(machine::CursorX, 3);
+                     EXPECT_EQ(machine::CursorY, 22);
+                   }});
+  input = input + Typed("7") + Keys({Enter});
+  EXPECT_EQ(Edit(2, 22, 15, input), 1);
+  EXPECT_TRUE(sawHelp);
+  EXPECT_STREQ(buffer, "175");
+  CurrentMenu = CurrentItem = 0;
+
+  ASSERT_EQ(chdir(old), 0);
+  std::remove(help.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
