@@ -16,6 +16,7 @@
 #include "profile/mouse.h"
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"
+#include "tests/support/replay_run.h"
 
 namespace {
 
@@ -236,6 +237,90 @@ TEST_F(MouseHelpTest, OnTheEgaScreenTheBoxIsInTheSamePlace) {
   machine::SetAdapter(machine::Adapter::Ega);
   Run(ExpectPage({"Page one, line one", "Page one, line two", "   (Esc to end)"}, "EGA") + Key(Esc));
   machine::SetAdapter(machine::Adapter::Vga);
+}
+
+}  // namespace
+
+// ---- End to end: F1 in the profile editor with the help file the program ships.
+
+namespace {
+
+// Pages of the shipped MOUSE HELP block: its lines that end a page.
+int ShippedPages() {
+  std::string text = ReadFile(std::string(GYROLUX_SOURCE_DIR) + "/data/GYROLUX.HLP");
+  size_t begin = text.find("MOUSE HELP"), end = text.find("END MOUSE HELP");
+  if (begin == std::string::npos || end == std::string::npos) return 0;
+  int pages = 0;
+  for (size_t at = text.find("(Esc to end)", begin); at != std::string::npos && at < end;
+       at = text.find("(Esc to end)", at + 1))
+    ++pages;
+  return pages;
+}
+
+bool SameImage(const PngImage& a, const PngImage& b) {
+  return a.ok && b.ok && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+bool SameRowsOf(const PngImage& a, const PngImage& b, int top, int bottom) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.ColorIndex(x, y) != b.ColorIndex(x, y)) return false;
+  return true;
+}
+
+TEST(MouseHelpEndToEnd, F1PagesThroughTheHelpAndEscPutsThePixelsBack) {
+  const int pages = ShippedPages();
+  ASSERT_GE(pages, 2) << "the shipped help has no paged MOUSE HELP block";
+  const std::string drawing =
+      "key Enter\nkey p\nkey d\n"
+      "move 100 100\nidle 5\nclick left\nidle 5\nmove 200 150\nidle 5\nclick left\nidle 5\n"
+      "move 300 120\nidle 5\nclick left\nidle 5\nmove 350 200\nidle 5\n";
+  // Later drawing after the overlay: the band moves (its old position is erased by drawing it
+  // again), a right press ends drawing and a point is dragged.
+  const std::string later =
+      "move 420 260\nidle 5\nclick right\nidle 5\nmove 200 150\nidle 5\nclick left\nidle 5\n"
+      "move 250 60\nidle 5\nclick left\nidle 5\nsnap final\n";
+  std::string overlay = "snap before\nkey F1\nsnap page1\n";
+  for (int p = 2; p <= pages; ++p) overlay += "key PgDn\nsnap page" + std::to_string(p) + "\n";
+  overlay += "key PgDn\nsnap last\n";
+  for (int p = pages - 1; p >= 1; --p) overlay += "key PgUp\n";
+  overlay += "key PgUp\nsnap first\nkey Esc\nsnap after\n";
+
+  ReplayRun with = RunReplay(drawing + overlay + later);
+  ReplayRun without = RunReplay(drawing + later);
+  auto png = [&](const std::string& name) { return ReadPng(with.snapDir + "/" + name + ".png"); };
+  PngImage before = png("before"), after = png("after");
+  ASSERT_TRUE(before.ok) << with.stderrText;
+  EXPECT_TRUE(SameImage(before, after)) << "Esc did not put the screen back pixel for pixel";
+
+  std::vector<PngImage> shown;
+  for (int p = 1; p <= pages; ++p) shown.push_back(png("page" + std::to_string(p)));
+  for (int p = 0; p < pages; ++p) {
+    SCOPED_TRACE(p + 1);
+    const PngImage& page = shown[p];
+    ASSERT_TRUE(page.ok);
+    // The editor's picture above row 42 and below row 320; the box between.
+    EXPECT_TRUE(SameRowsOf(page, before, 0, 41));
+    EXPECT_TRUE(SameRowsOf(page, before, 321, 479));
+    int cyan = 0, black = 0;
+    for (int y = 42; y <= 320; ++y)
+      for (int x = 0; x < 640; ++x) {
+        cyan += page.ColorIndex(x, y) == 11;
+        black += page.ColorIndex(x, y) == 0;
+      }
+    EXPECT_EQ(cyan + black, 640 * 279) << "the box holds other colours than cyan and black";
+    EXPECT_GT(black, 1000) << "no text in the box";
+    if (p > 0) {
+      EXPECT_FALSE(SameImage(page, shown[p - 1])) << "PgDn did not turn the page";
+    }
+  }
+  EXPECT_TRUE(SameImage(png("last"), shown.back())) << "PgDn went past the last page";
+  EXPECT_TRUE(SameImage(png("first"), shown.front())) << "PgUp did not stop at page 1";
+
+  // The editor's later exclusive-or erasing works as if the overlay had never been shown.
+  PngImage edited = png("final");
+  ASSERT_TRUE(edited.ok) << with.stderrText;
+  EXPECT_TRUE(SameImage(edited, ReadPng(without.snapDir + "/final.png")));
 }
 
 }  // namespace
