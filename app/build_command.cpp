@@ -240,11 +240,8 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       positional.push_back(arg);
       continue;
     }
-    // The values of an option: the next count arguments.
-    auto values = [&](int count) -> bool {
-      if (i + count >= argc) return false;
-      return true;
-    };
+    // True when the next count arguments are there to be the option's values.
+    auto values = [&](int count) { return i + count < argc; };
     auto needs = [&](const char* what) {
       return BadUsage(arg + " needs " + what);
     };
