@@ -219,6 +219,26 @@ TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
   EXPECT_FALSE(lit(mid(p3, p0)));
 }
 
+TEST_F(WireframeTest, ATriangleStartsWithTheEdgeFromItsLastVertexToItsFirst) {
+  SetExtents(-1.0, 1.0);
+  AddVertex(-1, -1, 0);  // 0: bottom left, seen from the front
+  AddVertex(1, -1, 0);   // 1: bottom right
+  AddVertex(1, 1, 0);    // 2: top right
+  AddVertex(-1, 1, 0);   // 3: top left
+  AddFacet({0, 1, 3});
+  Picture shown = View();
+  auto column = [&](int x, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) n += shown.pixels[y][x] == 15;
+    return n;
+  };
+  auto p0 = PixelOf(viewVertices[0]), p3 = PixelOf(viewVertices[3]), p1 = PixelOf(viewVertices[1]);
+  // The left edge 3-0 is the closing edge: drawn along its whole length.
+  EXPECT_EQ(column(p0.first, p3.second, p0.second), p0.second - p3.second + 1);
+  // No right edge 1-2.
+  EXPECT_EQ(column(p1.first, p3.second, p1.second - 2), 0);
+}
+
 TEST_F(WireframeTest, SlotsMarkedMinusOneDrawNothingAndSlotsNameTheirFacet) {
   SetExtents(-1.0, 1.0);
   AddVertex(-1, -1, 0);
