@@ -33,7 +33,7 @@ void MatrixProduct(const Matrix4& a, const Matrix4& b, Matrix4& p) {
 
 void BuildRotation(int16_t axis, float angle, Matrix4& m) {
   ClearMatrix(m);
-  m.m[axis][axis] = 1.0;
+  if (axis >= 1 && axis <= 3) m.m[axis][axis] = 1.0;  // callers pass 1, 2 or 3 only
   m.m[4][4] = 1.0;
   const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
   const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
