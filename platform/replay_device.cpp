@@ -62,7 +62,11 @@ bool CharacterKeys(const std::string& text, std::vector<uint16_t>* keys, std::st
       return false;
     }
     if (!pckeys::ForUnicode(c, &code)) {
-      *bad = "\"" + text.substr(start, at - start) + "\" cannot be typed on this keyboard";
+      // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
+      std::string message = "\"";
+      message += text.substr(start, at - start);
+      message += "\" cannot be typed on this keyboard";
+      *bad = message;
       return false;
     }
     keys->push_back(code);
