@@ -140,6 +140,18 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
   return true;
 }
 
+// Replaces the profile and its scales; the solid no longer matches, so both build flags clear.
+void TakeProfileIntoModel(const ProfileFileData& data) {
+  for (int i = 0; i < data.count; i++) ProfilePoints[i] = data.points[i];
+  NumProfilePoints = data.count;
+  XSnap = data.xSnap;
+  YSnap = data.ySnap;
+  YLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(YSnap) / 2.0);
+  ProfileDefined = 1;
+  RevolveDone = 0;
+  HelicalDone = 0;
+}
+
 // Profile-Read: asks for a file name, and takes the file into the model only when the whole
 // file is sound; otherwise the model stays as it was and only the remembered name changes.
 void ProfileRead() {
@@ -156,14 +168,7 @@ void ProfileRead() {
     getch();
     return;
   }
-  for (int i = 0; i < data.count; i++) ProfilePoints[i] = data.points[i];
-  NumProfilePoints = data.count;
-  XSnap = data.xSnap;
-  YSnap = data.ySnap;
-  YLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(YSnap) / 2.0);
-  ProfileDefined = 1;
-  RevolveDone = 0;
-  HelicalDone = 0;
+  TakeProfileIntoModel(data);
 }
 
 // Profile-Save: writes the profile beside the target first and replaces the old file only when

@@ -18,3 +18,6 @@ struct ProfileFileData {
 // On failure returns false with the message that Profile-Read shows, its two screen lines
 // separated by '\n' (the batch command prints them as one line).
 bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize);
+
+// Takes a checked profile file into the model as a successful Profile-Read does.
+void TakeProfileIntoModel(const ProfileFileData& data);
