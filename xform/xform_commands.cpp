@@ -41,6 +41,28 @@ int16_t AxisNumber(const char* word) {
 
 }  // namespace
 
+void ApplyScale(float sx, float sy, float sz) {
+  BuildScale(sx, sy, sz, ScaleMatrix);
+  PremultiplyNetMatrix(ScaleMatrix);
+  NetScale[0] = static_cast<float>(static_cast<long double>(NetScale[0]) * sx);
+  NetScale[1] = static_cast<float>(static_cast<long double>(NetScale[1]) * sy);
+  NetScale[2] = static_cast<float>(static_cast<long double>(NetScale[2]) * sz);
+}
+
+void ApplyTranslation(float tx, float ty, float tz) {
+  // BuildTranslation moves points by its negated arguments, so the solid moves as given.
+  BuildTranslation(-tx, -ty, -tz, TranslateMatrix);
+  PremultiplyNetMatrix(TranslateMatrix);
+}
+
+void ApplyRotation(int16_t axis, float degrees) {
+  // d / 360 x 2 x pi, formed wide in that order with the program's own eleven-digit pi.
+  const float angle = static_cast<float>(static_cast<long double>(degrees) / 360.0f * 2.0f *
+                                         static_cast<long double>(3.1415926535));
+  BuildRotation(axis, angle, RotateMatrix);
+  PremultiplyNetMatrix(RotateMatrix);
+}
+
 void XFormScale() {
   gotoxy(2, 15);
   ttyprintf("Current dimensions:");
@@ -60,11 +82,7 @@ void XFormScale() {
   // Only an exact zero is refused: a negative factor mirrors the solid.
   if (sx == 0.0f || sy == 0.0f || sz == 0.0f) return;
 
-  BuildScale(sx, sy, sz, ScaleMatrix);
-  PremultiplyNetMatrix(ScaleMatrix);
-  NetScale[0] = static_cast<float>(static_cast<long double>(NetScale[0]) * sx);
-  NetScale[1] = static_cast<float>(static_cast<long double>(NetScale[1]) * sy);
-  NetScale[2] = static_cast<float>(static_cast<long double>(NetScale[2]) * sz);
+  ApplyScale(sx, sy, sz);
 }
 
 void XFormTranslate() {
@@ -75,10 +93,7 @@ void XFormTranslate() {
   if (!ReadEntry(buffer)) return;
   float tx, ty, tz;
   if (!ScanThree(buffer, &tx, &ty, &tz)) return;
-
-  // BuildTranslation moves points by its negated arguments, so the solid moves as typed.
-  BuildTranslation(-tx, -ty, -tz, TranslateMatrix);
-  PremultiplyNetMatrix(TranslateMatrix);
+  ApplyTranslation(tx, ty, tz);
 }
 
 void XFormRotate() {
@@ -94,15 +109,9 @@ void XFormRotate() {
   // "%50s" cannot run past the word buffer; the entry holds at most 50 characters anyway.
   if (std::sscanf(buffer, "%50s %f", axisWord, &degrees) != 2) return;
   if (!std::isfinite(degrees)) return;
-
-  // d / 360 x 2 x pi, formed wide in that order with the program's own eleven-digit pi.
-  const float angle = static_cast<float>(static_cast<long double>(degrees) / 360.0f * 2.0f *
-                                         static_cast<long double>(3.1415926535));
   const int16_t axis = AxisNumber(axisWord);
   if (axis == 0) return;
-
-  BuildRotation(axis, angle, RotateMatrix);
-  PremultiplyNetMatrix(RotateMatrix);
+  ApplyRotation(axis, degrees);
 }
 
 void XFormOriginal() {
