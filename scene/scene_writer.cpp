@@ -121,6 +121,17 @@ SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles) {
   return SceneWriteResult::Written;
 }
 
+void PrintTrianglesAndExtents(uint32_t triangles) {
+  gotoxy(2, 19);
+  ttyprintf("%lu triangles written to file", static_cast<unsigned long>(triangles));
+  gotoxy(2, 20);
+  ttyprintf("Actual maximum XYZ dimensions were:");
+  gotoxy(2, 21);
+  ttyprintf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f", Extents[ExtMinX],
+            Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
+            Extents[ExtMaxZ]);
+}
+
 bool WriteSceneText(const char* path, uint32_t* triangles) {
   return TryWriteSceneText(path, triangles) == SceneWriteResult::Written;
 }
@@ -161,14 +172,7 @@ int16_t WriteSceneFile() {
   }
 
   const float c = BoundingClearance;
-  gotoxy(2, 19);
-  ttyprintf("%lu triangles written to file", static_cast<unsigned long>(triangles));
-  gotoxy(2, 20);
-  ttyprintf("Actual maximum XYZ dimensions were:");
-  gotoxy(2, 21);
-  ttyprintf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f", Extents[ExtMinX],
-            Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
-            Extents[ExtMaxZ]);
+  PrintTrianglesAndExtents(triangles);
   gotoxy(2, 22);
   ttyprintf("Bounding planes written surround:");
   gotoxy(2, 23);

@@ -20,3 +20,7 @@ enum class SceneWriteResult {
 };
 // WriteSceneText with the reason of a failure.
 SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles);
+
+// The first lines of the report after a file is written: "%lu triangles written to file" at
+// (2, 19), then "Actual maximum XYZ dimensions were:" and the Extents at (2, 20) and (2, 21).
+void PrintTrianglesAndExtents(uint32_t triangles);

@@ -16,6 +16,9 @@ constexpr int TableSize = 500;
 
 constexpr double TwoPi = 6.283185307;
 
+const char* const ReduceAdvice =
+    "Use Spin-Settings to reduce Number_Of_Segments or Revolutions, hit any key";
+
 float RingCos[TableSize];
 float RingSin[TableSize];
 int16_t PrevRing[MaxSegments + 1];
@@ -73,22 +76,18 @@ int16_t HelicalRefusal(SpinMessage* message) {
                              static_cast<long long>(SegmentsPerRev) *
                              static_cast<long long>(NumRevolutions);
   if (estimate > MaxFacets) {
-    AddCapacityLine(message);
-    AddLine(message, "Estimated facets after spin: ");
-    AddLine(message, "   = Segments\\revolution * (profile vertices-1) * Number Revolutions");
-    AddLine(message, "   = %lld", estimate);
-    AddLine(message, "Use Spin-Settings to reduce Number_Of_Segments or Revolutions, hit any key");
+    AddCapacityWarning(message, "Estimated facets after spin: ",
+                       "   = Segments\\revolution * (profile vertices-1) * Number Revolutions",
+                       estimate, ReduceAdvice);
     return 1;
   }
   // Only a one-point profile can pass the facet estimate with too many vertices.
   const long long vertices =
       HelicalVertexCount(NumProfilePoints, SegmentsPerRev, NumRevolutions, ProfilePoints);
   if (vertices > MaxVertices) {
-    AddCapacityLine(message);
-    AddLine(message, "Estimated vertices after spin: ");
-    AddLine(message, "   = Number Revolutions * vertices per revolution");
-    AddLine(message, "   = %lld", vertices);
-    AddLine(message, "Use Spin-Settings to reduce Number_Of_Segments or Revolutions, hit any key");
+    AddCapacityWarning(message, "Estimated vertices after spin: ",
+                       "   = Number Revolutions * vertices per revolution", vertices,
+                       ReduceAdvice);
     return 1;
   }
   return 0;

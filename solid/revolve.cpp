@@ -55,11 +55,9 @@ int16_t RevolveRefusal(SpinMessage* message) {
   const long long estimate =
       (static_cast<long long>(NumProfilePoints) - 1) * static_cast<long long>(SegmentsPerRev);
   if (estimate > MaxFacets) {
-    AddCapacityLine(message);
-    AddLine(message, "Estimated facets after spin: ");
-    AddLine(message, "   = Segments\\revolution * (profile vertices-1)");
-    AddLine(message, "   = %lld", estimate);
-    AddLine(message, "Use Spin-Settings and reduce Number_Of_Segments, hit any key");
+    AddCapacityWarning(message, "Estimated facets after spin: ",
+                       "   = Segments\\revolution * (profile vertices-1)", estimate,
+                       "Use Spin-Settings and reduce Number_Of_Segments, hit any key");
     return 1;
   }
   return 0;

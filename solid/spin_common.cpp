@@ -65,9 +65,14 @@ void AddSegmentRangeLines(SpinMessage* message, const char* command) {
   AddLine(message, "Use Spin-Settings to change Number_Of_Segments, hit any key");
 }
 
-void AddCapacityLine(SpinMessage* message) {
+void AddCapacityWarning(SpinMessage* message, const char* estimated, const char* formula,
+                        long long estimate, const char* advice) {
   AddLine(message, "Warning: Program handles up to %d facets and %d vertices", MaxFacets,
           MaxVertices);
+  AddLine(message, "%s", estimated);
+  AddLine(message, "%s", formula);
+  AddLine(message, "   = %lld", estimate);
+  AddLine(message, "%s", advice);
 }
 
 void ShowSpinRefusal(const SpinMessage& message) {

@@ -24,8 +24,10 @@ void AddLine(SpinMessage* message, const char* format, ...) __attribute__((forma
 void AddEmptyProfileLines(SpinMessage* message);
 // A segment count outside 1 ... 100, for the named command.
 void AddSegmentRangeLines(SpinMessage* message, const char* command);
-// The first line of the capacity warnings, with MaxFacets and MaxVertices.
-void AddCapacityLine(SpinMessage* message);
+// The five-line capacity warning: the limits of MaxFacets and MaxVertices, what was estimated,
+// the formula, "   = estimate", and the advice.
+void AddCapacityWarning(SpinMessage* message, const char* estimated, const char* formula,
+                        long long estimate, const char* advice);
 
 // Prints the refusal's lines from (2, 20) downward and waits for a key.
 void ShowSpinRefusal(const SpinMessage& message);
