@@ -81,6 +81,37 @@ TEST_F(HelicalTest, HeightsOfLaterRevolutionsAccumulateInSinglePrecision) {
   }
 }
 
+TEST_F(HelicalTest, RingsUseAnAccumulatedAngleTableOfSPlusOneEntriesAndWideHeights) {
+  // A large radius shows the angle in the stored x; a profile height that is not a multiple of
+  // the rise shows whether Y + j x rise is formed wide and rounded once.
+  const int s = 100;
+  SetProfile({{1000, 0.3f}});
+  HelicalSweep(1, s, ProfilePoints, 0.7f, 1);
+  ASSERT_EQ(NumVertices, s + 1);
+  const float step = static_cast<float>(static_cast<long double>(6.283185307) / s);
+  const float rise = static_cast<float>(static_cast<long double>(0.7f) / s);
+  float theta = 0.0f;
+  int xDiffersFromMultiplied = 0, yDiffersFromSingle = 0;
+  for (int j = 0; j <= s; ++j) {
+    SCOPED_TRACE(j);
+    const float x = static_cast<float>(1000.0L * static_cast<float>(std::cos(double(theta))));
+    const float z = static_cast<float>(-1000.0L * static_cast<float>(std::sin(double(theta))));
+    const float y = static_cast<float>(0.3f + static_cast<long double>(j) * rise);
+    EXPECT_EQ(SpunVertices[j].x, x);
+    EXPECT_EQ(SpunVertices[j].y, y);
+    EXPECT_EQ(SpunVertices[j].z, z);
+    const float multiplied = static_cast<float>(
+        1000.0L * static_cast<float>(std::cos(double(static_cast<float>(j * step)))));
+    if (x != multiplied) ++xDiffersFromMultiplied;
+    if (y != 0.3f + static_cast<float>(j) * rise) ++yDiffersFromSingle;
+    theta = theta + step;
+  }
+  EXPECT_GT(xDiffersFromMultiplied, 0) << "the case does not tell the two angle tables apart";
+  EXPECT_GT(yDiffersFromSingle, 0) << "the case does not tell the two height sums apart";
+  // The last vertex belongs to the accumulated full turn, not a copy of angle 0.
+  EXPECT_NE(SpunVertices[s].z, 0.0f);
+}
+
 struct CountCase {
   const char* name;
   std::vector<std::pair<float, float>> profile;

@@ -58,6 +58,17 @@ TEST_F(MatrixTest, AProductCarriesOnlySinglePrecision) {
   b.m[2][1] = 1.0;
   MatrixProduct(a, b, p);
   EXPECT_EQ(p.m[1][1], 1.0);
+
+  // Rounded after every term, not once at the end: 1 + 2^-24 rounds back to 1 each time, where
+  // a wide sum 1 + 2^-24 + 2^-24 would keep 1 + 2^-23.
+  a = Identity();
+  a.m[1][2] = std::ldexp(1.0, -24);
+  a.m[1][3] = std::ldexp(1.0, -24);
+  b = Identity();
+  b.m[2][1] = 1.0;
+  b.m[3][1] = 1.0;
+  MatrixProduct(a, b, p);
+  EXPECT_EQ(p.m[1][1], 1.0);
 }
 
 TEST_F(MatrixTest, AProductAppliesItsRightFactorFirst) {

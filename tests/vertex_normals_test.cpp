@@ -65,6 +65,18 @@ TEST_F(VertexNormalsTest, AFacetNormalIsVMinusUCrossWMinusVAndIgnoresTheFourthVe
   EXPECT_EQ(FacetNormal(0, Vertices).z, -6.0f);  // the other winding
 }
 
+TEST_F(VertexNormalsTest, AFacetNormalComponentIsFormedWideAndRoundedOnce) {
+  // a = (1 + 2^-12, 1, 0), b = (1, 1 + 2^-12, 0): N.z = (1 + 2^-12)^2 - 1 = 2^-11 + 2^-24. In
+  // single precision the square would round to 1 + 2^-11 first and leave 2^-11.
+  const float e = std::ldexp(1.0f, -12);
+  NumVertices = 3;
+  Vertices[0] = Point3{0, 0, 0};
+  Vertices[1] = Point3{1 + e, 1, 0};
+  Vertices[2] = Point3{2 + e, 2 + e, 0};
+  SetFacets({{0, 1, 2}});
+  EXPECT_EQ(FacetNormal(0, Vertices).z, std::ldexp(1.0f, -11) + std::ldexp(1.0f, -24));
+}
+
 TEST_F(VertexNormalsTest, EveryVertexOfAFacetGetsItsNormalAndSumsAreNotNormalised) {
   NumVertices = 6;
   Vertices[0] = Point3{0, 0, 0};

@@ -191,6 +191,10 @@ const RotateCase RotateCases[] = {
      static_cast<float>(std::cos(static_cast<double>(static_cast<float>(-45.2f / 360.0L * 2.0f * 3.1415926535)))),
      static_cast<float>(std::sin(static_cast<double>(static_cast<float>(-45.2f / 360.0L * 2.0f * 3.1415926535))))},
     {"X 0", 1, 1.0, 0.0},
+    // The eleven-digit pi, formed wide, gives 3.1538097858428955 here; a more precise pi, or
+    // single-precision arithmetic, gives the next float up, 3.1538100242614746.
+    {"z 180.7", 3, static_cast<float>(std::cos(3.1538097858428955)),
+     static_cast<float>(std::sin(3.1538097858428955))},
     {"x30", 0, 0, 0},       // no blank: one field
     {"30", 0, 0, 0},        //
     {"w 30", 0, 0, 0},      // no such axis
