@@ -155,9 +155,11 @@ int16_t WriteSceneFile() {
       WaitForKey();
       return 0;
     case SceneWriteResult::WriteFailed:
-      // The name stays on view in the field on row 21.
+      // The entry field put back what it covered, so the name is shown again below.
       gotoxy(2, 20);
       ttyprintf("Error writing the scene file named below, nothing was saved");
+      gotoxy(2, 21);
+      ttyprintf("%s", SceneFileName);
       gotoxy(2, 22);
       ttyprintf("Any old file of that name is unchanged, hit any key");
       WaitForKey();

@@ -374,6 +374,7 @@ TEST_F(SceneWriterTest, AWriteErrorIsReportedInsteadOfTheSuccessReport) {
   SetTexture("x", "", "");
   Start(Typed("/dev/full") + Keys({Enter}) + Look([] {
           EXPECT_EQ(Row(20), " Error writing the scene file named below, nothing was saved");
+          EXPECT_EQ(Row(21), " /dev/full");
           EXPECT_EQ(Row(22), " Any old file of that name is unchanged, hit any key");
           EXPECT_EQ(Row(19), "");
           EXPECT_EQ(Row(24), "");
