@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/model.h"
@@ -26,6 +28,7 @@
 #include "solid/helical.h"
 #include "solid/revolve.h"
 #include "xform/matrix.h"
+#include "xform/xform_commands.h"
 
 namespace {
 
@@ -197,6 +200,19 @@ bool ParseSize(const char* text, int* width, int* height) {
   return *width >= 1 && *width <= 16384 && *height >= 1 && *height <= 16384;
 }
 
+// True when two names lead to one file: the same path once made absolute and tidied, or, for
+// files that exist, one file reached by another name (a link).
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path pathA = fs::absolute(a, error).lexically_normal();
+  if (error) pathA = fs::path(a).lexically_normal();
+  fs::path pathB = fs::absolute(b, error).lexically_normal();
+  if (error) pathB = fs::path(b).lexically_normal();
+  if (pathA == pathB) return true;
+  return fs::equivalent(a, b, error);  // false (with error set) when either is missing
+}
+
 bool FormatByName(const std::string& name, Format* format) {
   if (name == "classic") *format = Format::Classic;
   else if (name == "pov") *format = Format::Pov;
@@ -340,7 +356,7 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   if (positional.size() > 1) return BadUsage("one profile file only (\"" + positional[1] + "\" is extra)");
   o->profile = positional[0];
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
-  if (o->output == o->profile) return BadUsage("OUTPUT would replace the profile file");
+  if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
   if (!o->formatGiven && !FormatByExtension(o->output, &o->format))
     return BadUsage("cannot tell the format from \"" + o->output +
                     "\"; use --format classic, pov, pov-include, obj or stl");
@@ -349,8 +365,10 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
   if (!o->image.empty() && o->format != Format::Pov)
     return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");
-  if (!o->image.empty() && o->image == o->output)
+  if (!o->image.empty() && SameFile(o->image, o->output))
     return BadUsage("--render needs an image name other than OUTPUT");
+  if (!o->image.empty() && SameFile(o->image, o->profile))
+    return BadUsage("IMAGE would replace the profile file");
   return BuildOk;
 }
 
@@ -376,18 +394,6 @@ void BatchStartUp() {
   machine::SetShutdownHandler(nullptr);
 }
 
-// Profile-Read's steps once the file has been read and checked.
-void TakeProfile(const ProfileFileData& data) {
-  for (int i = 0; i < data.count; i++) ProfilePoints[i] = data.points[i];
-  NumProfilePoints = data.count;
-  XSnap = data.xSnap;
-  YSnap = data.ySnap;
-  YLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(YSnap) / 2.0);
-  ProfileDefined = 1;
-  RevolveDone = 0;
-  HelicalDone = 0;
-}
-
 std::string JoinLines(const SpinMessage& message) {
   std::string text;
   for (int i = 0; i < message.count; ++i) {
@@ -397,30 +403,14 @@ std::string JoinLines(const SpinMessage& message) {
   return OneLine(text);
 }
 
-// XForm-Rotate's conversion of the typed degrees: d / 360 x 2 x pi, formed wide in that order
-// with the program's own eleven-digit pi (the same expression as the XForm command's).
-float DegreesToRadians(float degrees) {
-  return static_cast<float>(static_cast<long double>(degrees) / 360.0f * 2.0f *
-                            static_cast<long double>(3.1415926535));
-}
-
 // One XForm step, as the XForm command of its kind applies it once its input is accepted.
 void ApplyStep(const TransformStep& step) {
   switch (step.kind) {
-    case TransformStep::Scale:
-      BuildScale(step.value[0], step.value[1], step.value[2], ScaleMatrix);
-      PremultiplyNetMatrix(ScaleMatrix);
-      for (int k = 0; k < 3; ++k)
-        NetScale[k] = static_cast<float>(static_cast<long double>(NetScale[k]) * step.value[k]);
-      break;
+    case TransformStep::Scale: ApplyScale(step.value[0], step.value[1], step.value[2]); break;
     case TransformStep::Translate:
-      BuildTranslation(-step.value[0], -step.value[1], -step.value[2], TranslateMatrix);
-      PremultiplyNetMatrix(TranslateMatrix);
+      ApplyTranslation(step.value[0], step.value[1], step.value[2]);
       break;
-    case TransformStep::Rotate:
-      BuildRotation(step.axis, DegreesToRadians(step.value[0]), RotateMatrix);
-      PremultiplyNetMatrix(RotateMatrix);
-      break;
+    case TransformStep::Rotate: ApplyRotation(step.axis, step.value[0]); break;
   }
 }
 
@@ -498,7 +488,7 @@ int Build(const BuildOptions& o) {
   if (!ReadProfileFile(o.profile.c_str(), &data, message, sizeof message))
     return Fail(BuildFailed, OneLine(message));
   std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
-  TakeProfile(data);
+  TakeProfileIntoModel(data);
 
   // Spin-Settings and DAT settings.
   if (o.segmentsGiven) SegmentsPerRev = o.segments;

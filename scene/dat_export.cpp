@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "scene/exporters.h"
+#include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
 #include "tui/line_editor.h"
 #include "xform/matrix.h"
@@ -100,14 +101,7 @@ void DatExport() {
       return;
   }
 
-  gotoxy(2, 19);
-  ttyprintf("%lu triangles written to file", static_cast<unsigned long>(triangles));
-  gotoxy(2, 20);
-  ttyprintf("Actual maximum XYZ dimensions were:");
-  gotoxy(2, 21);
-  ttyprintf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f", Extents[ExtMinX],
-            Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
-            Extents[ExtMaxZ]);
+  PrintTrianglesAndExtents(triangles);
   gotoxy(2, 22);
   ttyprintf("Format written: %s", ExportFormatName(format));
   gotoxy(2, 24);

@@ -240,6 +240,7 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
   WriteFile(Path("bad.prf"), "this is no profile\n");
   WriteFile(Path("point.prf"), "    1      0.01000      0.01000\n    0    100    200      1.00000      0.00000\n");
   WriteFile(Path("old.dat"), "the old file\n");
+  fs::create_directory_symlink(".", Path("here"));  // here/sphere.prf is the profile too
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -311,6 +312,14 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "out.dat", "--spin"}, 2, "unknown option \"--spin\"" + seeHelp},
       {{"sphere.prf", "-o", "sphere.prf", "--format", "obj"}, 2,
        "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "./sphere.prf", "--format", "obj"}, 2,
+       "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "here/sphere.prf", "--format", "obj"}, 2,
+       "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "s.pov", "--render", "./s.pov"}, 2,
+       "--render needs an image name other than OUTPUT" + seeHelp},
+      {{"sphere.prf", "-o", "s.pov", "--render", "here/sphere.prf"}, 2,
+       "IMAGE would replace the profile file" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2,
        "--revolutions: \"\t3\" is not an integer from -32768 to 32767" + seeHelp},
   };
@@ -324,6 +333,7 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_EQ(Files(), before) << shown;
     EXPECT_EQ(ReadFile(Path("old.dat")), "the old file\n") << shown;
+    EXPECT_EQ(ReadFile(Path("sphere.prf")), Sphere) << shown;
   }
 }
 
