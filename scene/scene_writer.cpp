@@ -187,15 +187,18 @@ int16_t WriteSceneFile() {
   return 1;
 }
 
+bool SolidReadyForScene() {
+  if (NumFacets != 0 && (RevolveDone != 0 || HelicalDone != 0)) return true;
+  gotoxy(2, 20);
+  ttyprintf("Facets have not been calculated, use Spin-Revolve or Spin-Helical");
+  gotoxy(2, 21);
+  ttyprintf("Hit any key");
+  WaitForKey();
+  return false;
+}
+
 void DatGenerate() {
-  if (NumFacets == 0 || (RevolveDone == 0 && HelicalDone == 0)) {
-    gotoxy(2, 20);
-    ttyprintf("Facets have not been calculated, use Spin-Revolve or Spin-Helical");
-    gotoxy(2, 21);
-    ttyprintf("Hit any key");
-    WaitForKey();
-    return;
-  }
+  if (!SolidReadyForScene()) return;
   const bool noTexture = (TextureString[1] == nullptr || TextureString[1][0] == 0) &&
                          (TextureString[2] == nullptr || TextureString[2][0] == 0) &&
                          (TextureString[3] == nullptr || TextureString[3][0] == 0);

@@ -21,6 +21,10 @@ enum class SceneWriteResult {
 // WriteSceneText with the reason of a failure.
 SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles);
 
+// True when a spun solid with facets exists; otherwise shows "Facets have not been calculated,
+// use Spin-Revolve or Spin-Helical" and "Hit any key" at (2, 20) and (2, 21) and waits for a key.
+bool SolidReadyForScene();
+
 // The first lines of the report after a file is written: "%lu triangles written to file" at
 // (2, 19), then "Actual maximum XYZ dimensions were:" and the Extents at (2, 20) and (2, 21).
 void PrintTrianglesAndExtents(uint32_t triangles);
