@@ -359,14 +359,20 @@ TEST_F(SceneWriterTest, EscInTheNameFieldLeavesNoFileAndNoMessage) {
 TEST_F(SceneWriterTest, ANameThatCannotBeOpenedIsReportedAndKept) {
   SetSmallSolid();
   SetTexture("x", "", "");
-  const std::string path = Path("no/such/dir.dat");
-  Start(Typed(path) + Keys({Enter}) + Look([path] {
-          EXPECT_EQ(Row(20), " Can't open " + path + " for some reason, hit any key");
-        }) +
-        Keys({'k'}));
-  DatGenerate();
-  EXPECT_EQ(Unread(), 0u);
-  EXPECT_STREQ(SceneFileName, path.c_str());
+  // A bad path, a directory, and an empty entry confirmed with Enter.
+  for (const std::string& path : {Path("no/such/dir.dat"), dir.string(), std::string()}) {
+    SCOPED_TRACE(path);
+    machine::Reset();
+    Start((path.empty() ? Keys({}) : Typed(path)) + Keys({Enter}) + Look([path] {
+            EXPECT_EQ(Row(20), " Can't open " + path + " for some reason, hit any key");
+          }) +
+          Keys({'k'}));
+    DatGenerate();
+    EXPECT_EQ(Unread(), 0u);
+    EXPECT_STREQ(SceneFileName, path.c_str());
+    Stop();
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "a temporary file was left behind";
 }
 
 TEST_F(SceneWriterTest, AWriteErrorIsReportedInsteadOfTheSuccessReport) {
