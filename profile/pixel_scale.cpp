@@ -10,6 +10,12 @@
 
 namespace {
 
+// Waits for one key of any kind; the second half of a key without a character (an arrow or a
+// function key) is taken too, so that it cannot end the next wait for a key at once.
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
+
 // Asks for one pixel scale and stores it. A text without a number keeps the old value
 // silently; a number of 0 or below, or one that is not finite, would make the editor's
 // mapping from pixels to model units useless, so it is refused with a message.
@@ -27,7 +33,7 @@ void PromptPixelScale(const char* question, const char* name, float* scale) {
     } else {
       gotoxy(2, 23);
       ttyprintf("%s must be a number greater than 0, value not changed, hit any key", name);
-      getch();
+      WaitForAnyKey();
     }
   }
   YLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(YSnap) / 2.0);

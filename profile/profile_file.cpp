@@ -15,6 +15,12 @@ namespace {
 // Longest line the reader takes, its line end not counted (the line buffer holds 82 bytes).
 constexpr int MaxLineLength = 81;
 
+// Waits for one key of any kind; the second half of a key without a character (an arrow or a
+// function key) is taken too, so that it cannot end the next wait for a key at once.
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
+
 // One line of the file, read without its line end.
 struct FileLine {
   char text[MaxLineLength + 2];  // room for one character too many, and the terminator
@@ -165,7 +171,7 @@ void ProfileRead() {
   char message[240];
   if (!ReadProfileFile(ProfileReadName, &data, message, sizeof message)) {
     PrintLines(message, 21);
-    getch();
+    WaitForAnyKey();
     return;
   }
   TakeProfileIntoModel(data);
@@ -179,7 +185,7 @@ void ProfileSave() {
     ttyprintf("Array of X-Y profile points is empty");
     gotoxy(2, 21);
     ttyprintf("Use Profile-Draw or Profile-Read, hit any key");
-    getch();
+    WaitForAnyKey();
     return;
   }
   char name[82];
@@ -192,7 +198,7 @@ void ProfileSave() {
   if (!file) {
     gotoxy(2, 21);
     ttyprintf("Can't open %s for output, hit any key", ProfileSaveName);
-    getch();
+    WaitForAnyKey();
     return;
   }
   SavePrintf(file, "%5d  %12.5f  %12.5f\n", NumProfilePoints, static_cast<double>(XSnap),
@@ -207,6 +213,6 @@ void ProfileSave() {
     ttyprintf("Can't write %s", ProfileSaveName);
     gotoxy(2, 22);
     ttyprintf("Profile not saved, any old file is left as it was, hit any key");
-    getch();
+    WaitForAnyKey();
   }
 }

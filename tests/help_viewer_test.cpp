@@ -192,6 +192,39 @@ TEST_F(HelpViewerTest, AfterTheKeyTheScreenTextStateAndCursorAreAsBefore) {
   }
 }
 
+TEST_F(HelpViewerTest, AKeyWithoutACharacterIsTakenWholeSoTheNextWaitWaits) {
+  struct Case {
+    const char* what;
+    bool helpFile;
+    bool memory;
+    int16_t item;
+  };
+  const Case cases[] = {
+      {"a section", true, true, 2},
+      {"no section", true, true, 7},
+      {"no help file", false, true, 2},
+      {"no memory", true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.helpFile) {
+      WriteHelp(SampleHelp);
+    } else {
+      std::remove("GYROLUX.HLP");
+      std::FILE* elsewhere = OpenDataFile("GYROLUX.HLP");
+      if (elsewhere) {
+        std::fclose(elsewhere);
+        continue;  // an installed help file is found outside the current directory
+      }
+    }
+    Start(Keys({Up, 'z'}));
+    if (!c.memory) HeapFailFrom(1);
+    ShowHelp(3, c.item);
+    HeapFailFrom(0);
+    EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+  }
+}
+
 TEST_F(HelpViewerTest, WithoutAHelpFileAMessageWaitsForAKey) {
   std::FILE* elsewhere = OpenDataFile("GYROLUX.HLP");
   if (elsewhere) {

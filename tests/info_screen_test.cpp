@@ -180,6 +180,21 @@ TEST_F(InfoScreenTest, AnyKeyPutsTheScreenBackCellForCellAndChangesNoState) {
   }
 }
 
+TEST_F(InfoScreenTest, AKeyWithoutACharacterIsTakenWholeSoTheNextWaitWaits) {
+  for (uint16_t key : {Up, F1}) {
+    SCOPED_TRACE(key);
+    Start(Keys({key, 'z'}));
+    ShowSettings();
+    EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+  }
+  // The same for the key after the message of a failed allocation.
+  Start(Keys({Down, 'z'}));
+  HeapFailFrom(1);
+  ShowSettings();
+  HeapFailFrom(0);
+  EXPECT_EQ(getch(), 'z');
+}
+
 TEST_F(InfoScreenTest, NoMemoryForTheScreenBufferShowsTheMessageAndLeavesTheScreen) {
   std::string message;
   Start(Look([&] { message = Row(20); }) + Keys({'x'}));

@@ -8,6 +8,7 @@
 
 #include "core/model.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
@@ -74,6 +75,12 @@ TEST_F(PixelScaleTest, ZeroNegativeAndNonFiniteScalesAreRefusedWithAMessage) {
       EXPECT_NE(message.find("hit any key"), std::string::npos) << message;
     }
   }
+}
+
+TEST_F(PixelScaleTest, AnArrowKeyAfterTheRefusalIsTakenWhole) {
+  Start(Typed("0") + Keys({Enter, Down, 'z'}));
+  ProfileXSnap();
+  EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
 }
 
 TEST_F(PixelScaleTest, EnterRecomputesYLimitAndEscLeavesEverything) {

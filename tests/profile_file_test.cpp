@@ -16,6 +16,7 @@
 
 #include "core/model.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
@@ -390,6 +391,32 @@ TEST_F(ProfileFileTest, AFailedWriteKeepsTheOldFile) {
   while (ls && std::fgets(buf, sizeof buf, ls)) listing += buf;
   if (ls) pclose(ls);
   EXPECT_EQ(listing, "KEEP.PRF\n");
+}
+
+TEST_F(ProfileFileTest, AKeyWithoutACharacterAfterAMessageIsTakenWhole) {
+  struct Case {
+    const char* what;
+    void (*command)();
+    const char* name;  // typed into the name field; none when the command asks for no name
+    bool profile;
+  };
+  const Case cases[] = {
+      {"refused file", ProfileRead, "BAD.PRF", true},
+      {"missing file", ProfileRead, "NOSUCH.PRF", true},
+      {"no profile to save", ProfileSave, nullptr, false},
+      {"save that cannot open", ProfileSave, "NODIR/X.PRF", true},
+      {"failed write", ProfileSave, "/dev/full", true},
+  };
+  WriteFile(dir_ + "/BAD.PRF", "not a profile\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modeldefaults::Set();
+    if (c.profile) MakeProfile();
+    Script script = c.name ? Typed(c.name) + Keys({Enter}) : Script{};
+    Start(script + Keys({Down, 'z'}));
+    c.command();
+    EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -239,6 +239,12 @@ TEST_F(SettingsPromptsTest, TextureStoresALineOfSeventyCharactersWhole) {
   EXPECT_EQ(std::string(TextureString[2]), full);
 }
 
+TEST_F(SettingsPromptsTest, TextureTakesTheClosingKeyWhole) {
+  Start(Keys({Enter, Enter, Enter, F1, 'z'}));
+  PromptTexture();
+  EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+}
+
 TEST_F(SettingsPromptsTest, TextureChangesNoFlag) {
   RevolveDone = 1;
   Run(PromptTexture, Typed("a") + Keys({Enter, Enter, Enter, 'q'}));

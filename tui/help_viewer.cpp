@@ -11,6 +11,12 @@ namespace {
 constexpr int ScreenBytes = 4010;  // the 80 x 25 text screen (4000 bytes) and a little spare
 constexpr int LineBytes = 82;      // a read takes at most 81 characters, a line feed included
 
+// Waits for one key of any kind; the second half of a key without a character (an arrow or a
+// function key) is taken too, so that it cannot end the next wait for a key at once.
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
+
 }  // namespace
 
 // A section starts after the line holding "*** menu item" and runs up to the next line that
@@ -21,14 +27,14 @@ void ShowHelp(int16_t menu, int16_t item) {
   if (!saved) {
     gotoxy(2, 20);
     ttyprintf("Can't allocate memory for Help, Hit key. ");
-    getch();
+    WaitForAnyKey();
     return;
   }
   std::FILE* file = OpenDataFile("GYROLUX.HLP");
   if (!file) {
     gotoxy(2, 20);
     ttyprintf("Can't open help file GYROLUX.HLP, Hit key. ");
-    getch();
+    WaitForAnyKey();
     HeapFree(saved);
     return;
   }
@@ -71,7 +77,7 @@ void ShowHelp(int16_t menu, int16_t item) {
 
   gotoxy(60, 23);
   cprintf("Hit any key");
-  getch();
+  WaitForAnyKey();
 
   puttext(1, 1, 80, 25, saved);
   window(1, 1, 80, 25);

@@ -8,6 +8,12 @@ namespace {
 
 constexpr int ScreenBytes = 4010;  // the 80 x 25 text screen (4000 bytes) and a little spare
 
+// Waits for one key of any kind; the second half of a key without a character (an arrow or a
+// function key) is taken too, so that it cannot end the next wait for a key at once.
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
+
 // Writes a text at (x, y) of the window in the given colour.
 void PanelText(int x, int y, int color, const char* text) {
   gotoxy(x, y);
@@ -40,7 +46,7 @@ void ShowSettings() {
   if (!saved) {
     gotoxy(2, 20);
     ttyprintf("Can't allocate memory for ShowSettings(), Hit key. ");
-    getch();
+    WaitForAnyKey();
     return;
   }
   TextInfo state;
@@ -110,7 +116,7 @@ void ShowSettings() {
   WriteNote();
 
   gotoxy(50, 5);
-  getch();
+  WaitForAnyKey();
 
   puttext(1, 1, 80, 25, saved);
   window(1, 1, 80, 25);

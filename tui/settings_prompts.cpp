@@ -11,6 +11,12 @@
 
 namespace {
 
+// Waits for one key of any kind; the second half of a key without a character (an arrow or a
+// function key) is taken too, so that it cannot end the next wait for a key at once.
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
+
 // Prints the question at (2, 19); the caller prints the current value below it.
 void Ask(const char* question) {
   gotoxy(2, 19);
@@ -104,7 +110,7 @@ void PromptTexture() {
   }
   gotoxy(60, 24);
   ttyprintf("Hit any key");
-  getch();
+  WaitForAnyKey();
 }
 
 void ClearTexture() {
