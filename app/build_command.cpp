@@ -70,8 +70,9 @@ const char HelpText[] =
     "  --rotate AXIS DEGREES    XForm-Rotate; AXIS is x, y or z\n"
     "\n"
     "Classic scene file only (DAT menu):\n"
-    "  --texture LINE           a texture line, up to three times, at most 80 characters\n"
-    "                           each; without one every TEXTURE block is empty\n"
+    "  --texture LINE           a texture line, up to three times, at most 80 printable\n"
+    "                           ASCII characters each; without one every TEXTURE block is\n"
+    "                           empty\n"
     "  --clearance C            Bounding_Clearance (default 0.1)\n"
     "\n"
     "Picture (needs the pov format and the povray program):\n"
@@ -335,6 +336,11 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       std::string line = argv[++i];
       if (o->textures.size() == 3) return BadUsage("--texture may be given at most three times");
       if (line.size() > 80) return BadUsage("--texture: a line holds at most 80 characters");
+      // The texture field of the menus takes printable ASCII only; a line end or other control
+      // character would break the block structure of the scene file.
+      for (char c : line)
+        if (c < 32 || c > 126)
+          return BadUsage("--texture: a line holds printable ASCII characters only");
       o->textures.push_back(line);
     } else if (arg == "--render") {
       if (!values(1)) return needs("an image file name");

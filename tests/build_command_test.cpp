@@ -298,6 +298,8 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        2, "--texture may be given at most three times" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--texture", std::string(81, 'x')}, 2,
        "--texture: a line holds at most 80 characters" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--texture", "COLOR Red\nEND_TEXTURE"}, 2,
+       "--texture: a line holds printable ASCII characters only" + seeHelp},
       {{"sphere.prf", "-o", "out.obj", "--texture", "COLOR Red"}, 2,
        "--texture and --clearance belong to the classic format only" + seeHelp},
       {{"sphere.prf", "-o", "out.obj", "--render", "out.png"}, 2,
