@@ -123,16 +123,26 @@ class ProfileEditorTest : public ::testing::Test {
   // Just the key that ends the listing.
   static Script EndListing() { return Key(Enter); }
 
-  static std::string Row(int y) {
-    std::string s;
-    for (int x = 0; x < machine::TextColumns; ++x) s += static_cast<char>(machine::Text[y - 1][x].ch);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
-
   // White pixels in the rectangle of a text written at (x, y).
   static int TextPixels(int x, int y, const char* text) {
     return CountColor(CopyPicture(), x, y, x + 8 * static_cast<int>(std::strlen(text)) - 1, y + 7, 15);
+  }
+
+  // True when the text shows in the colour with its top left at (x, y), pixel for pixel over the
+  // 8 rows of the font: a text one pixel off its place fails.
+  static bool ShowsText(int x, int y, const std::string& text, int color) {
+    Picture shown = CopyPicture();
+    std::memset(machine::Pixels, 0, sizeof machine::Pixels);
+    int saved = getcolor();
+    setcolor(color);
+    outtextxy(x, y, text.c_str());
+    setcolor(saved);
+    Picture expected = CopyPicture();
+    std::memcpy(machine::Pixels, shown.pixels, sizeof shown.pixels);
+    for (int row = y; row < y + 8; ++row)
+      if (std::memcmp(&shown.pixels[row][x], &expected.pixels[row][x], 8 * text.size()) != 0)
+        return false;
+    return true;
   }
 
   static constexpr const char* Question1 = "Profile does not begin and end on Y axis and is not closed";
@@ -383,20 +393,7 @@ TEST_F(ProfileEditorTest, TheHundredAndSecondPointIsRefused) {
 TEST_F(ProfileEditorTest, ThePointerReadOutShowsModelUnitsAndSurvivesFromRunToRun) {
   // The read-out's place: bottom right, from the width of its 30-character template.
   const int x = 639 - 8 * 30 - 5, y = 478 - 8 - 5;
-  auto readOut = [x, y](const char* text) {
-    Picture shown = CopyPicture();
-    Picture saved = shown;
-    std::memset(machine::Pixels, 0, sizeof machine::Pixels);
-    int color = getcolor();
-    setcolor(15);
-    outtextxy(x, y, text);
-    setcolor(color);
-    Picture expected = CopyPicture();
-    std::memcpy(machine::Pixels, saved.pixels, sizeof saved.pixels);
-    for (int row = y; row < y + 8; ++row)
-      if (std::memcmp(&shown.pixels[row][x], &expected.pixels[row][x], 8 * 30) != 0) return false;
-    return true;
-  };
+  auto readOut = [x, y](const char* text) { return ShowsText(x, y, text, 15); };
   // A run that ends with the read-out showing (300, 300).
   Run(Move(300, 300) + RightClick());
   // The next run starts with the pointer at (50, 50): a new position, so the read-out shows.
@@ -422,6 +419,82 @@ TEST_F(ProfileEditorTest, OnTheEgaScreenTheAxisAndTheLimitsFollowItsHeight) {
   machine::SetAdapter(machine::Adapter::Vga);
   EXPECT_EQ(result, 1);
   EXPECT_FLOAT_EQ(YLimit, 1.74f);
+}
+
+// Every text of the editor in its place and colour, on both screens: the help hint bottom left,
+// the read-out bottom right, the closure question above the hint, "Hit any key" top right.
+TEST_F(ProfileEditorTest, TheTextsSitInTheirPlacesOnBothScreens) {
+  struct Case {
+    machine::Adapter adapter;
+    int screenMaxY;
+    const char* readOut;  // of the pointer at (200, 150)
+  };
+  for (const Case& c : {Case{machine::Adapter::Vga, 479, "X:     2.00000  Y:     0.89000"},
+                        Case{machine::Adapter::Ega, 349, "X:     2.00000  Y:     0.24000"}}) {
+    SCOPED_TRACE(c.screenMaxY);
+    modeldefaults::Set(c.screenMaxY);
+    ProfileDrawMode = 1;
+    ProfileEditMode = 0;
+    machine::SetAdapter(c.adapter);
+    const int hintY = c.screenMaxY - 8 - 5;
+    const int readOutX = 639 - 8 * 30 - 5, readOutY = (c.screenMaxY - 1) - 8 - 5;
+    int16_t result = Run(
+        Points({{100, 100}, {200, 100}, {200, 150}}) + Look([&] {
+          EXPECT_TRUE(ShowsText(50, hintY, "Hit F1 for Help", 14)) << "the help hint";
+          EXPECT_TRUE(ShowsText(readOutX, readOutY, c.readOut, 15)) << "the read-out";
+        }) +
+        RightClick() + RightClick() + Look([&] {
+          EXPECT_TRUE(ShowsText(50, c.screenMaxY - 50, Question1, 15));
+          EXPECT_TRUE(ShowsText(50, c.screenMaxY - 40,
+                                "Hit A or M if desired, or any other key to leave as is", 15));
+        }) +
+        Key('a') + Look([] { EXPECT_TRUE(ShowsText(639 - 88 - 20, 20, "Hit any key", 15)); }) +
+        Key('x') + EndListing());
+    machine::SetAdapter(machine::Adapter::Vga);
+    EXPECT_EQ(result, 1);
+  }
+}
+
+TEST_F(ProfileEditorTest, APressWhereTheBandWasNotYetDrawnLeavesTheSegmentToThePress) {
+  // Between two polls the pointer goes to (350, 320), is pressed there and comes back to
+  // (300, 300): the press reports (350, 320), where the band was never drawn.
+  const Script quickPress = Look([] {
+                              machine::MouseMoveTo(350, 320);
+                              machine::MouseButton(0, true);
+                              machine::MouseButton(0, false);
+                              machine::MouseMoveTo(300, 300);
+                            }) +
+                            Idle();
+  int16_t result = Run(Points({{100, 100}}) + Move(300, 300) + quickPress +
+                       ExpectPicture({{100, 100}, {350, 320}}, {{{350, 320}, {300, 300}}},
+                                     "after the quick press") +
+                       RightClick() + ExpectPicture({{100, 100}, {350, 320}}, {}, "in Edit mode") +
+                       RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{100, 100}, {350, 320}}));
+}
+
+TEST_F(ProfileEditorTest, AWhileAPointIsDraggedClosesTheProfileAndDropsThePoint) {
+  EditProfile({{100, 100}, {200, 100}, {200, 200}, {150, 250}});
+  const std::vector<Pixel> closed = {{100, 100}, {200, 100}, {200, 190}, {150, 250}, {100, 100}};
+  // Edit, dragging; A: Edit, idle, so the pointer's next movement moves nothing.
+  int16_t result = Run(ClickAt(200, 190) + Key('a') + Move(300, 300) +
+                       ExpectPicture(closed, {}, "after A and a move") + RightClick() + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), closed);
+}
+
+TEST_F(ProfileEditorTest, MWithThreePointsAtTheQuestionWhileDraggingGoesOnDragging) {
+  EditProfile({{100, 100}, {200, 100}, {200, 200}});
+  // The right press comes while point 2 follows the pointer; after M it still does.
+  int16_t result =
+      Run(ClickAt(200, 190) + RightClick() + Key('m') + Move(250, 260) +
+          ExpectPicture({{100, 100}, {200, 100}, {250, 260}}, {}, "the point still follows") +
+          LeftClick() + Move(300, 300) +
+          ExpectPicture({{100, 100}, {200, 100}, {250, 260}}, {}, "after the drop") +
+          RightClick() + Key('x') + EndListing());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Accepted(), (std::vector<Pixel>{{100, 100}, {200, 100}, {250, 260}}));
 }
 
 struct NearestCase {

@@ -192,6 +192,30 @@ TEST_F(WireframeTest, TheCentreLandsLeftOfTheMiddleOnBothAdapters) {
   }
 }
 
+TEST_F(WireframeTest, AVerySmallSolidIsTurnedAQuarterTurn) {
+  // Size 0.001: D.y x D.z = -5e-07 lies in the dead zone, the third angle is 0, and world Y runs
+  // to the right while world X runs down the screen. Scale 479 / 0.0015 pixels per unit.
+  struct Pin {
+    Point3 world;
+    int x, y;
+  };
+  const Pin pins[] = {{{0, 0, 0}, 239, 240},        // the centre stays
+                      {{0.0005f, 0, 0}, 239, 400},  // +X: down by 0.0005 x scale
+                      {{0, 0.0005f, 0}, 382, 240}}; // +Y: right, foreshortened by 0.894
+  SetExtents(-0.0005, 0.0005);
+  for (const Pin& p : pins) AddVertex(p.world.x, p.world.y, p.world.z);
+  AddFacet({0, 1, 1});
+  AddFacet({0, 2, 2});
+  Picture shown = View();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto [x, y] = PixelOf(viewVertices[i]);
+    EXPECT_EQ(x, pins[i].x);
+    EXPECT_EQ(y, pins[i].y);
+    EXPECT_EQ(shown.pixels[pins[i].y][pins[i].x], 15);
+  }
+}
+
 TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
   SetExtents(-1.0, 1.0);
   AddVertex(-1, -1, 0);  // 0: bottom left, seen from the front

@@ -14,11 +14,20 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 
 namespace mousescript {
 
-constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, F1 = 0x3B00, PgUp = 0x4900, PgDn = 0x5100,
-                   Right = 0x4D00;
+// The key codes and the text screen readers are those of the text-mode key scripts; only PgUp,
+// which just the mouse help overlay reads, is added here.
+using keyscript::Enter;
+using keyscript::Esc;
+using keyscript::F1;
+using keyscript::PgDn;
+using keyscript::Right;
+constexpr uint16_t PgUp = 0x4900;
+using keyscript::Cells;
+using keyscript::Row;
 
 struct Event {
   enum Kind { Key, Move, Click, Press, Release, Idle, Look } kind;
