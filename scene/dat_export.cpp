@@ -51,14 +51,7 @@ bool AskFormat(ExportFormat* format) {
 }  // namespace
 
 void DatExport() {
-  if (NumFacets == 0 || (RevolveDone == 0 && HelicalDone == 0)) {
-    gotoxy(2, 20);
-    ttyprintf("Facets have not been calculated, use Spin-Revolve or Spin-Helical");
-    gotoxy(2, 21);
-    ttyprintf("Hit any key");
-    WaitForKey();
-    return;
-  }
+  if (!SolidReadyForScene()) return;  // DAT-Generate's guard and message
 
   ExportFormat format = ExportFormat::PovScene;
   if (!AskFormat(&format)) return;
