@@ -78,9 +78,11 @@ void DatExport() {
       WaitForKey();
       return;
     case ExportResult::WriteFailed:
-      // The name stays on view in the field on row 21, as DAT-Generate leaves it.
+      // The entry field has put back what it covered, so the name is shown again.
       gotoxy(2, 20);
       ttyprintf("Error writing the file named below, nothing was saved");
+      gotoxy(2, 21);
+      ttyprintf("%s", name);
       gotoxy(2, 22);
       ttyprintf("Any old file of that name is unchanged, hit any key");
       WaitForKey();

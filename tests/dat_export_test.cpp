@@ -171,6 +171,18 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   EXPECT_EQ(Written().size(), 0u);
 }
 
+TEST_F(DatExportTest, AWriteErrorIsReportedWithTheFileName) {
+  // /dev/full accepts the open and fails every write.
+  ReplayRun run = Run(std::string(ReadAndSpin) +
+                      "key d\nkey e\ntype 3\nkey Enter\ntype /dev/full\nkey Enter\nsnap failed\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap failed = Snap(run, "failed");
+  EXPECT_EQ(Trimmed(failed.Text(2, 20, 78)), "Error writing the file named below, nothing was saved");
+  EXPECT_EQ(Trimmed(failed.Text(2, 21, 78)), "/dev/full");
+  EXPECT_EQ(Trimmed(failed.Text(2, 22, 78)), "Any old file of that name is unchanged, hit any key");
+  EXPECT_EQ(Trimmed(failed.Text(2, 19, 78)), "");  // no success report
+}
+
 TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
   WriteFile(Path("BIG.OBJ"), "old\n");
   ReplayRun run = Run(std::string(ReadAndSpin) +
