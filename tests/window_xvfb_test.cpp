@@ -1,5 +1,5 @@
 // The real program in its window on a virtual X display (Xvfb): keys typed with xdotool reach
-// it, its screen shows in the window, and Quit ends it with status 0.
+// it, its main screen shows in the window, and Quit ends it with status 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +26,10 @@ namespace {
 // instead of hanging; they are far above what a working run needs.
 constexpr int StepLimitMs = 60000;
 constexpr int PollMs = 100;
+
+using Clock = std::chrono::steady_clock;
+// The end of one step's wait, however long its tries take.
+Clock::time_point StepDeadline() { return Clock::now() + std::chrono::milliseconds(StepLimitMs); }
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -55,10 +59,10 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
   return env;
 }
 
-// Starts a program (looked up on PATH) with stdout into outFd (or /dev/null when -1), stderr
-// into /dev/null, and the given environment; returns its pid.
+// Starts a program (looked up on PATH) with stdout into outFd and stderr into errFd (each
+// /dev/null when -1), in dir when given, with the given environment; returns its pid.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int outFd = -1, const std::string& dir = "") {
+            int outFd = -1, const std::string& dir = "", int errFd = -1) {
   std::vector<char*> argv, envp;
   std::vector<std::string> argCopy = args, envCopy = env;
   for (std::string& a : argCopy) argv.push_back(a.data());
@@ -70,7 +74,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDIN_FILENO);
     dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
-    dup2(devNull, STDERR_FILENO);
+    dup2(errFd >= 0 ? errFd : devNull, STDERR_FILENO);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -170,19 +174,23 @@ struct ChildGuard {
   }
 };
 
-// Longest run of pixels of one RGB colour within a row of the image.
-int LongestRun(const PngImage& image, int y, uint32_t rgb) {
-  int best = 0, run = 0;
-  for (int x = 0; x < image.width; ++x) {
-    const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-    uint32_t here = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    run = here == rgb ? run + 1 : 0;
-    best = std::max(best, run);
-  }
-  return best;
+// Share of the pixels of a rectangle [left, right) x [top, bottom) that have one RGB colour.
+double ShareOf(const PngImage& image, uint32_t rgb, int left, int top, int right, int bottom) {
+  long hits = 0, all = 0;
+  for (int y = top; y < bottom && y < image.height; ++y)
+    for (int x = left; x < right && x < image.width; ++x, ++all) {
+      const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+      if (((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]) == rgb) ++hits;
+    }
+  return all == 0 ? 0.0 : static_cast<double>(hits) / static_cast<double>(all);
 }
 
-TEST(WindowUnderXvfb, MenuBarShowsAndQuitEndsWithStatus0) {
+constexpr uint32_t LightGrey = 0xAAAAAA;  // background 7
+constexpr uint32_t Green = 0x00AA00;      // background 10, of which three bits stay: 2
+
+// The program as a new user meets it: started in its window, keys typed through the X server,
+// the main screen read off a screenshot of the window, Quit by its hot letter.
+TEST(WindowUnderXvfb, KeysThroughTheXServerShowTheMenuBarAndQuitEndsWithStatus0) {
   if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_FALSE(FindOnPath("xdotool").empty()) << "xdotool is needed with Xvfb";
   ASSERT_FALSE(FindOnPath("import").empty()) << "ImageMagick's import is needed with Xvfb";
@@ -198,40 +206,49 @@ TEST(WindowUnderXvfb, MenuBarShowsAndQuitEndsWithStatus0) {
   char pattern[] = "/tmp/gyrolux-xvfb-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string work = pattern;
-  pid_t program = Spawn({GYROLUX_BINARY}, env, -1, work);
+  // The program's own messages (a sanitizer report, say) go into a log for the failure text.
+  int log = open((work + "/gyrolux.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  pid_t program = Spawn({GYROLUX_BINARY}, env, log, work, log);
+  close(log);
   ASSERT_GT(program, 0);
   ChildGuard guard{program};
 
   // The window appears.
   std::string windowId;
   int status = 0;
-  for (int waited = 0; windowId.empty() && waited < StepLimitMs; waited += PollMs) {
+  for (auto end = StepDeadline(); windowId.empty() && Clock::now() < end;) {
     std::string found = Capture({"xdotool", "search", "--name", "^GYROLUX$"}, env, &status);
     windowId = found.substr(0, found.find('\n'));
     if (windowId.empty()) usleep(PollMs * 1000);
   }
-  ASSERT_FALSE(windowId.empty()) << "no GYROLUX window";
+  ASSERT_FALSE(windowId.empty()) << "no GYROLUX window\n" << ReadFile(work + "/gyrolux.log");
   Capture({"xdotool", "windowfocus", "--sync", windowId}, env, &status);
 
-  // A key ends the memory report; the main screen shows the menu bar: light grey with the
-  // first item highlighted in green, on one row of the window.
-  Capture({"xdotool", "key", "Return"}, env, &status);
+  // A key ends the memory report. The main screen then shows the menu bar on row 1: " Profile "
+  // (columns 2 to 10) highlighted in green, the rest of the bar (columns 11 to 46) light grey.
+  Capture({"xdotool", "key", "--clearmodifiers", "Return"}, env, &status);
   ASSERT_EQ(status, 0) << "xdotool key";
   std::string shot = work + "/shot.png";
   bool menuBar = false;
-  for (int waited = 0; !menuBar && waited < StepLimitMs; waited += PollMs) {
-    Capture({"import", "-window", "root", shot}, env, &status);
+  double green = 0.0, grey = 0.0;
+  for (auto end = StepDeadline(); !menuBar && Clock::now() < end;) {
+    Capture({"import", "-window", windowId, "PNG24:" + shot}, env, &status);
     PngImage image = status == 0 ? ReadPng(shot) : PngImage{false, 0, 0, {}};
-    for (int y = 0; image.ok && y < image.height && !menuBar; ++y) {
-      menuBar = LongestRun(image, y, 0x00AA00) >= 100 && LongestRun(image, y, 0xAAAAAA) >= 100;
+    if (image.ok && image.width >= 80 && image.height >= 25) {
+      int cellW = image.width / 80, cellH = image.height / 25;
+      green = ShareOf(image, Green, cellW * 1, 0, cellW * 10, cellH);
+      grey = ShareOf(image, LightGrey, cellW * 10, 0, cellW * 46, cellH);
+      menuBar = green > 0.4 && grey > 0.4;
     }
     if (!menuBar) usleep(PollMs * 1000);
   }
-  EXPECT_TRUE(menuBar) << "no light grey menu bar with a green highlight in " << shot;
+  EXPECT_TRUE(menuBar) << "no light grey menu bar with Profile highlighted in green in " << shot
+                       << " (green " << green << ", light grey " << grey << ")";
 
-  // Q, the hot letter of Quit, ends the program.
-  Capture({"xdotool", "key", "Q"}, env, &status);
-  EXPECT_EQ(WaitFor(program), 0);
+  // Q, the hot letter of Quit, ends the program with status 0.
+  Capture({"xdotool", "key", "--clearmodifiers", "Q"}, env, &status);
+  EXPECT_EQ(WaitFor(program), 0) << ReadFile(work + "/gyrolux.log");
   guard.reaped = true;
   if (!HasFailure()) std::filesystem::remove_all(work);
 }
