@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "profile/pixel_scale.h"
 #include "profile/profile_editor.h"
@@ -162,7 +163,7 @@ bool SolidValid() { return RevolveDone == 1 || HelicalDone == 1; }
 void Refuse(const char* message) {
   gotoxy(2, 20);
   ttyprintf("%s", message);
-  getch();
+  WaitForAnyKey();
 }
 
 // True when the guard lets the command run; otherwise the refusal has been shown.

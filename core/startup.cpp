@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 
 namespace {
@@ -63,7 +64,7 @@ void AllocateModelArrays() {
 
   ttyprintf("Remaining memory: %lu\n", FreeMemoryBytes());
   ttyprintf("\nHit any key\n");
-  getch();
+  WaitForAnyKey();
 }
 
 // Releases the eight arrays in their fixed order, skipping any that was never obtained.

@@ -5,16 +5,11 @@
 #include <cstdio>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "tui/line_editor.h"
 
 namespace {
-
-// Waits for one key of any kind; the second half of a key without a character (an arrow or a
-// function key) is taken too, so that it cannot end the next wait for a key at once.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
-}
 
 // Asks for one pixel scale and stores it. A text without a number keeps the old value
 // silently; a number of 0 or below, or one that is not finite, would make the editor's

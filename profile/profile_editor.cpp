@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "profile/mouse.h"
 #include "profile/mouse_help.h"
@@ -47,11 +48,6 @@ float StoreFloat(double v) {
   if (v > largest) return std::numeric_limits<float>::infinity();
   if (v < -largest) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(v);
-}
-
-// Waits for one key of any kind, taking both halves of a key without a character.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
 }
 
 bool IsLetter(int key, char upper) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "tui/line_editor.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 // Longest line the reader takes, its line end not counted (the line buffer holds 82 bytes).
 constexpr int MaxLineLength = 81;
-
-// Waits for one key of any kind; the second half of a key without a character (an arrow or a
-// function key) is taken too, so that it cannot end the next wait for a key at once.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
-}
 
 // One line of the file, read without its line end.
 struct FileLine {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
@@ -17,11 +18,6 @@ namespace {
 void BlankRow(int row) {
   gotoxy(2, row);
   ttyprintf("%78s", "");
-}
-
-// The whole key, so that an arrow or function key leaves nothing behind for the menu.
-void WaitForKey() {
-  if (getch() == 0) getch();
 }
 
 // The format prompt: the question at (2, 19), the choices at (2, 20), the field at (2, 22).
@@ -44,7 +40,7 @@ bool AskFormat(ExportFormat* format) {
   }
   gotoxy(2, 24);
   ttyprintf("No such format, enter 1 to 4, hit any key");
-  WaitForKey();
+  WaitForAnyKey();
   return false;
 }
 
@@ -75,7 +71,7 @@ void DatExport() {
     case ExportResult::OpenFailed:
       gotoxy(2, 20);
       ttyprintf("Can't open %s for some reason, hit any key", name);
-      WaitForKey();
+      WaitForAnyKey();
       return;
     case ExportResult::WriteFailed:
       // The entry field has put back what it covered, so the name is shown again.
@@ -85,14 +81,14 @@ void DatExport() {
       ttyprintf("%s", name);
       gotoxy(2, 22);
       ttyprintf("Any old file of that name is unchanged, hit any key");
-      WaitForKey();
+      WaitForAnyKey();
       return;
     case ExportResult::NotFinite:
       gotoxy(2, 20);
       ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
       gotoxy(2, 22);
       ttyprintf("Use XForm-Original or a smaller scale, hit any key");
-      WaitForKey();
+      WaitForAnyKey();
       return;
   }
 
@@ -101,5 +97,5 @@ void DatExport() {
   ttyprintf("Format written: %s", ExportFormatName(format));
   gotoxy(2, 24);
   ttyprintf("Hit any key");
-  WaitForKey();
+  WaitForAnyKey();
 }

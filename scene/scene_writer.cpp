@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "scene/vertex_normals.h"
 #include "tui/line_editor.h"
@@ -73,11 +74,6 @@ void WriteBoundingBlock(SaveFile* file) {
   SavePrintf(file, "         PLANE <0.0 0.0 -1.0> %f END_PLANE\n", -Below(Extents[ExtMinZ], c));
   SavePrintf(file, "      END_INTERSECTION\n");
   SavePrintf(file, "   END_BOUND\n");
-}
-
-void WaitForKey() {
-  // The whole key, so that an arrow or function key leaves nothing behind for the menu.
-  if (getch() == 0) getch();
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ int16_t WriteSceneFile() {
     case SceneWriteResult::OpenFailed:
       gotoxy(2, 20);
       ttyprintf("Can't open %s for some reason, hit any key", SceneFileName);
-      WaitForKey();
+      WaitForAnyKey();
       return 0;
     case SceneWriteResult::WriteFailed:
       // The entry field put back what it covered, so the name is shown again below.
@@ -162,14 +158,14 @@ int16_t WriteSceneFile() {
       ttyprintf("%s", SceneFileName);
       gotoxy(2, 22);
       ttyprintf("Any old file of that name is unchanged, hit any key");
-      WaitForKey();
+      WaitForAnyKey();
       return 0;
     case SceneWriteResult::NotFinite:
       gotoxy(2, 20);
       ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
       gotoxy(2, 22);
       ttyprintf("Use XForm-Original or a smaller scale, hit any key");
-      WaitForKey();
+      WaitForAnyKey();
       return 0;
   }
 
@@ -183,7 +179,7 @@ int16_t WriteSceneFile() {
             Below(Extents[ExtMinZ], c), Above(Extents[ExtMaxZ], c));
   gotoxy(2, 24);
   ttyprintf("Hit any key");
-  WaitForKey();
+  WaitForAnyKey();
   return 1;
 }
 
@@ -193,7 +189,7 @@ bool SolidReadyForScene() {
   ttyprintf("Facets have not been calculated, use Spin-Revolve or Spin-Helical");
   gotoxy(2, 21);
   ttyprintf("Hit any key");
-  WaitForKey();
+  WaitForAnyKey();
   return false;
 }
 

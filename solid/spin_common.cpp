@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/wait_key.h"
 #include "platform/platform.h"
 
 namespace {
@@ -80,6 +81,5 @@ void ShowSpinRefusal(const SpinMessage& message) {
     gotoxy(2, 20 + i);
     ttyprintf("%s", message.lines[i]);
   }
-  // The whole key, so that an arrow or function key leaves nothing behind for the menu.
-  if (getch() == 0) getch();
+  WaitForAnyKey();
 }

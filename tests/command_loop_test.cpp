@@ -188,6 +188,15 @@ TEST(CommandLoopGuards, RefuseWithTheirMessageAndReopenTheSameItem) {
   }
 }
 
+TEST(CommandLoopGuards, ARefusalClosedWithAnArrowKeyLeavesNothingForTheNext) {
+  // An arrow key has no character; if half of it stayed behind, the second refusal would close
+  // at once and the snap would show the menu instead of the message.
+  ReplayRun run = RunReplay(Script("key v\nkey Up\nkey v\nsnap again\nkey Space\n"));
+  TextSnap again = ReadTextSnap(run.snapDir, "again");
+  ASSERT_TRUE(again.ok) << run.stderrText;
+  EXPECT_EQ(again.Text(2, 20, static_cast<int>(sizeof G1 - 1)), G1);
+}
+
 // A profile with two points, as Profile-Save writes it.
 const char TwoPointProfile[] =
     "    2       0.01000       0.01000\n"

@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/wait_key.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int ScreenBytes = 4010;  // the 80 x 25 text screen (4000 bytes) and a little spare
 constexpr int LineBytes = 82;      // a read takes at most 81 characters, a line feed included
-
-// Waits for one key of any kind; the second half of a key without a character (an arrow or a
-// function key) is taken too, so that it cannot end the next wait for a key at once.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
-}
 
 }  // namespace
 

@@ -2,17 +2,12 @@
 #include "tui/info_screen.h"
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int ScreenBytes = 4010;  // the 80 x 25 text screen (4000 bytes) and a little spare
-
-// Waits for one key of any kind; the second half of a key without a character (an arrow or a
-// function key) is taken too, so that it cannot end the next wait for a key at once.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
-}
 
 // Writes a text at (x, y) of the window in the given colour.
 void PanelText(int x, int y, int color, const char* text) {

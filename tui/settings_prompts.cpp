@@ -6,16 +6,11 @@
 #include <cstring>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "tui/line_editor.h"
 
 namespace {
-
-// Waits for one key of any kind; the second half of a key without a character (an arrow or a
-// function key) is taken too, so that it cannot end the next wait for a key at once.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
-}
 
 // Prints the question at (2, 19); the caller prints the current value below it.
 void Ask(const char* question) {

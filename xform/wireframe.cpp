@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/model.h"
+#include "core/wait_key.h"
 #include "platform/platform.h"
 #include "xform/matrix.h"
 
@@ -83,12 +84,6 @@ bool ClipToPixelBox(double& x1, double& y1, double& x2, double& y2) {
 void VertexPixel(const Point3& v, double& x, double& y) {
   x = ViewToPixelWide(v.x);
   y = static_cast<double>(ViewMaxY) - ViewToPixelWide(v.y);
-}
-
-// Waits for one key of any kind; the second half of a key without a character is taken too, so
-// that nothing of the key is left for the next reader.
-void WaitForAnyKey() {
-  if (getch() == 0) getch();
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "core/wait_key.h"
+
+#include "platform/platform.h"
+
+void WaitForAnyKey() {
+  if (getch() == 0) getch();
+}
