@@ -443,6 +443,28 @@ bool PovOption(const char* key, const std::string& path, std::string* option) {
   return true;
 }
 
+// The line of a povray log that says what went wrong: the first that reports an error
+// ("Parse Error: ...", "Cannot create ..."), or else the last line with text. Empty when the log
+// has none.
+std::string PovrayComplaint(const std::string& logPath) {
+  std::FILE* f = std::fopen(logPath.c_str(), "r");
+  if (f == nullptr) return "";
+  std::string last, complaint;
+  char line[1024];
+  while (complaint.empty() && std::fgets(line, sizeof line, f) != nullptr) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos) continue;
+    last = text.substr(begin);
+    if (last.find("Error") != std::string::npos || last.find("Cannot") != std::string::npos)
+      complaint = last;
+  }
+  std::fclose(f);
+  return complaint.empty() ? last : complaint;
+}
+
 // Renders the pov file into image with povray: into a temporary picture beside the image first,
 // which is then saved over the image, so that a failed render leaves no partial picture.
 int Render(const BuildOptions& o) {
@@ -454,7 +476,12 @@ int Render(const BuildOptions& o) {
   const char* args[] = {"povray", input.c_str(), output.c_str(), width.c_str(), height.c_str(),
                         "-D", "+FN", "+A", "-V", "-GS", "-GR", nullptr};
   std::remove(temp.c_str());
-  int status = RunProgram(args);
+  // povray's banner and statistics go to a log; only its error, if any, reaches the user.
+  // The log sits beside the pov file, whose folder is known to be writable.
+  std::string log = o.output + ".gyrolux-povray.log";
+  int status = RunProgram(args, log.c_str());
+  std::string povrayError = PovrayComplaint(log);
+  std::remove(log.c_str());
   if (status == 127) {
     std::remove(temp.c_str());
     return Fail(BuildFailed, "cannot run povray: is POV-Ray installed and on the PATH? (" +
@@ -465,7 +492,8 @@ int Render(const BuildOptions& o) {
     std::remove(temp.c_str());
     if (status == 0) return Fail(BuildFailed, "povray made no picture of " + o.output);
     return Fail(BuildFailed, "povray failed on " + o.output + " (exit status " +
-                                 std::to_string(status) + "), no picture written");
+                                 std::to_string(status) + (povrayError.empty() ? "" : ": ") +
+                                 povrayError + "), no picture written");
   }
   SaveFile* save = SaveOpen(o.image.c_str());
   bool ok = save != nullptr;

@@ -190,5 +190,7 @@ void SaveAbandon(SaveFile* file);
 std::FILE* OpenDataFile(const char* name);
 
 // Runs a program with an argument list (argv[0] is looked up on PATH; no shell is involved) and
-// waits for it. Returns its exit status, 127 when it could not be started, or 128 + signal.
-int RunProgram(const char* const argv[]);
+// waits for it. With a log path, the program's output and error output go to that file (created
+// or emptied) instead of ours. Returns its exit status, 127 when it could not be started (or the
+// log could not be created), or 128 + signal.
+int RunProgram(const char* const argv[], const char* logPath = nullptr);

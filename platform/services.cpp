@@ -225,13 +225,10 @@ std::FILE* OpenDataFile(const char* name) {
   return nullptr;
 }
 
-int RunProgram(const char* const argv[]) {
-  if (argv == nullptr || argv[0] == nullptr) return 127;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-    return 127;
+namespace {
+
+// Waits for a child and turns its end into an exit status: 128 + signal when it was killed.
+int WaitForChild(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return 127;
@@ -240,3 +237,30 @@ int RunProgram(const char* const argv[]) {
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
 }
+
+}  // namespace
+
+int RunProgram(const char* const argv[], const char* logPath) {
+  if (argv == nullptr || argv[0] == nullptr) return 127;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The log is opened here rather than in the child, so a log that cannot be made is our error.
+  int log = -1;
+  if (logPath != nullptr) {
+    log = open(logPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (log < 0) return 127;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (log >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, log, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, log, STDERR_FILENO);
+  }
+  pid_t pid;
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
+                             environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (log >= 0) close(log);
+  return spawned == 0 ? WaitForChild(pid) : 127;
+}
+

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -344,6 +345,7 @@ TEST_F(BuildCommandTest, RenderMakesAPictureOfTheSolid) {
                         "--revolutions", "3", "--segments", "16", "--rotate", "x", "20",
                         "--translate", "10", "0", "-4", "--render", "thread.png", "--size", "64x48"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // povray's banner and statistics stay in its log
   EXPECT_NE(run.out.find("Picture 64x48 rendered to thread.png"), std::string::npos) << run.out;
   PngImage png = ReadPng(Path("thread.png"));
   ASSERT_TRUE(png.ok);
@@ -371,9 +373,11 @@ TEST_F(BuildCommandTest, RenderFailuresAreClearAndLeaveNoPicture) {
 
   BuildRun failed = Build({"sphere.prf", "-o", "t.pov", "--render", "no/such/dir/t.png"});
   EXPECT_EQ(failed.status, 1);
-  std::string last = failed.err.substr(failed.err.rfind("gyrolux build: "));
-  EXPECT_EQ(last.rfind("gyrolux build: povray failed on t.pov (exit status ", 0), 0u) << failed.err;
-  EXPECT_NE(last.find("), no picture written\n"), std::string::npos) << failed.err;
+  // One line, which carries povray's own complaint.
+  EXPECT_EQ(failed.err.rfind("gyrolux build: povray failed on t.pov (exit status ", 0), 0u) << failed.err;
+  EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+  EXPECT_NE(failed.err.find("Cannot create"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("), no picture written\n"), std::string::npos) << failed.err;
   EXPECT_EQ(Files(), (std::set<std::string>{"sphere.prf", "thread.prf", "empty", "s.pov", "t.pov"}));
 }
 

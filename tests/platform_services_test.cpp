@@ -244,6 +244,16 @@ TEST_F(ServicesTest, RunProgramReportsExitStatus) {
   EXPECT_EQ(RunProgram(empty), 127);
 }
 
+TEST_F(ServicesTest, RunProgramSendsTheProgramsOutputToItsLog) {
+  std::string log = dir + "/run.log";
+  Spit(log, "old text that must go\n");
+  const char* args[] = {"sh", "-c", "echo out; echo err >&2; exit 3", nullptr};
+  EXPECT_EQ(RunProgram(args, log.c_str()), 3);
+  EXPECT_EQ(Slurp(log), "out\nerr\n");
+  std::string noFolder = dir + "/no/such/folder/run.log";
+  EXPECT_EQ(RunProgram(args, noFolder.c_str()), 127);  // the program is not started
+}
+
 TEST_F(ServicesTest, FreeMemoryIsAvailablePhysicalMemoryInBytes) {
   unsigned long kb = 0;
   std::ifstream in("/proc/meminfo");
