@@ -39,6 +39,9 @@ struct GraphicsState {
 constinit GraphicsState g{{0, 0, 639, 479}, true, 15, COPY_PUT, 0, 0, SOLID_FILL, 15,
                           LEFT_TEXT, TOP_TEXT, grOk, false};
 
+// The graphresult code initgraph fails with; 0 when graphics mode starts.
+constinit int failure = grOk;
+
 int ScreenBottom() { return machine::GraphicsHeight() - 1; }
 
 Rect ScreenRect() { return Rect{0, 0, machine::GraphicsWidth - 1, ScreenBottom()}; }
@@ -162,12 +165,22 @@ void ResetGraphics() {
   g = GraphicsState{{0, 0, 639, 479}, true, 15, COPY_PUT, 0, 0, SOLID_FILL, 15,
                     LEFT_TEXT, TOP_TEXT, grOk, false};
   std::memset(Pixels, 0, sizeof Pixels);
+  failure = grOk;
 }
 }  // namespace machine::internal
+
+void machine::SetGraphicsFailure(int code) { failure = code; }
 
 int registerbgidriver() { return 0; }
 
 void initgraph(int* driver, int* mode, const char* /*path*/) {
+  if (failure != grOk) {
+    // A failed start reports the code in graphresult and in the driver number and leaves the
+    // text screen on display as it was.
+    if (driver != nullptr) *driver = failure;
+    g.result = failure;
+    return;
+  }
   bool ega = machine::CurrentAdapter() == machine::Adapter::Ega;
   if (driver != nullptr) *driver = ega ? EgaDriver : VgaDriver;
   if (mode != nullptr) *mode = ega ? EgaHiMode : VgaHiMode;

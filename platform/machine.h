@@ -35,6 +35,8 @@ void SetAdapter(Adapter adapter);
 Adapter CurrentAdapter();
 // Height of the graphics screen of the current adapter: 480 or 350.
 int GraphicsHeight();
+// Makes initgraph fail with this negative graphresult code and stay in text mode (tests); 0 works.
+void SetGraphicsFailure(int code);
 
 // Puts a key code at the end of the keyboard buffer (a full buffer of 16 drops it).
 void PushKey(uint16_t code);
@@ -51,6 +53,8 @@ void MouseButton(int button, bool down);
 int MouseX();
 int MouseY();
 bool MousePointerShown();
+// Whether a mouse driver is installed (tests; yes by default); without one service 0 reports ax = 0.
+void SetMousePresent(bool present);
 
 // The device's side of every input request: a key test, a key read, a mouse read. It may feed
 // keys and mouse events, present the screen when ScreenVersion moved, sleep briefly when a poll
@@ -65,7 +69,8 @@ void RequestInput();
 using ShutdownHandler = void (*)(int status);
 void SetShutdownHandler(ShutdownHandler handler);
 
-// Puts the whole machine back to its power-on state (tests): screens, queues, mouse, heap hook.
+// Puts the whole machine back to its power-on state (tests): screens, queues, mouse, heap hook;
+// a mouse is present again and initgraph works again.
 void Reset();
 
 }  // namespace machine

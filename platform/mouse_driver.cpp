@@ -27,6 +27,8 @@ struct MouseState {
 };
 
 constinit MouseState m{};
+// False when the machine has no mouse driver: the reset service then finds nothing.
+constinit bool present = true;
 
 void Clamp() {
   m.x = std::clamp(m.x, m.xMin, m.xMax);
@@ -66,6 +68,7 @@ namespace internal {
 void ResetMouse() {
   m = MouseState{};
   DriverReset();
+  present = true;
 }
 }  // namespace internal
 
@@ -106,11 +109,18 @@ int MouseY() { return m.y; }
 
 bool MousePointerShown() { return m.counter == 0; }
 
+void SetMousePresent(bool isPresent) { present = isPresent; }
+
 }  // namespace machine
 
 void mousedriver(MouseRegs* regs) {
   switch (regs->ax) {
     case 0:
+      if (!present) {  // no driver: no mouse, no buttons
+        regs->ax = 0;
+        regs->bx = 0;
+        break;
+      }
       DriverReset();
       regs->ax = -1;
       regs->bx = Buttons;

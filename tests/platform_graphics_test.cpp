@@ -446,4 +446,36 @@ TEST_F(GraphicsTest, HugeRectanglesNeitherOverflowNorWriteOutside) {
   EXPECT_EQ(machine::Pixels[479][639], 2);
 }
 
+TEST_F(GraphicsTest, AFailingInitgraphReportsItsCodeAndLeavesTheTextScreen) {
+  machine::Reset();
+  gotoxy(7, 9);
+  cprintf("text");
+  std::memset(machine::Pixels, 7, sizeof machine::Pixels);
+  uint64_t version = machine::ScreenVersion;
+  machine::SetGraphicsFailure(-2);
+  int driver = 0, mode = 3;
+  initgraph(&driver, &mode, "");
+  EXPECT_FALSE(machine::GraphicsMode);
+  EXPECT_EQ(graphresult(), -2);
+  EXPECT_EQ(graphresult(), grOk) << "graphresult clears the code it reports";
+  EXPECT_EQ(driver, -2);
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(machine::ScreenVersion, version) << "nothing on display changed";
+  EXPECT_EQ(machine::Text[8][6].ch, 't');
+  EXPECT_EQ(machine::CursorX, 11);
+  EXPECT_EQ(machine::CursorY, 9);
+  EXPECT_EQ(machine::Pixels[100][100], 7);
+
+  // Working again, by the switch and by a reset of the machine.
+  for (bool byReset : {false, true}) {
+    machine::SetGraphicsFailure(-3);
+    if (byReset) machine::Reset(); else machine::SetGraphicsFailure(0);
+    initgraph(&driver, &mode, "");
+    EXPECT_EQ(graphresult(), grOk) << (byReset ? "after the reset" : "after the switch");
+    EXPECT_TRUE(machine::GraphicsMode);
+    EXPECT_EQ(driver, 9);
+    closegraph();
+  }
+}
+
 }  // namespace

@@ -186,4 +186,18 @@ TEST_F(MouseDriverTest, MickeysBecomePixelsByTheRatioKeepingFractions) {
   EXPECT_EQ(machine::MouseY(), 248);
 }
 
+TEST_F(MouseDriverTest, WithoutAMouseTheResetFindsNoneUntilTheMachineIsReset) {
+  machine::SetMousePresent(false);
+  MouseRegs r = Call(0, 7);  // no button count is left in bx from the call
+  EXPECT_EQ(r.ax, 0);
+  EXPECT_EQ(r.bx, 0);
+  machine::Reset();
+  r = Call(0);
+  EXPECT_EQ(r.ax, -1);
+  EXPECT_EQ(r.bx, 2);
+  machine::SetMousePresent(false);
+  machine::SetMousePresent(true);
+  EXPECT_EQ(Call(0).ax, -1);
+}
+
 }  // namespace

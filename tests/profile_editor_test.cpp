@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +44,11 @@ class ProfileEditorTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
 
-  // Runs the editor on the script; input the editor did not take fails the test.
-  int16_t Run(const Script& script) {
+  // Runs the editor on the script; input the editor did not take fails the test. prepare, when
+  // given, changes the machine after its reset and before the editor starts.
+  int16_t Run(const Script& script, const std::function<void()>& prepare = {}) {
     Start(script);
+    if (prepare) prepare();
     int16_t result = -1;
     try {
       result = ProfileEditor();
@@ -495,6 +498,96 @@ TEST_F(ProfileEditorTest, MWithThreePointsAtTheQuestionWhileDraggingGoesOnDraggi
           RightClick() + Key('x') + EndListing());
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Accepted(), (std::vector<Pixel>{{100, 100}, {200, 100}, {250, 260}}));
+}
+
+// The editor refused at start-up: no mouse, or no graphics mode. The text screen shows the
+// message over what was there before, the program never leaves text mode, the key that ends
+// the message is taken whole, and the profile and the scales stay as they were.
+class ProfileEditorRefusalTest : public ProfileEditorTest {
+ protected:
+  struct Text {
+    int x, y;
+    std::string text;
+  };
+
+  void SetUp() override {
+    ProfileEditorTest::SetUp();
+    NumProfilePoints = 3;
+    for (int i = 0; i < MaxProfilePoints; ++i)
+      ProfilePoints[i] = ProfilePoint{0.5f * static_cast<float>(i), -0.25f * static_cast<float>(i),
+                                      static_cast<int16_t>(10 + i), static_cast<int16_t>(20 + i)};
+    YLimit = 7.5f;
+    std::memcpy(savedPoints, ProfilePoints, sizeof savedPoints);
+  }
+
+  // Fills the text screen with a pattern and puts the cursor at (cursorX, cursorY).
+  void PatternAndCursor(int cursorX, int cursorY) {
+    keyscript::FillPattern();
+    before = keyscript::CopyScreen();
+    gotoxy(cursorX, cursorY);
+  }
+
+  // Runs the editor in both modes on a machine broken by breakMachine; while it waits for its
+  // key the screen must be the pattern with just these texts written over it.
+  void ExpectRefusal(const std::function<void()>& breakMachine, int cursorX, int cursorY,
+                     const std::vector<Text>& texts) {
+    for (int edit = 0; edit <= 1; ++edit) {
+      SCOPED_TRACE(edit ? "Profile-Edit" : "Profile-Draw");
+      ProfileDrawMode = static_cast<int16_t>(1 - edit);
+      ProfileEditMode = static_cast<int16_t>(edit);
+      bool looked = false;
+      Script wait = Look([&] {
+        looked = true;
+        EXPECT_FALSE(machine::GraphicsMode) << "the editor switched to graphics mode";
+        EXPECT_FALSE(machine::MousePointerShown());
+        keyscript::Screen expected = before;
+        for (const Text& t : texts)
+          for (size_t i = 0; i < t.text.size(); ++i)
+            expected.cells[t.y - 1][t.x - 1 + i].ch = static_cast<uint8_t>(t.text[i]);
+        EXPECT_TRUE(keyscript::CopyScreen() == expected)
+            << "rows " << texts.front().y << " on: \"" << Row(texts.front().y) << "\" / \""
+            << Row(texts.back().y) << "\"";
+      });
+      // An extended key is taken whole: nothing of it is left for the dispatcher.
+      int16_t result = Run(wait + Key(F1), [&] {
+        breakMachine();
+        PatternAndCursor(cursorX, cursorY);
+      });
+      EXPECT_TRUE(looked) << "the editor did not wait for a key";
+      EXPECT_EQ(result, 0);
+      EXPECT_FALSE(machine::KeyWaiting());
+      machine::PushKey('z');
+      EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+      EXPECT_EQ(NumProfilePoints, 3);
+      EXPECT_EQ(std::memcmp(ProfilePoints, savedPoints, sizeof savedPoints), 0)
+          << "the profile changed";
+      EXPECT_EQ(YLimit, 7.5f);
+      EXPECT_EQ(ProfileDrawMode, 1 - edit);
+      EXPECT_EQ(ProfileEditMode, edit);
+    }
+  }
+
+  keyscript::Screen before{};
+  ProfilePoint savedPoints[MaxProfilePoints];
+};
+
+TEST_F(ProfileEditorRefusalTest, WithoutAMouseTheMessageSitsAtRows20And21) {
+  // The cursor elsewhere: the message is placed, not printed where the cursor is.
+  ExpectRefusal([] { machine::SetMousePresent(false); }, 40, 5,
+                {{2, 20, "No mouse installed, please remedy and restart this program."},
+                 {2, 21, "Hit any key"}});
+}
+
+TEST_F(ProfileEditorRefusalTest, AGraphicsErrorIsPrintedAtTheCursorWithTheLibrarysMessage) {
+  struct Case { int code; const char* message; };
+  for (Case c : {Case{-2, "Graphics hardware not detected"},
+                 Case{-3, "Device driver file not found"}}) {
+    SCOPED_TRACE(c.code);
+    ExpectRefusal([&] { machine::SetGraphicsFailure(c.code); }, 5, 7,
+                  {{5, 7, std::string("Graphics error: ") + c.message}, {1, 8, "Hit any key"}});
+    EXPECT_EQ(machine::CursorX, 1);
+    EXPECT_EQ(machine::CursorY, 9);
+  }
 }
 
 struct NearestCase {

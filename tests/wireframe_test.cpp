@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <limits>
 #include <vector>
@@ -319,6 +321,73 @@ TEST_F(WireframeTest, ASolidBeyondSinglePrecisionShowsAnEmptyScreen) {
   AddFacet({0, 1, 2});
   Picture shown = View();
   EXPECT_EQ(mousescript::CountColor(shown, 0, 0, 639, 479, 0), 640 * 480);
+}
+
+// Graphics mode cannot start: the report is printed at the cursor of the text screen over what
+// was there, nothing is drawn, the key ends it, and the solid and the viewer's scale stay.
+TEST_F(WireframeTest, AFailedGraphicsStartIsReportedAtTheCursorAndDrawsNothing) {
+  SetExtents(-1.0, 1.0);
+  const float points[][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, 1}};
+  for (const auto& p : points) AddVertex(p[0], p[1], p[2]);
+  AddFacet({0, 1, 2, 3});
+  for (Point3& v : viewVertices) v = Point3{-7.0f, -7.0f, -7.0f};
+  const std::vector<Point3> savedVertices = vertices, savedView = viewVertices;
+  double savedExtents[6];
+  std::copy(std::begin(Extents), std::end(Extents), savedExtents);
+  ViewMaxY = 77;
+  ViewPixelScale = -5.0f;
+
+  keyscript::Screen before{};
+  bool looked = false;
+  mousescript::Start(mousescript::Look([&] {
+                       looked = true;
+                       EXPECT_FALSE(machine::GraphicsMode) << "the viewer switched to graphics";
+                       // Only the texts, from the cursor at (10, 3) on; every other cell, the
+                       // rest of each row included, is as it was.
+                       struct Line { int x, y; const char* text; };
+                       keyscript::Screen expected = before;
+                       for (Line l : {Line{10, 3, " Problem initializing graphics.  Make sure that the driver file"},
+                                      Line{1, 4, " EGAVGA.BGI is in the current directory."},
+                                      Line{1, 6, " This program only works for EGA and VGA."},
+                                      Line{1, 8, " The following is an internal error message:"},
+                                      Line{1, 10, " Graphics hardware not detected"}})
+                         for (size_t i = 0; l.text[i] != '\0'; ++i)
+                           expected.cells[l.y - 1][l.x - 1 + i].ch = static_cast<uint8_t>(l.text[i]);
+                       EXPECT_TRUE(keyscript::CopyScreen() == expected)
+                           << "rows 3 to 10: \"" << mousescript::Row(3) << "\" ... \""
+                           << mousescript::Row(10) << "\"";
+                       EXPECT_EQ(machine::CursorX, 1);
+                       EXPECT_EQ(machine::CursorY, 11);
+                       EXPECT_EQ(mousescript::CountColor(CopyPicture(), 0, 0, 639, 479, 5), 640 * 480)
+                           << "the viewer drew on the graphics screen";
+                     }) +
+                     mousescript::Key(mousescript::F1));
+  machine::SetGraphicsFailure(-2);
+  std::memset(machine::Pixels, 5, sizeof machine::Pixels);
+  keyscript::FillPattern();
+  before = keyscript::CopyScreen();
+  gotoxy(10, 3);
+  ViewSolid();
+
+  EXPECT_TRUE(looked) << "the viewer did not wait for a key";
+  EXPECT_EQ(mousescript::Unread(), 0u);
+  EXPECT_FALSE(machine::KeyWaiting());
+  machine::PushKey('z');
+  EXPECT_EQ(getch(), 'z') << "the second half of the key was left for the next wait";
+  EXPECT_FALSE(machine::GraphicsMode);
+  // closegraph ends the view as after a picture: the text screen is cleared for the redraw.
+  EXPECT_EQ(mousescript::Row(3), "");
+  EXPECT_EQ(machine::CursorX, 1);
+  EXPECT_EQ(machine::CursorY, 1);
+  EXPECT_EQ(ViewMaxY, 77);
+  EXPECT_EQ(ViewPixelScale, -5.0f);
+  EXPECT_EQ(NumVertices, 4);
+  EXPECT_EQ(NumFacets, 1);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&vertices[i], &savedVertices[i], sizeof(Point3)), 0) << "vertex " << i;
+    EXPECT_EQ(std::memcmp(&viewVertices[i], &savedView[i], sizeof(Point3)), 0) << "view vertex " << i;
+  }
+  EXPECT_TRUE(std::equal(std::begin(Extents), std::end(Extents), savedExtents));
 }
 
 // ViewToPixel itself, with the scale of the unit cube on VGA.
