@@ -97,7 +97,7 @@ class MouseHelpTest : public ::testing::Test {
     pictures.clear();
     for (const auto& lines : pages) pictures.push_back(PagePicture(before, lines));
     pages.clear();
-    Pending().assign(keys.begin(), keys.end());
+    Load(keys);
     try {
       MouseHelpOverlay();
     } catch (const OutOfInput& e) {

@@ -1,6 +1,6 @@
-// In-process key scripts for the text-mode commands: keys handed to the program one per input
-// request through the machine's input hook, with looks at the screen at the moment the program
-// asks for the key after them, and readers for the cells of the text screen.
+// In-process key scripts for the text-mode commands: keys (or other input) handed to the program
+// one per input request through the machine's input hook, with looks at the screen at the moment
+// the program asks for the input after them, and readers for the cells of the text screen.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -19,17 +20,20 @@ namespace keyscript {
 constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, F1 = 0x3B00, Backspace = 0x0E08, Up = 0x4800,
                    Down = 0x5000, Left = 0x4B00, Right = 0x4D00, PgDn = 0x5100;
 
-// One step: a key, or a look at the machine when the program waits for the next key.
+// One step of a script, taken when the program asks for input: a key handed over, an action
+// done in place of the key (a mouse event, say), or an idle request that passes with nothing
+// new. A look is no input: it runs when the program asks for input after the steps before it.
 struct Step {
-  uint16_t key;
-  std::function<void()> look;
+  enum Kind { Key, Action, Idle, Look } kind = Key;
+  uint16_t key = 0;             // Key: the code handed over
+  std::function<void()> run;    // Action: what happens instead of a key; Look: the look
 };
 using Script = std::vector<Step>;
 
-// Thrown when the program asks for a key the script does not have, so a test fails instead of
-// the process ending.
-struct OutOfKeys : std::runtime_error {
-  OutOfKeys() : std::runtime_error("the program asked for more keys than the script has") {}
+// Thrown when the program asks for input the script does not have, so that a test fails
+// instead of the process ending or hanging in a poll loop.
+struct OutOfInput : std::runtime_error {
+  OutOfInput() : std::runtime_error("the program asked for more input than the script has") {}
 };
 
 inline std::deque<Step>& Pending() {
@@ -37,24 +41,30 @@ inline std::deque<Step>& Pending() {
   return steps;
 }
 
-// The input hook: one key per request, the looks before it run first.
+// The input hook: the looks first, then one step per request. While a key waits nothing new
+// arrives, so that the program takes its keys in script order relative to the other steps.
 inline void Feed() {
   if (machine::KeyWaiting()) return;
   auto& steps = Pending();
-  while (!steps.empty() && steps.front().look) {
-    auto look = steps.front().look;
+  while (!steps.empty() && steps.front().kind == Step::Look) {
+    auto look = std::move(steps.front().run);
     steps.pop_front();
     look();
   }
-  if (steps.empty()) throw OutOfKeys();
-  machine::PushKey(steps.front().key);
+  if (steps.empty()) throw OutOfInput();
+  Step step = std::move(steps.front());
   steps.pop_front();
+  if (step.kind == Step::Key) machine::PushKey(step.key);
+  if (step.kind == Step::Action) step.run();
 }
+
+// Puts the script in place of the steps not yet taken; the machine stays as it is.
+inline void Load(const Script& script) { Pending().assign(script.begin(), script.end()); }
 
 // Resets the machine and installs the hook with the script.
 inline void Start(const Script& script) {
   machine::Reset();
-  Pending().assign(script.begin(), script.end());
+  Load(script);
   machine::SetInputRequestHandler(Feed);
 }
 
@@ -63,23 +73,29 @@ inline void Stop() {
   Pending().clear();
 }
 
-// Steps the program has not taken yet (a look counts as a step).
+// Steps the program has not taken yet (looks and idle requests count as steps).
 inline size_t Unread() { return Pending().size(); }
 
 inline Script Keys(std::initializer_list<uint16_t> keys) {
   Script out;
-  for (uint16_t k : keys) out.push_back({k, {}});
+  for (uint16_t k : keys) out.push_back({Step::Key, k, {}});
   return out;
 }
 
 // Typed characters: the character code alone is enough for the program, which reads the low byte.
 inline Script Typed(const std::string& text) {
   Script out;
-  for (unsigned char c : text) out.push_back({static_cast<uint16_t>(c), {}});
+  for (unsigned char c : text) out.push_back({Step::Key, static_cast<uint16_t>(c), {}});
   return out;
 }
 
-inline Script Look(std::function<void()> look) { return {{0, std::move(look)}}; }
+inline Script Look(std::function<void()> look) { return {{Step::Look, 0, std::move(look)}}; }
+// An input request answered by the action instead of a key.
+inline Script Action(std::function<void()> action) {
+  return {{Step::Action, 0, std::move(action)}};
+}
+// Input requests that pass with nothing new, as many as given.
+inline Script Idle(int requests) { return Script(requests, Step{Step::Idle, 0, {}}); }
 
 inline Script operator+(Script a, const Script& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -1,14 +1,11 @@
 // In-process input scripts for the graphics-mode code (profile editor, mouse help overlay,
-// wireframe viewer): keys, pointer moves and button clicks handed to the program one per input
-// request through the machine's input hook, as the replay device does, with looks at the machine
-// at the moment the program next asks for input.
+// wireframe viewer): the key scripts with pointer moves and button clicks among the keys, handed
+// to the program one per input request through the machine's input hook, as the replay device
+// does, with looks at the machine at the moment the program next asks for input.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -29,91 +26,44 @@ constexpr uint16_t PgUp = 0x4900;
 using keyscript::Cells;
 using keyscript::Row;
 
-struct Event {
-  enum Kind { Key, Move, Click, Press, Release, Idle, Look } kind;
-  int a = 0, b = 0;  // key code; x, y; button (0 left, 1 right)
-  std::function<void()> look;
-};
-using Script = std::vector<Event>;
+// Scripts are key scripts: the mouse events are actions taken in place of a key.
+using keyscript::Action;
+using keyscript::Load;
+using keyscript::Look;
+using keyscript::OutOfInput;
+using keyscript::Pending;
+using keyscript::Script;
+using keyscript::Start;
+using keyscript::Step;
+using keyscript::Stop;
+using keyscript::operator+;
 
-// Thrown when the program asks for input the script does not have, so that a test fails
-// instead of the process ending or hanging in a poll loop.
-struct OutOfInput : std::runtime_error {
-  OutOfInput() : std::runtime_error("the program asked for more input than the script has") {}
-};
-
-inline std::deque<Event>& Pending() {
-  static std::deque<Event> events;
-  return events;
-}
-
-// The input hook: looks run first, then one event. While a key waits nothing new arrives, so
-// that the program takes its keys in script order relative to the mouse events.
-inline void Feed() {
-  if (machine::KeyWaiting()) return;
-  auto& events = Pending();
-  while (!events.empty() && events.front().kind == Event::Look) {
-    auto look = std::move(events.front().look);
-    events.pop_front();
-    look();
-  }
-  if (events.empty()) throw OutOfInput();
-  Event e = events.front();
-  events.pop_front();
-  switch (e.kind) {
-    case Event::Key: machine::PushKey(static_cast<uint16_t>(e.a)); break;
-    case Event::Move: machine::MouseMoveTo(e.a, e.b); break;
-    case Event::Click:
-      machine::MouseButton(e.a, true);
-      machine::MouseButton(e.a, false);
-      break;
-    case Event::Press: machine::MouseButton(e.a, true); break;
-    case Event::Release: machine::MouseButton(e.a, false); break;
-    default: break;
-  }
-}
-
-// Resets the machine and installs the hook with the script.
-inline void Start(const Script& script) {
-  machine::Reset();
-  Pending().assign(script.begin(), script.end());
-  machine::SetInputRequestHandler(Feed);
-}
-
-inline void Stop() {
-  machine::SetInputRequestHandler(nullptr);
-  Pending().clear();
-}
-
-// Events the program has not taken yet (looks included), apart from idle requests, which a
+// Steps the program has not taken yet (looks included), apart from idle requests, which a
 // program that has ended has no reason to make.
 inline size_t Unread() {
   size_t count = 0;
-  for (const Event& e : Pending()) count += e.kind != Event::Idle;
+  for (const Step& step : Pending()) count += step.kind != Step::Idle;
   return count;
 }
 
-inline Script operator+(Script a, const Script& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-inline Script Key(uint16_t code) { return {{Event::Key, code, 0, {}}}; }
+inline Script Key(uint16_t code) { return keyscript::Keys({code}); }
 // The character keys of text, one after another (the program reads the low byte).
-inline Script Keys(const char* text) {
-  Script s;
-  for (const char* p = text; *p != '\0'; ++p)
-    s.push_back({Event::Key, static_cast<unsigned char>(*p), 0, {}});
-  return s;
-}
+inline Script Keys(const char* text) { return keyscript::Typed(text); }
 // Enough idle requests for a poll loop to catch up: a mouse read alone makes three requests.
-inline Script Idle(int requests = 8) { return Script(requests, Event{Event::Idle, 0, 0, {}}); }
-inline Script Move(int x, int y) { return Script{{Event::Move, x, y, {}}} + Idle(); }
-inline Script LeftClick() { return Script{{Event::Click, 0, 0, {}}} + Idle(); }
-inline Script RightClick() { return Script{{Event::Click, 1, 0, {}}} + Idle(); }
+inline Script Idle(int requests = 8) { return keyscript::Idle(requests); }
+inline Script Move(int x, int y) { return Action([x, y] { machine::MouseMoveTo(x, y); }) + Idle(); }
+// A press and release of the button (0 left, 1 right) where the pointer is.
+inline Script Click(int button) {
+  return Action([button] {
+           machine::MouseButton(button, true);
+           machine::MouseButton(button, false);
+         }) +
+         Idle();
+}
+inline Script LeftClick() { return Click(0); }
+inline Script RightClick() { return Click(1); }
 // Moves to (x, y) and clicks the left button there.
 inline Script ClickAt(int x, int y) { return Move(x, y) + LeftClick(); }
-inline Script Look(std::function<void()> look) { return {{Event::Look, 0, 0, std::move(look)}}; }
 
 // A copy of the graphics screen.
 struct Picture {
