@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 #include "tests/support/replay_run.h"
 #include "tui/menu.h"
 
@@ -309,54 +307,34 @@ TEST(Quit, EndsWithStatusZeroFromEveryWayOfChoosingIt) {
 }
 
 // In-process: keys one per input request, with looks at the machine in between.
-struct Step {
-  uint16_t key;
-  std::function<void()> look;
-};
-std::deque<Step> steps;
-
-constexpr uint16_t Idle = 0;  // a step whose request passes with nothing new
-
-void FeedNext() {
-  if (machine::KeyWaiting()) return;
-  while (!steps.empty() && steps.front().look) {
-    auto look = steps.front().look;
-    steps.pop_front();
-    look();
-  }
-  if (steps.empty()) throw std::runtime_error("the loop asked for more keys than the test has");
-  uint16_t key = steps.front().key;
-  steps.pop_front();
-  if (key != Idle) machine::PushKey(key);
-}
+using keyscript::Action;
+using keyscript::Idle;
+using keyscript::Keys;
+using keyscript::Load;
+using keyscript::Look;
+using keyscript::Unread;
+using Steps = keyscript::Script;
 
 // A press and release of a mouse button at a pixel, then a few polls to take it in.
-std::vector<Step> Click(int button, int x, int y) {
-  std::vector<Step> out = {{Idle, [button, x, y] {
-                              machine::MouseMoveTo(x, y);
-                              machine::MouseButton(button, true);
-                              machine::MouseButton(button, false);
-                            }}};
-  for (int i = 0; i < 6; ++i) out.push_back({Idle, {}});
-  return out;
+Steps Click(int button, int x, int y) {
+  return Action([button, x, y] {
+           machine::MouseMoveTo(x, y);
+           machine::MouseButton(button, true);
+           machine::MouseButton(button, false);
+         }) +
+         Idle(5);
 }
 
 class CommandLoopInProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    machine::Reset();
-    machine::SetInputRequestHandler(FeedNext);
-  }
-  void TearDown() override {
-    machine::SetInputRequestHandler(nullptr);
-    steps.clear();
-  }
+  void SetUp() override { keyscript::Start({}); }
+  void TearDown() override { keyscript::Stop(); }
 };
 
 TEST_F(CommandLoopInProcess, QuitClearsTheScreenAndReturnsZero) {
-  steps = {{'q', {}}};
+  Load(Keys({'q'}));
   EXPECT_EQ(CommandLoop(), 0);
-  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(Unread(), 0u);
   for (int y = 0; y < 25; ++y)
     for (int x = 0; x < 80; ++x) ASSERT_EQ(machine::Text[y][x].ch, ' ') << x + 1 << "," << y + 1;
 }
@@ -364,33 +342,30 @@ TEST_F(CommandLoopInProcess, QuitClearsTheScreenAndReturnsZero) {
 TEST_F(CommandLoopInProcess, ThePairIsKeptForHelpBeforeAnythingHappens) {
   NumProfilePoints = 0;
   auto expectPair = [](int16_t menu, int16_t item) {
-    return Step{0, [menu, item] {
-                  EXPECT_EQ(CurrentMenu, menu);
-                  EXPECT_EQ(CurrentItem, item);
-                }};
+    return Look([menu, item] {
+      EXPECT_EQ(CurrentMenu, menu);
+      EXPECT_EQ(CurrentItem, item);
+    });
   };
-  steps = {{'p', {}},         expectPair(1, 1),  // Profile on the bar, then the pull-down opens
-           {'e', {}},         expectPair(2, 2),  // Edit, refused: the pair is already stored
-           {' ', {}},         {0x4D00, {}},      // the key after the refusal, then Right
-           expectPair(2, ToRightMenu),
-           {0x011B, {}},      expectPair(3, 0),  // Esc in Spin
-           {'q', {}}};
+  Load(Keys({'p'}) + expectPair(1, 1) +  // Profile on the bar, then the pull-down opens
+       Keys({'e'}) + expectPair(2, 2) +  // Edit, refused: the pair is already stored
+       // The key after the refusal, then Right.
+       Keys({' ', keyscript::Right}) + expectPair(2, ToRightMenu) +
+       Keys({keyscript::Esc}) + expectPair(3, 0) +  // Esc in Spin
+       Keys({'q'}));
   EXPECT_EQ(CommandLoop(), 0);
-  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(Unread(), 0u);
 }
 
 // Draws a three-point profile from the Y axis out and back in Profile-Draw.
-std::vector<Step> DrawTriangle() {
-  std::vector<Step> out = {{'p', {}}, {'d', {}}};
-  for (auto part : {Click(0, 0, 100), Click(0, 100, 200), Click(0, 0, 300), Click(1, 0, 300),
-                    Click(1, 0, 300)})
-    out.insert(out.end(), part.begin(), part.end());
-  out.push_back({' ', {}});  // the key after the list of points
-  return out;
+Steps DrawTriangle() {
+  return Keys({'p', 'd'}) + Click(0, 0, 100) + Click(0, 100, 200) + Click(0, 0, 300) +
+         Click(1, 0, 300) + Click(1, 0, 300) +
+         Keys({' '});  // the key after the list of points
 }
 
 TEST_F(CommandLoopInProcess, ADrawnProfileIsDefinedNotSpunAndUntransformed) {
-  steps = {{0x1C0D, {}}};  // the memory report
+  Load(Keys({keyscript::Enter}));  // the memory report
   StartUp();
   // An earlier spin and transform that the new profile must put aside.
   ProfileDefined = 0;
@@ -401,26 +376,24 @@ TEST_F(CommandLoopInProcess, ADrawnProfileIsDefinedNotSpunAndUntransformed) {
   NetMatrix.m[1][1] = 2.0;
   NetMatrix.m[1][4] = 5.0;
 
-  std::vector<Step> script = DrawTriangle();
-  script.push_back({Idle, [] {
-                      EXPECT_EQ(NumProfilePoints, 3);
-                      EXPECT_EQ(ProfileDrawMode, 1);
-                      EXPECT_EQ(ProfileEditMode, 0);
-                      EXPECT_EQ(ProfileDefined, 1);
-                      EXPECT_EQ(RevolveDone, 0);
-                      EXPECT_EQ(HelicalDone, 0);
-                      for (double e : Extents) EXPECT_EQ(e, 0.0);
-                      for (float f : NetScale) EXPECT_EQ(f, 1.0f);
-                      for (int r = 1; r <= 4; ++r)
-                        for (int c = 1; c <= 4; ++c) EXPECT_EQ(NetMatrix.m[r][c], r == c ? 1.0 : 0.0);
-                      // Back on Profile-Draw in text mode.
-                      EXPECT_FALSE(machine::GraphicsMode);
-                    }});
-  script.push_back({0x011B, {}});
-  script.push_back({'q', {}});
-  steps.assign(script.begin(), script.end());
+  Steps script = DrawTriangle() + Look([] {
+                   EXPECT_EQ(NumProfilePoints, 3);
+                   EXPECT_EQ(ProfileDrawMode, 1);
+                   EXPECT_EQ(ProfileEditMode, 0);
+                   EXPECT_EQ(ProfileDefined, 1);
+                   EXPECT_EQ(RevolveDone, 0);
+                   EXPECT_EQ(HelicalDone, 0);
+                   for (double e : Extents) EXPECT_EQ(e, 0.0);
+                   for (float f : NetScale) EXPECT_EQ(f, 1.0f);
+                   for (int r = 1; r <= 4; ++r)
+                     for (int c = 1; c <= 4; ++c) EXPECT_EQ(NetMatrix.m[r][c], r == c ? 1.0 : 0.0);
+                   // Back on Profile-Draw in text mode.
+                   EXPECT_FALSE(machine::GraphicsMode);
+                 }) +
+                 Keys({keyscript::Esc, 'q'});
+  Load(script);
   EXPECT_EQ(CommandLoop(), 0);
-  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(Unread(), 0u);
   FreeModelArrays();
   for (int line = 1; line <= 3; ++line) {
     HeapFree(TextureString[line]);
@@ -429,21 +402,18 @@ TEST_F(CommandLoopInProcess, ADrawnProfileIsDefinedNotSpunAndUntransformed) {
 }
 
 TEST_F(CommandLoopInProcess, AnAbandonedDrawingChangesNothing) {
-  steps = {{0x1C0D, {}}};
+  Load(Keys({keyscript::Enter}));
   StartUp();
   RevolveDone = 1;
   for (double& e : Extents) e = 7.0;
   // A right press before two points leaves the editor with 0.
-  std::vector<Step> script = {{'p', {}}, {'d', {}}};
-  for (const Step& s : Click(1, 10, 10)) script.push_back(s);
-  script.push_back({Idle, [] {
-                      EXPECT_EQ(ProfileDefined, 0);
-                      EXPECT_EQ(RevolveDone, 1);
-                      for (double e : Extents) EXPECT_EQ(e, 7.0);
-                    }});
-  script.push_back({0x011B, {}});
-  script.push_back({'q', {}});
-  steps.assign(script.begin(), script.end());
+  Steps script = Keys({'p', 'd'}) + Click(1, 10, 10) + Look([] {
+                   EXPECT_EQ(ProfileDefined, 0);
+                   EXPECT_EQ(RevolveDone, 1);
+                   for (double e : Extents) EXPECT_EQ(e, 7.0);
+                 }) +
+                 Keys({keyscript::Esc, 'q'});
+  Load(script);
   EXPECT_EQ(CommandLoop(), 0);
   FreeModelArrays();
   for (int line = 1; line <= 3; ++line) {

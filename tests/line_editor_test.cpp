@@ -7,80 +7,25 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 
 namespace {
 
-constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, Backspace = 0x0E08, Del = 0x5300,
-                   Left = 0x4B00, Right = 0x4D00, Home = 0x4700, End = 0x4F00, Up = 0x4800,
-                   Down = 0x5000, Tab = 0x0F09;
-
-// One step of the input: a key, or a look at the machine at the moment the editor asks for
-// the next key.
-struct Step {
-  uint16_t key;
-  std::function<void()> look;
-};
-
-std::deque<Step> steps;
-
-// Hands the editor one key per request; a look runs when the editor waits for the key after it.
-void FeedNext() {
-  if (machine::KeyWaiting()) return;
-  while (!steps.empty() && steps.front().look) {
-    auto look = steps.front().look;
-    steps.pop_front();
-    look();
-  }
-  if (steps.empty()) throw std::runtime_error("the editor asked for more keys than the test has");
-  machine::PushKey(steps.front().key);
-  steps.pop_front();
-}
-
-std::vector<Step> Keys(std::initializer_list<uint16_t> keys) {
-  std::vector<Step> out;
-  for (uint16_t k : keys) out.push_back({k, {}});
-  return out;
-}
-
-std::vector<Step> Typed(const std::string& text) {
-  std::vector<Step> out;
-  for (unsigned char c : text) out.push_back({static_cast<uint16_t>(c), {}});
-  return out;
-}
-
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string Cells(int x, int y, int length) {
-  std::string s;
-  for (int i = 0; i < length; ++i) s += static_cast<char>(machine::Text[y - 1][x - 1 + i].ch);
-  return s;
-}
-
-uint8_t AttrAt(int x, int y) { return machine::Text[y - 1][x - 1].attr; }
+using namespace keyscript;
 
 class LineEditorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    machine::Reset();
-    steps.clear();
-    machine::SetInputRequestHandler(FeedNext);
-  }
-  void TearDown() override { machine::SetInputRequestHandler(nullptr); }
+  void SetUp() override { Start({}); }
+  void TearDown() override { Stop(); }
 
-  int16_t Edit(int16_t x, int16_t y, int16_t width, const std::vector<Step>& input) {
-    steps.assign(input.begin(), input.end());
+  int16_t Edit(int16_t x, int16_t y, int16_t width, const Script& input) {
+    Load(input);
     std::memset(buffer, 'Q', sizeof buffer);  // the editor must not rely on the old contents
     return EditLine(x, y, width, 7, 0, buffer);
   }
@@ -98,7 +43,7 @@ class LineEditorTest : public ::testing::Test {
 struct EditCase {
   const char* name;
   int16_t width;
-  std::vector<Step> keys;
+  Script keys;
   int16_t result;
   const char* text;
 };
@@ -142,41 +87,41 @@ TEST_F(LineEditorTest, KeysGiveTheExpectedText) {
     int16_t result = Edit(2, 22, c.width, c.keys);
     EXPECT_EQ(result, c.result);
     EXPECT_STREQ(buffer, c.text);
-    EXPECT_TRUE(steps.empty()) << "the editor returned before taking every key";
+    EXPECT_EQ(Unread(), 0u) << "the editor returned before taking every key";
   }
 }
 
 TEST_F(LineEditorTest, FieldShowsAsAGreyBarWithTheTextAndTheCursorFollows) {
   Pattern(22);
-  std::vector<Step> input = Typed("ab");
-  input.push_back({0, [] {
-                     // Black on light grey over exactly the field's cells.
-                     EXPECT_EQ(Cells(2, 22, 5), "ab   ");
-                     for (int x = 2; x <= 6; ++x) EXPECT_EQ(AttrAt(x, 22), 0x70) << x;
-                     EXPECT_NE(AttrAt(7, 22), 0x70);
-                     EXPECT_EQ(AttrAt(1, 22), 0x10 + 1 % 7);
-                     EXPECT_EQ(machine::CursorX, 4);
-                     EXPECT_EQ(machine::CursorY, 22);
-                   }});
+  Script input = Typed("ab");
+  input = input + Look([] {
+            // Black on light grey over exactly the field's cells.
+            EXPECT_EQ(Cells(2, 22, 5), "ab   ");
+            for (int x = 2; x <= 6; ++x) EXPECT_EQ(Attr(x, 22), 0x70) << x;
+            EXPECT_NE(Attr(7, 22), 0x70);
+            EXPECT_EQ(Attr(1, 22), 0x10 + 1 % 7);
+            EXPECT_EQ(machine::CursorX, 4);
+            EXPECT_EQ(machine::CursorY, 22);
+          });
   input = input + Keys({Left, Left, Left});
-  input.push_back({0, [] { EXPECT_EQ(machine::CursorX, 2); }});
+  input = input + Look([] { EXPECT_EQ(machine::CursorX, 2); });
   input = input + Keys({End});
-  input.push_back({0, [] { EXPECT_EQ(machine::CursorX, 6); }});
+  input = input + Look([] { EXPECT_EQ(machine::CursorX, 6); });
   input = input + Keys({Enter});
   EXPECT_EQ(Edit(2, 22, 5, input), 1);
 }
 
 TEST_F(LineEditorTest, BackspaceAndDelRepaintTheFieldWithABlankAtTheEnd) {
-  std::vector<Step> input = Typed("abcd") + Keys({Left, Left, Backspace});
-  input.push_back({0, [] {
-                     EXPECT_EQ(Cells(10, 5, 6), "acd   ");
-                     EXPECT_EQ(machine::CursorX, 11);
-                   }});
+  Script input = Typed("abcd") + Keys({Left, Left, Backspace});
+  input = input + Look([] {
+            EXPECT_EQ(Cells(10, 5, 6), "acd   ");
+            EXPECT_EQ(machine::CursorX, 11);
+          });
   input = input + Keys({Del});
-  input.push_back({0, [] {
-                     EXPECT_EQ(Cells(10, 5, 6), "ad    ");
-                     EXPECT_EQ(machine::CursorX, 11);
-                   }});
+  input = input + Look([] {
+            EXPECT_EQ(Cells(10, 5, 6), "ad    ");
+            EXPECT_EQ(machine::CursorX, 11);
+          });
   input = input + Keys({Enter});
   EXPECT_EQ(Edit(10, 5, 6, input), 1);
   EXPECT_STREQ(buffer, "ad");
@@ -199,13 +144,13 @@ TEST_F(LineEditorTest, CellsUnderTheFieldAndTheAttributeComeBackOnBothExits) {
 }
 
 TEST_F(LineEditorTest, UsesTheColoursItIsGiven) {
-  std::vector<Step> input = Typed("x");
-  input.push_back({0, [] {
-                     EXPECT_EQ(AttrAt(4, 20), 0x1E);
-                     EXPECT_EQ(AttrAt(5, 20), 0x1E);
-                   }});
+  Script input = Typed("x");
+  input = input + Look([] {
+            EXPECT_EQ(Attr(4, 20), 0x1E);
+            EXPECT_EQ(Attr(5, 20), 0x1E);
+          });
   input = input + Keys({Enter});
-  steps.assign(input.begin(), input.end());
+  Load(input);
   EXPECT_EQ(EditLine(4, 20, 3, 1, 14, buffer), 1);
   EXPECT_STREQ(buffer, "x");
 }
@@ -216,12 +161,12 @@ TEST_F(LineEditorTest, FieldNeverRunsPastTheLastColumn) {
   for (int y = 1; y <= 25; ++y) Pattern(y);
   machine::Cell screen[25][80];
   std::memcpy(screen, machine::Text, sizeof screen);
-  std::vector<Step> input = Typed("abcdefgh");
-  input.push_back({0, [] {
-                     EXPECT_EQ(Cells(75, 25, 6), "abcdeh");
-                     EXPECT_EQ(AttrAt(80, 25), 0x70);
-                     EXPECT_EQ(Cells(1, 24, 3), "bcd");  // the row above did not move
-                   }});
+  Script input = Typed("abcdefgh");
+  input = input + Look([] {
+            EXPECT_EQ(Cells(75, 25, 6), "abcdeh");
+            EXPECT_EQ(Attr(80, 25), 0x70);
+            EXPECT_EQ(Cells(1, 24, 3), "bcd");  // the row above did not move
+          });
   input = input + Keys({Enter});
   EXPECT_EQ(Edit(75, 25, 10, input), 1);
   EXPECT_STREQ(buffer, "abcdeh");
@@ -244,18 +189,18 @@ TEST_F(LineEditorTest, F1ShowsTheHelpOfTheMenuItemAndEditingGoesOnWhereItWas) {
   CurrentMenu = 5;
   CurrentItem = 2;
   bool sawHelp = false;
-  std::vector<Step> input = Typed("1.5") + Keys({Left, Left, 0x3B00});
-  input.push_back({0, [&sawHelp] {
-                     for (int y = 1; y <= 25; ++y)
-                       if (Cells(1, y, 80).find("HELP FOR PITCH") != std::string::npos) sawHelp = true;
-                   }});
+  Script input = Typed("1.5") + Keys({Left, Left, 0x3B00});
+  input = input + Look([&sawHelp] {
+            for (int y = 1; y <= 25; ++y)
+              if (Cells(1, y, 80).find("HELP FOR PITCH") != std::string::npos) sawHelp = true;
+          });
   input = input + Typed("z");  // the key that ends the help
-  input.push_back({0, [] {
-                     EXPECT_EQ(Cells(2, 22, 5), "1.5  ");
-                     for (int x = 2; x <= 16; ++x) EXPECT_EQ(AttrAt(x, 22), 0x70) << x;
-                     EXPECT_EQ(machine::CursorX, 3);
-                     EXPECT_EQ(machine::CursorY, 22);
-                   }});
+  input = input + Look([] {
+            EXPECT_EQ(Cells(2, 22, 5), "1.5  ");
+            for (int x = 2; x <= 16; ++x) EXPECT_EQ(Attr(x, 22), 0x70) << x;
+            EXPECT_EQ(machine::CursorX, 3);
+            EXPECT_EQ(machine::CursorY, 22);
+          });
   input = input + Typed("7") + Keys({Enter});
   EXPECT_EQ(Edit(2, 22, 15, input), 1);
   EXPECT_TRUE(sawHelp);

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <stdexcept>
 #include <ostream>
 #include <string>
@@ -19,44 +17,11 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 
 namespace {
 
-constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, F1 = 0x3B00, Up = 0x4800, Down = 0x5000,
-                   Left = 0x4B00, Right = 0x4D00, Tab = 0x0F09, Del = 0x5300, Home = 0x4700,
-                   Space = 0x3920;
-
-// ---- Keys, one per input request, with looks at the screen while the menu waits.
-
-struct Step {
-  uint16_t key;
-  std::function<void()> look;
-};
-using Script = std::vector<Step>;
-std::deque<Step> steps;
-
-void FeedNext() {
-  if (machine::KeyWaiting()) return;
-  while (!steps.empty() && steps.front().look) {
-    auto look = steps.front().look;
-    steps.pop_front();
-    look();
-  }
-  if (steps.empty()) throw std::runtime_error("the menu asked for more keys than the test has");
-  machine::PushKey(steps.front().key);
-  steps.pop_front();
-}
-
-Script Keys(std::initializer_list<uint16_t> keys) {
-  Script out;
-  for (uint16_t k : keys) out.push_back({k, {}});
-  return out;
-}
-Script Look(std::function<void()> look) { return {{0, std::move(look)}}; }
-Script operator+(Script a, const Script& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using namespace keyscript;
 
 // ---- The menus as the user sees them.
 
@@ -99,12 +64,6 @@ std::pair<int, int> ItemAt(const MenuLayout& l, int j) {
 
 const machine::Cell& CellAt(int x, int y) { return machine::Text[y - 1][x - 1]; }
 
-std::string Cells(int x, int y, int length) {
-  std::string s;
-  for (int i = 0; i < length; ++i) s += static_cast<char>(CellAt(x + i, y).ch);
-  return s;
-}
-
 // Checks that menu is drawn with item h highlighted: labels black on light grey, the highlighted
 // one on green, hot letters light red on the background of their label.
 void ExpectDrawn(int16_t menu, int h) {
@@ -146,21 +105,20 @@ struct Result {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine::Reset();
-    machine::SetInputRequestHandler(FeedNext);
+    Start({});
     // Menus stay drawn from one call to the next. Start every test with only the bar marked
     // as drawn, over a blank row: menu 4 closes all others, and the bar then closes menu 4.
     Open(4, 1, Keys({Esc}));
     Open(1, 1, Keys({Esc}));
     machine::Reset();
   }
-  void TearDown() override { machine::SetInputRequestHandler(nullptr); }
+  void TearDown() override { Stop(); }
 
   static Result Open(int16_t menu, int16_t item, const Script& script) {
-    steps.assign(script.begin(), script.end());
+    Load(script);
     Result r{-1, -1};
     OpenMenu(menu, item, &r.menu, &r.item);
-    EXPECT_TRUE(steps.empty()) << "the menu returned before taking every key";
+    EXPECT_EQ(Unread(), 0u) << "the menu returned before taking every key";
     return r;
   }
 };

@@ -14,11 +14,26 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/pc_keys.h"
 
 namespace keyscript {
 
-constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, F1 = 0x3B00, Backspace = 0x0E08, Up = 0x4800,
-                   Down = 0x5000, Left = 0x4B00, Right = 0x4D00, PgDn = 0x5100;
+// The key codes the devices produce for the named keys.
+using pckeys::Backspace;
+using pckeys::Del;
+using pckeys::Down;
+using pckeys::End;
+using pckeys::Enter;
+using pckeys::Esc;
+using pckeys::F1;
+using pckeys::Home;
+using pckeys::Left;
+using pckeys::PgDn;
+using pckeys::PgUp;
+using pckeys::Right;
+using pckeys::Space;
+using pckeys::Tab;
+using pckeys::Up;
 
 // One step of a script, taken when the program asks for input: a key handed over, an action
 // done in place of the key (a mouse event, say), or an idle request that passes with nothing

@@ -15,14 +15,13 @@
 
 namespace mousescript {
 
-// The key codes and the text screen readers are those of the text-mode key scripts; only PgUp,
-// which just the mouse help overlay reads, is added here.
+// The key codes and the text screen readers are those of the text-mode key scripts.
 using keyscript::Enter;
 using keyscript::Esc;
 using keyscript::F1;
 using keyscript::PgDn;
+using keyscript::PgUp;
 using keyscript::Right;
-constexpr uint16_t PgUp = 0x4900;
 using keyscript::Cells;
 using keyscript::Row;
 
