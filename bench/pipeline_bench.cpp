@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/model.h"
 #include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
+#include "tests/support/solid_arrays.h"
 #include "xform/matrix.h"
 
 namespace {
@@ -19,31 +19,11 @@ namespace {
 // The model arrays at their start-up capacities, a texture and a transform with every kind of
 // step, as a session would have them.
 struct Model {
-  std::vector<Point3> spun, vertices, view, normals;
-  std::vector<int16_t> first, sides, drawList, indices;
+  modelarrays::Arrays arrays;  // at the start-up capacities: 1300 facets
   char texture[4][81] = {"", "COLOR Red", "PHONG 1.0", ""};
   std::string scenePath;
 
   Model() {
-    MaxFacets = 1300;
-    MaxVertices = 4 * MaxFacets;
-    MaxFacetIndices = MaxVertices;
-    spun.resize(MaxVertices);
-    vertices.resize(MaxVertices);
-    view.resize(MaxVertices);
-    normals.resize(MaxVertices);
-    first.resize(MaxFacets);
-    sides.resize(MaxFacets);
-    drawList.resize(MaxFacets);
-    indices.resize(MaxFacetIndices);
-    SpunVertices = spun.data();
-    Vertices = vertices.data();
-    ViewVertices = view.data();
-    VertexNormals = normals.data();
-    FacetFirst = first.data();
-    FacetSides = sides.data();
-    FacetDrawList = drawList.data();
-    FacetIndices = indices.data();
     for (int k = 1; k <= 3; ++k) TextureString[k] = texture[k];
     BoundingClearance = 0.1f;
 

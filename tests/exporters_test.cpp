@@ -17,6 +17,7 @@
 
 #include "core/model.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/solid_arrays.h"
 
 namespace {
 
@@ -95,23 +96,6 @@ struct Facet {
 class ExportersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MaxFacets = 1300;
-    MaxVertices = 5200;
-    MaxFacetIndices = 5200;
-    spun_.assign(MaxVertices, Point3{0, 0, 0});
-    vertices_.assign(MaxVertices, Point3{0, 0, 0});
-    normals_.assign(MaxVertices, Point3{0, 0, 0});
-    first_.assign(MaxFacets, 0);
-    sides_.assign(MaxFacets, 0);
-    drawList_.assign(MaxFacets, 0);
-    indices_.assign(MaxFacetIndices, 0);
-    SpunVertices = spun_.data();
-    Vertices = vertices_.data();
-    VertexNormals = normals_.data();
-    FacetFirst = first_.data();
-    FacetSides = sides_.data();
-    FacetDrawList = drawList_.data();
-    FacetIndices = indices_.data();
     RevolveDone = 1;
     HelicalDone = 0;
     char pattern[] = "/tmp/gyrolux-exporters-XXXXXX";
@@ -122,8 +106,6 @@ class ExportersTest : public ::testing::Test {
   void TearDown() override {
     int status;
     Capture("rm -rf " + Quoted(dir_), &status);
-    SpunVertices = Vertices = VertexNormals = nullptr;
-    FacetFirst = FacetSides = FacetDrawList = FacetIndices = nullptr;
     NumVertices = NumFacets = NumFacetIndices = 0;
     RevolveDone = 0;
   }
@@ -185,8 +167,7 @@ class ExportersTest : public ::testing::Test {
     return path;
   }
 
-  std::vector<Point3> spun_, vertices_, normals_;
-  std::vector<int16_t> first_, sides_, drawList_, indices_;
+  modelarrays::Arrays arrays_;  // the model's arrays at the start-up capacities, 1300 facets
   std::string dir_;
 };
 

@@ -1,51 +1,17 @@
-// The eight solid arrays of the model at their start-up capacities, for unit tests that run the
-// generators, the transform, the normals or the scene writer without the start-up. Each array is
-// its own heap block of exactly its capacity, so the sanitizer catches any write past its end.
+// The model set up for unit tests that run the generators, the transform, the normals or the
+// scene writer without the start-up: the solid arrays, the transform, a profile, and the checks
+// every spin must pass.
 #pragma once
 
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/model.h"
+#include "tests/support/solid_arrays.h"
 
 namespace modelarrays {
-
-struct Arrays {
-  std::vector<Point3> spun, vertices, view, normals;
-  std::vector<int16_t> first, sides, drawList, indices;
-
-  Arrays() {
-    MaxFacets = 1300;
-    MaxVertices = 4 * MaxFacets;
-    MaxFacetIndices = MaxVertices;
-    spun.assign(MaxVertices, Point3{0, 0, 0});
-    vertices.assign(MaxVertices, Point3{0, 0, 0});
-    view.assign(MaxVertices, Point3{0, 0, 0});
-    normals.assign(MaxVertices, Point3{0, 0, 0});
-    first.assign(MaxFacets, 0);
-    sides.assign(MaxFacets, 0);
-    drawList.assign(MaxFacets, 0);
-    indices.assign(MaxFacetIndices, 0);
-    SpunVertices = spun.data();
-    Vertices = vertices.data();
-    ViewVertices = view.data();
-    VertexNormals = normals.data();
-    FacetFirst = first.data();
-    FacetSides = sides.data();
-    FacetDrawList = drawList.data();
-    FacetIndices = indices.data();
-    NumVertices = NumFacets = NumFacetIndices = 0;
-  }
-  ~Arrays() {
-    SpunVertices = Vertices = ViewVertices = VertexNormals = nullptr;
-    FacetFirst = FacetSides = FacetDrawList = FacetIndices = nullptr;
-  }
-  Arrays(const Arrays&) = delete;
-  Arrays& operator=(const Arrays&) = delete;
-};
 
 // The identity in all four transform matrices and NetScale (1, 1, 1), as start-up leaves them.
 inline void SetIdentityTransform() {
