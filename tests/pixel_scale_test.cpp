@@ -9,6 +9,7 @@
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/command_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
@@ -29,16 +30,7 @@ const Prompt Prompts[] = {
     {"Y_Snap", ProfileYSnap, &YSnap, "Enter value of Y per pixel (must be > 0 )"},
 };
 
-class PixelScaleTest : public ::testing::Test {
- protected:
-  void SetUp() override { modeldefaults::Set(); }
-  void TearDown() override { Stop(); }
-  void Run(void (*command)(), const Script& script) {
-    Start(script);
-    command();
-    EXPECT_EQ(Unread(), 0u) << "the command left keys unread";
-  }
-};
+class PixelScaleTest : public CommandTest {};
 
 struct Case {
   const char* typed;

@@ -17,6 +17,7 @@
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/command_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
@@ -56,10 +57,10 @@ void ExpectSame(const ProfileState& a, const ProfileState& b) {
   EXPECT_EQ(a.yLimit, b.yLimit);
 }
 
-class ProfileFileTest : public ::testing::Test {
+class ProfileFileTest : public CommandTest {
  protected:
   void SetUp() override {
-    modeldefaults::Set();
+    CommandTest::SetUp();
     char pattern[] = "/tmp/gyrolux-profile-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -67,16 +68,10 @@ class ProfileFileTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
-    Stop();
+    CommandTest::TearDown();
     EXPECT_EQ(chdir(oldDir_), 0);
     std::string command = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-
-  void Run(void (*command)(), const Script& script) {
-    Start(script);
-    command();
-    EXPECT_EQ(Unread(), 0u) << "the command left keys unread";
   }
 
   // Profile-Read of a file name; a look catches rows 21 and 22 while a message waits.

@@ -10,6 +10,7 @@
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/command_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 
@@ -17,18 +18,7 @@ namespace {
 
 using namespace keyscript;
 
-class SettingsPromptsTest : public ::testing::Test {
- protected:
-  void SetUp() override { modeldefaults::Set(); }
-  void TearDown() override { Stop(); }
-
-  // Runs a command on the script and checks that it took every step.
-  void Run(void (*command)(), const Script& script) {
-    Start(script);
-    command();
-    EXPECT_EQ(Unread(), 0u) << "the command left keys unread";
-  }
-};
+class SettingsPromptsTest : public CommandTest {};
 
 // ---------------------------------------------------------------------------------------------
 // Parsing, as a table: one typed text, the value that results from a known old value.
