@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/sphere_profile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using externaltools::Capture;
+using externaltools::ExpectAdmeshFoundClosedMesh;
+using externaltools::NumberAfter;
+using externaltools::Quoted;
 
 // Runs a shell command line and returns its exit status, -1 when it did not exit.
 int Shell(const std::string& command) {
@@ -35,15 +36,6 @@ struct BuildRun {
   int status;
   std::string out, err;
 };
-
-// A profile closed on the Y axis at both ends: 5 points, 2 of them on the axis.
-const char Sphere[] =
-    "    5      0.01000      0.01000\n"
-    "    0      0    339      0.00000      0.00000\n"
-    "    1     70    269      0.70000      0.70000\n"
-    "    2    100    169      1.00000      1.70000\n"
-    "    3     70     69      0.70000      2.70000\n"
-    "    4      0     -1      0.00000      3.40000\n";
 
 // An open profile away from the axis, for helical threads.
 const char Thread[] =
@@ -58,7 +50,7 @@ class BuildCommandTest : public ::testing::Test {
     char pattern[] = "/tmp/gyrolux-build-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    WriteFile(dir_ + "/sphere.prf", Sphere);
+    WriteFile(dir_ + "/sphere.prf", SphereProfile);
     WriteFile(dir_ + "/thread.prf", Thread);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -87,30 +79,6 @@ class BuildCommandTest : public ::testing::Test {
   std::string dir_;
 };
 
-// The number after "label" and a colon on the first line that starts with it, or -1.
-double NumberAfter(const std::string& text, const std::string& label) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
-    std::size_t colon = line.find(':', start);
-    return colon == std::string::npos ? -1 : std::atof(line.c_str() + colon + 1);
-  }
-  return -1;
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 // The "Actual maximum XYZ dimensions" line of the report.
 std::string DimensionsLine(const std::string& out) {
   std::size_t at = out.find("Actual maximum XYZ dimensions were:\n");
@@ -134,7 +102,7 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
 // profile, settings and transform, are the same bytes: a revolve, and then a helix that keeps
 // the transform.
 TEST_F(BuildCommandTest, ClassicOutputIsWhatDatGenerateWrites) {
-  WriteFile(Path("SPHERE.PRF"), Sphere);
+  WriteFile(Path("SPHERE.PRF"), SphereProfile);
   const std::string script =
       "key Space\n"
       // Profile-Read.
@@ -336,7 +304,7 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_EQ(Files(), before) << shown;
     EXPECT_EQ(ReadFile(Path("old.dat")), "the old file\n") << shown;
-    EXPECT_EQ(ReadFile(Path("sphere.prf")), Sphere) << shown;
+    EXPECT_EQ(ReadFile(Path("sphere.prf")), SphereProfile) << shown;
   }
 }
 
@@ -396,15 +364,8 @@ TEST_F(BuildCommandTest, AdmeshFindsAProfileClosedOnTheAxisClosed) {
   BuildRun run = Build({"sphere.prf", "-o", "closed.stl", "--segments", "16", "--rotate", "x", "33"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string report = Capture("admesh " + Quoted(Path("closed.stl")));
-  EXPECT_EQ(NumberAfter(report, "Number of facets"), 96) << report;
   // The Original column: no facet has a disconnected (open) edge, nothing had to be mended.
-  EXPECT_EQ(NumberAfter(report, "Total disconnected facets"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Edges fixed"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Facets added"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Facets reversed"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Backwards edges"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Normals fixed"), 0) << report;
-  EXPECT_EQ(NumberAfter(report, "Number of parts"), 1) << report;
+  ExpectAdmeshFoundClosedMesh(report, 96);
 }
 
 }  // namespace

@@ -9,18 +9,11 @@
 #include <string>
 
 #include "tests/support/replay_run.h"
+#include "tests/support/sphere_profile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char Sphere[] =
-    "    5      0.01000      0.01000\n"
-    "    0      0    339      0.00000      0.00000\n"
-    "    1     70    269      0.70000      0.70000\n"
-    "    2    100    169      1.00000      1.70000\n"
-    "    3     70     69      0.70000      2.70000\n"
-    "    4      0     -1      0.00000      3.40000\n";
 
 // Start-up, Profile-Read of SPHERE.PRF, Spin-Revolve (and the view), back on the bar.
 const char ReadAndSpin[] =
@@ -34,7 +27,7 @@ class DatExportTest : public ::testing::Test {
     char pattern[] = "/tmp/gyrolux-export-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    WriteFile(dir_ + "/SPHERE.PRF", Sphere);
+    WriteFile(dir_ + "/SPHERE.PRF", SphereProfile);
     fs::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/data/GYROLUX.HLP", dir_ + "/GYROLUX.HLP");
   }
   void TearDown() override { fs::remove_all(dir_); }

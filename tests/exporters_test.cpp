@@ -16,47 +16,16 @@
 #include <sys/stat.h>
 
 #include "core/model.h"
+#include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/solid_arrays.h"
 
 namespace {
 
-// Runs a command line through the shell and returns what it printed (stdout and stderr).
-std::string Capture(const std::string& command, int* status) {
-  std::string out;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return out;
-  }
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// The number after "label" at the start of some line of text, or -1.
-double NumberAfter(const std::string& text, const std::string& label) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
-    std::string rest = line.substr(start + label.size());
-    std::size_t colon = rest.find(':');
-    if (colon != std::string::npos) rest = rest.substr(colon + 1);
-    return std::atof(rest.c_str());
-  }
-  return -1;
-}
+using externaltools::Capture;
+using externaltools::ExpectAdmeshFoundClosedMesh;
+using externaltools::NumberAfter;
+using externaltools::Quoted;
 
 // The volume admesh reports ("Volume   :  2.666667"), or NaN.
 double AdmeshVolume(const std::string& text) {
@@ -448,15 +417,8 @@ TEST_F(ExportersTest, AdmeshFindsTheClosedPyramidClosedAndOutwardFacing) {
   int status = 0;
   std::string out = Capture("admesh " + Quoted(path), &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Number of facets"), 6) << out;
-  EXPECT_EQ(NumberAfter(out, "Total disconnected facets"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Edges fixed"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Facets added"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Facets reversed"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Backwards edges"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Normals fixed"), 0) << out;
+  ExpectAdmeshFoundClosedMesh(out, 6);
   EXPECT_EQ(NumberAfter(out, "Degenerate facets"), 0) << out;
-  EXPECT_EQ(NumberAfter(out, "Number of parts"), 1) << out;
   EXPECT_NEAR(AdmeshVolume(out), 8.0 / 3.0, 1e-5) << out;  // positive: the facets face out
 }
 
