@@ -35,6 +35,8 @@ bool ForUnicode(char32_t c, uint16_t* code);
 
 // Decodes the UTF-8 character at text[*at] and moves *at past it; false on a malformed sequence.
 bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
+// Appends the UTF-8 bytes of the character to out.
+void AppendUtf8(std::string& out, char32_t c);
 
 // The code of a named key (Enter, Esc, F1 to F10, Backspace, Del, Tab, Up, Down, Left, Right,
 // Home, End, PgUp, PgDn, Space; case ignored). False for an unknown name.

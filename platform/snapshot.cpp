@@ -12,6 +12,7 @@
 
 #include "platform/fonts.h"
 #include "platform/machine.h"
+#include "platform/pc_keys.h"
 
 namespace snapshot {
 
@@ -26,24 +27,6 @@ namespace {
 
 constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Reason() { return std::strerror(errno); }
 
@@ -125,7 +108,7 @@ std::string TextLines() {
       char32_t c = Cp437ToUnicode(machine::Text[row][col].ch);
       // A control character would break the one-line-a-row layout of the file.
       if (c < 0x20 || c == 0x7F) c = U' ';
-      AppendUtf8(out, c);
+      pckeys::AppendUtf8(out, c);
     }
     out += '\n';
   }

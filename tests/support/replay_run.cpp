@@ -17,18 +17,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/pc_keys.h"
+#include "platform/snapshot.h"
+
 namespace {
 
 // A run that has not ended after this long is taken to hang and is killed, so a broken build
 // fails its test instead of stalling the whole suite.
 constexpr int HangLimitSeconds = 300;
-
-const uint8_t Palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 std::string MakeTempDir() {
   char pattern[] = "/tmp/gyrolux-e2e-XXXXXX";
@@ -39,45 +35,18 @@ std::string MakeTempDir() {
   return pattern;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Decodes UTF-8; a malformed sequence becomes U+FFFD.
 std::u32string DecodeUtf8(const std::string& text) {
   std::u32string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool good = extra >= 0 && i + extra < text.size();
-    for (int k = 1; good && k <= extra; ++k) {
-      unsigned char cont = static_cast<unsigned char>(text[i + k]);
-      good = (cont & 0xC0) == 0x80;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    if (!good) {
+  size_t at = 0;
+  while (at < text.size()) {
+    char32_t c;
+    if (pckeys::DecodeUtf8(text, &at, &c)) {
+      out += c;
+    } else {
       out += U'\uFFFD';
-      ++i;
-      continue;
+      ++at;
     }
-    out += c;
-    i += extra + 1;
   }
   return out;
 }
@@ -190,7 +159,7 @@ std::string TextSnap::Text(int x, int y, int length) const {
   for (int i = 0; i < length; ++i) {
     char32_t c = Cell(x + i, y);
     if (c == 0) break;
-    AppendUtf8(out, c);
+    pckeys::AppendUtf8(out, c);
   }
   return out;
 }
@@ -233,7 +202,8 @@ int PngImage::ColorIndex(int x, int y) const {
   if (!ok || x < 0 || y < 0 || x >= width || y >= height) return -1;
   const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
   for (int i = 0; i < 16; ++i) {
-    if (p[0] == Palette[i][0] && p[1] == Palette[i][1] && p[2] == Palette[i][2]) return i;
+    const uint8_t* rgb = snapshot::Palette[i];
+    if (p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2]) return i;
   }
   return -1;
 }
