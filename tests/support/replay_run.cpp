@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "platform/pc_keys.h"
 #include "platform/snapshot.h"
@@ -26,12 +29,42 @@ namespace {
 // fails its test instead of stalling the whole suite.
 constexpr int HangLimitSeconds = 300;
 
+// The folders RunReplay made for itself, removed with everything in them when the test process
+// ends, unless GYROLUX_KEEP_TEST_DIRS is set (to look at the snapshots by hand). Folders a
+// caller passes in are the caller's and stay. Each folder is removed only by the process that
+// made it: a forked child that ends through exit() (a death test, say) leaves its parent's alone.
+class MadeFolders {
+ public:
+  void Add(const std::string& path) { folders_.push_back({getpid(), path}); }
+  ~MadeFolders() {
+    if (std::getenv("GYROLUX_KEEP_TEST_DIRS") != nullptr) return;
+    for (const Folder& folder : folders_) {
+      if (folder.maker != getpid()) continue;
+      std::error_code ignored;
+      std::filesystem::remove_all(folder.path, ignored);
+    }
+  }
+
+ private:
+  struct Folder {
+    pid_t maker;
+    std::string path;
+  };
+  std::vector<Folder> folders_;
+};
+
+MadeFolders& Made() {
+  static MadeFolders folders;
+  return folders;
+}
+
 std::string MakeTempDir() {
   char pattern[] = "/tmp/gyrolux-e2e-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
     return "/tmp";
   }
+  Made().Add(pattern);
   return pattern;
 }
 

@@ -16,6 +16,8 @@ struct ReplayRun {
 
 // Runs build's gyrolux --replay on the script text, in workDir (a fresh temp dir when empty,
 // which is then returned), snapshots into workDir/snaps. extraArgs e.g. {"--adapter","ega"}.
+// A temp dir made here is removed when the test process ends, unless the environment sets
+// GYROLUX_KEEP_TEST_DIRS; a workDir passed in is left as it is.
 ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& extraArgs = {},
                     const std::string& workDir = "");
 
