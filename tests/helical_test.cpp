@@ -13,29 +13,15 @@
 #include "platform/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_arrays.h"
-#include "tests/support/model_defaults.h"
 
 namespace {
 
 using namespace keyscript;
 using modelarrays::FacetInvariantsHold;
+using modelarrays::FacetVertices;
 using modelarrays::SetProfile;
 
-class HelicalTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    modeldefaults::Set();
-    machine::Reset();
-  }
-  void TearDown() override { Stop(); }
-  modelarrays::Arrays arrays;
-};
-
-std::vector<int> FacetVertices(int f) {
-  std::vector<int> out;
-  for (int k = 0; k < FacetSides[f]; ++k) out.push_back(FacetIndices[FacetFirst[f] + k]);
-  return out;
-}
+class HelicalTest : public modelarrays::SpinTest {};
 
 TEST_F(HelicalTest, TwoPointsTenSegmentsThreeRevolutionsNumberTheirVerticesInOrder) {
   SetProfile({{1, 0}, {2, 1}});

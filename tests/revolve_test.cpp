@@ -13,23 +13,15 @@
 #include "platform/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_arrays.h"
-#include "tests/support/model_defaults.h"
 
 namespace {
 
 using namespace keyscript;
 using modelarrays::FacetInvariantsHold;
+using modelarrays::FacetVertices;
 using modelarrays::SetProfile;
 
-class RevolveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    modeldefaults::Set();
-    machine::Reset();
-  }
-  void TearDown() override { Stop(); }
-  modelarrays::Arrays arrays;
-};
+class RevolveTest : public modelarrays::SpinTest {};
 
 // The normal (V - U) x (W - V) of a facet's first three spun vertices, in double precision.
 void FacetNormalOf(int f, double n[3]) {
@@ -41,12 +33,6 @@ void FacetNormalOf(int f, double n[3]) {
   n[0] = a[1] * b[2] - b[1] * a[2];
   n[1] = a[2] * b[0] - b[2] * a[0];
   n[2] = a[0] * b[1] - b[0] * a[1];
-}
-
-std::vector<int> FacetVertices(int f) {
-  std::vector<int> out;
-  for (int k = 0; k < FacetSides[f]; ++k) out.push_back(FacetIndices[FacetFirst[f] + k]);
-  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 // The model set up for unit tests that run the generators, the transform, the normals or the
-// scene writer without the start-up: the solid arrays, the transform, a profile, and the checks
-// every spin must pass.
+// scene writer without the start-up: the solid arrays, the transform, a profile, the checks
+// every spin must pass, and a fixture for the spins.
 #pragma once
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/model.h"
+#include "platform/machine.h"
+#include "tests/support/key_script.h"
+#include "tests/support/model_defaults.h"
 #include "tests/support/solid_arrays.h"
 
 namespace modelarrays {
@@ -61,5 +65,24 @@ inline ::testing::AssertionResult FacetInvariantsHold() {
                                          << sum;
   return ::testing::AssertionSuccess();
 }
+
+// The vertex numbers of facet f, in order.
+inline std::vector<int> FacetVertices(int f) {
+  std::vector<int> out;
+  for (int k = 0; k < FacetSides[f]; ++k) out.push_back(FacetIndices[FacetFirst[f] + k]);
+  return out;
+}
+
+// A fixture for the spins: the model as start-up leaves it, a reset machine and the solid arrays
+// at the start-up capacities; a key script the test started is stopped afterwards.
+class SpinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modeldefaults::Set();
+    machine::Reset();
+  }
+  void TearDown() override { keyscript::Stop(); }
+  Arrays arrays;
+};
 
 }  // namespace modelarrays
