@@ -25,6 +25,7 @@
 namespace {
 
 using namespace keyscript;
+using modelarrays::SetFacets;
 namespace fs = std::filesystem;
 
 class SceneWriterTest : public ::testing::Test {
@@ -45,18 +46,6 @@ class SceneWriterTest : public ::testing::Test {
   }
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-  void SetFacets(std::initializer_list<std::initializer_list<int16_t>> facets) {
-    NumFacets = 0;
-    NumFacetIndices = 0;
-    for (const auto& facet : facets) {
-      FacetFirst[NumFacets] = NumFacetIndices;
-      FacetSides[NumFacets] = static_cast<int16_t>(facet.size());
-      FacetDrawList[NumFacets] = NumFacets;
-      for (int16_t v : facet) FacetIndices[NumFacetIndices++] = v;
-      ++NumFacets;
-    }
-  }
 
   // Eleven vertices, a triangle 0 1 2 and a four-sided facet 7 8 9 10, normals set by hand.
   void SetSmallSolid() {

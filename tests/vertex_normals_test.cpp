@@ -34,16 +34,9 @@ class VertexNormalsTest : public ::testing::Test {
     ComputeVertexNormals();
   }
 
-  // One facet of the given vertex numbers over hand-placed vertices.
+  // Facets of the given vertex numbers over hand-placed vertices, as a spin leaves them.
   void SetFacets(std::initializer_list<std::initializer_list<int16_t>> facets) {
-    NumFacets = 0;
-    NumFacetIndices = 0;
-    for (const auto& facet : facets) {
-      FacetFirst[NumFacets] = NumFacetIndices;
-      FacetSides[NumFacets] = static_cast<int16_t>(facet.size());
-      for (int16_t v : facet) FacetIndices[NumFacetIndices++] = v;
-      ++NumFacets;
-    }
+    modelarrays::SetFacets(facets);
     RevolveDone = 1;
   }
 };

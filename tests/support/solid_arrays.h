@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/model.h"
@@ -47,5 +48,19 @@ struct Arrays {
   Arrays(const Arrays&) = delete;
   Arrays& operator=(const Arrays&) = delete;
 };
+
+// Puts the facets, each a list of vertex numbers, into the facet arrays without gaps, each facet
+// its own draw-list entry, as every spin leaves them; the vertices are the caller's.
+inline void SetFacets(std::initializer_list<std::initializer_list<int16_t>> facets) {
+  NumFacets = 0;
+  NumFacetIndices = 0;
+  for (const auto& facet : facets) {
+    FacetFirst[NumFacets] = NumFacetIndices;
+    FacetSides[NumFacets] = static_cast<int16_t>(facet.size());
+    FacetDrawList[NumFacets] = NumFacets;
+    for (int16_t v : facet) FacetIndices[NumFacetIndices++] = v;
+    ++NumFacets;
+  }
+}
 
 }  // namespace modelarrays
