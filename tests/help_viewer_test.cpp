@@ -19,6 +19,7 @@
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
 #include "tui/settings_prompts.h"
 
 namespace {
@@ -54,17 +55,13 @@ class HelpViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     modeldefaults::Set();
-    char pattern[] = "/tmp/gyrolux-help-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    folder_.Enter("help");
+    dir_ = folder_.Path();
   }
   void TearDown() override {
     HeapFailFrom(0);
     Stop();
-    EXPECT_EQ(chdir(oldDir_), 0);
-    EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    folder_.Leave();
   }
 
   void WriteHelp(const std::string& text) { WriteFile(dir_ + "/GYROLUX.HLP", text); }
@@ -78,8 +75,8 @@ class HelpViewerTest : public ::testing::Test {
     return rows;
   }
 
+  WorkFolder folder_;
   std::string dir_;
-  char oldDir_[PATH_MAX];
 };
 
 // The window rows that a shown section of these lines leaves, "Hit any key" included.

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"
+#include "tests/support/work_folder.h"
 
 namespace {
 
@@ -175,16 +176,13 @@ TEST_F(LineEditorTest, FieldNeverRunsPastTheLastColumn) {
 
 TEST_F(LineEditorTest, F1ShowsTheHelpOfTheMenuItemAndEditingGoesOnWhereItWas) {
   // A help file of our own, found first in the current directory.
-  char dir[] = "/tmp/gyrolux-field-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string help = std::string(dir) + "/GYROLUX.HLP";
-  std::FILE* f = std::fopen(help.c_str(), "w");
+  WorkFolder folder;
+  folder.Enter("field");
+  ASSERT_FALSE(HasFatalFailure());
+  std::FILE* f = std::fopen(folder.Path("GYROLUX.HLP").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("*** 5 1 Revolutions\nHELP FOR REVOLUTIONS\n*** 5 2 Pitch\nHELP FOR PITCH\n***\n", f);
   std::fclose(f);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
 
   CurrentMenu = 5;
   CurrentItem = 2;
@@ -206,10 +204,7 @@ TEST_F(LineEditorTest, F1ShowsTheHelpOfTheMenuItemAndEditingGoesOnWhereItWas) {
   EXPECT_TRUE(sawHelp);
   EXPECT_STREQ(buffer, "175");
   CurrentMenu = CurrentItem = 0;
-
-  ASSERT_EQ(chdir(old), 0);
-  std::remove(help.c_str());
-  rmdir(dir);
+  folder.Leave();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"
+#include "tests/support/work_folder.h"
 
 namespace {
 
@@ -264,16 +265,13 @@ TEST_F(MenuTest, TextAttributeIsSetBackAfterTheMenu) {
 
 TEST_F(MenuTest, F1ShowsTheHelpOfTheHighlightedItemAndComesBackUnchanged) {
   // A help file of our own in a directory of our own, found first in the current directory.
-  char dir[] = "/tmp/gyrolux-menu-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string help = std::string(dir) + "/GYROLUX.HLP";
-  std::FILE* f = std::fopen(help.c_str(), "w");
+  WorkFolder folder;
+  folder.Enter("menu");
+  ASSERT_FALSE(HasFatalFailure());
+  std::FILE* f = std::fopen(folder.Path("GYROLUX.HLP").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("*** 6 1 Scale\nHELP FOR SCALE\n*** 6 2 Translate\nHELP FOR TRANSLATE\n***\n", f);
   std::fclose(f);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
 
   bool sawHelp = false;
   Result r = Open(6, 1, Keys({Down, F1}) + Look([&sawHelp] {
@@ -289,10 +287,7 @@ TEST_F(MenuTest, F1ShowsTheHelpOfTheHighlightedItemAndComesBackUnchanged) {
   EXPECT_TRUE(sawHelp);
   EXPECT_EQ(r.menu, 6);
   EXPECT_EQ(r.item, 2);
-
-  ASSERT_EQ(chdir(old), 0);
-  std::remove(help.c_str());
-  rmdir(dir);
+  folder.Leave();
 }
 
 // ---- No memory for a save buffer: the first OpenMenu ends the program. In a child process

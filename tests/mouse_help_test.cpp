@@ -17,6 +17,7 @@
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
 
 namespace {
 
@@ -30,18 +31,12 @@ class MouseHelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     modeldefaults::Set();
-    dir = fs::temp_directory_path() /
-          ("gyrolux-mouse-help-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    previous = fs::current_path();
-    fs::current_path(dir);
+    folder.Enter("mouse-help");
   }
   void TearDown() override {
     Stop();
     HeapFailFrom(0);
-    fs::current_path(previous);
-    fs::remove_all(dir);
+    folder.Leave();
   }
 
   static void WriteHelp(const std::string& text) {
@@ -118,7 +113,7 @@ class MouseHelpTest : public ::testing::Test {
 
   std::vector<std::vector<std::string>> pages;  // the pages the looks of the next Run expect
   std::vector<Picture> pictures;                // their pictures, drawn before the overlay runs
-  fs::path dir, previous;
+  WorkFolder folder;  // the current directory, where the overlay finds the help file first
 };
 
 const char* ThreePages =

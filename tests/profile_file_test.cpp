@@ -21,6 +21,7 @@
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
 
 namespace {
 
@@ -61,40 +62,31 @@ class ProfileFileTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    char pattern[] = "/tmp/gyrolux-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    folder_.Enter("profile");
+    dir_ = folder_.Path();
   }
   void TearDown() override {
     CommandTest::TearDown();
-    EXPECT_EQ(chdir(oldDir_), 0);
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    folder_.Leave();
   }
 
-  // Profile-Read of a file name; a look catches rows 21 and 22 while a message waits.
+  // Profile-Read or Profile-Save of a file name; a look catches rows 21 and 22 while a message
+  // waits.
+  void RunOnName(void (*command)(), const std::string& name, bool expectMessage) {
+    message21_.clear();
+    message22_.clear();
+    Script script = Typed(name) + Keys({Enter});
+    if (expectMessage) script = script + Look([&] {
+                                  message21_ = Row(21);
+                                  message22_ = Row(22);
+                                }) + Keys({'k'});
+    Run(command, script);
+  }
   void Read(const std::string& name, bool expectMessage) {
-    message21_.clear();
-    message22_.clear();
-    Script script = Typed(name) + Keys({Enter});
-    if (expectMessage) script = script + Look([&] {
-                                  message21_ = Row(21);
-                                  message22_ = Row(22);
-                                }) + Keys({'k'});
-    Run(ProfileRead, script);
+    RunOnName(ProfileRead, name, expectMessage);
   }
-
   void Save(const std::string& name, bool expectMessage) {
-    message21_.clear();
-    message22_.clear();
-    Script script = Typed(name) + Keys({Enter});
-    if (expectMessage) script = script + Look([&] {
-                                  message21_ = Row(21);
-                                  message22_ = Row(22);
-                                }) + Keys({'k'});
-    Run(ProfileSave, script);
+    RunOnName(ProfileSave, name, expectMessage);
   }
 
   // A small profile as the editor leaves it, with both representations of each point.
@@ -111,8 +103,8 @@ class ProfileFileTest : public CommandTest {
     ProfileDefined = 1;
   }
 
+  WorkFolder folder_;
   std::string dir_;
-  char oldDir_[PATH_MAX];
   std::string message21_, message22_;
 };
 
