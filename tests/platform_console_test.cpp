@@ -9,20 +9,18 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 
 namespace {
+
+// The characters of cells x .. x + n - 1 on row y and a cell's attribute (1-based positions).
+using keyscript::Attr;
+using keyscript::Cells;
 
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { machine::Reset(); }
 
-  // Characters of screen row y (from 1), columns x..x+n-1.
-  static std::string Row(int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(machine::Text[y - 1][x - 1 + i].ch);
-    return s;
-  }
-  static uint8_t Attr(int x, int y) { return machine::Text[y - 1][x - 1].attr; }
   static void FillScreen(char c, uint8_t attr) {
     for (auto& row : machine::Text)
       for (auto& cell : row) cell = machine::Cell{static_cast<uint8_t>(c), attr};
@@ -89,10 +87,10 @@ TEST_F(ConsoleTest, ClrscrFillsOnlyTheWindowInCurrentAttribute) {
   clrscr();
   EXPECT_EQ(wherex(), 1);
   EXPECT_EQ(wherey(), 1);
-  EXPECT_EQ(Row(1, 2, 8), "##    ##");
-  EXPECT_EQ(Row(1, 4, 8), "##    ##");
-  EXPECT_EQ(Row(1, 1, 8), "########");
-  EXPECT_EQ(Row(1, 5, 8), "########");
+  EXPECT_EQ(Cells(1, 2, 8), "##    ##");
+  EXPECT_EQ(Cells(1, 4, 8), "##    ##");
+  EXPECT_EQ(Cells(1, 1, 8), "########");
+  EXPECT_EQ(Cells(1, 5, 8), "########");
   EXPECT_EQ(Attr(3, 2), 0x4F);
   EXPECT_EQ(Attr(2, 2), 0x1E);
 }
@@ -128,7 +126,7 @@ TEST_F(ConsoleTest, CprintfWritesInsideWindowWrapsAndScrolls) {
     textattr(0x1F);
     int n = cprintf("%s", c.text);
     EXPECT_EQ(n, static_cast<int>(std::string(c.text).size())) << c.name;
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(Row(9, 4 + r, 7), c.rows[r]) << c.name << " row " << 4 + r;
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(Cells(9, 4 + r, 7), c.rows[r]) << c.name << " row " << 4 + r;
     EXPECT_EQ(wherex(), c.curX) << c.name;
     EXPECT_EQ(wherey(), c.curY) << c.name;
   }
@@ -140,7 +138,7 @@ TEST_F(ConsoleTest, CprintfUsesCurrentAttributeAndPutchAgrees) {
   cprintf("A");
   textattr(0x4F);
   putch('B');
-  EXPECT_EQ(Row(1, 1, 2), "AB");
+  EXPECT_EQ(Cells(1, 1, 2), "AB");
   EXPECT_EQ(Attr(1, 1), 0x1E);
   EXPECT_EQ(Attr(2, 1), 0x4F);
 }
@@ -151,7 +149,7 @@ TEST_F(ConsoleTest, LongFormattedOutputIsWrittenWhole) {
   window(1, 1, 80, 25);
   EXPECT_EQ(cprintf("%s", text.c_str()), 3003);
   // 3003 characters fill 37 rows and 43 columns; the screen scrolled to show the tail.
-  EXPECT_EQ(Row(41, 25, 3), "END");
+  EXPECT_EQ(Cells(41, 25, 3), "END");
   EXPECT_EQ(wherex(), 44);
   EXPECT_EQ(wherey(), 25);
 }
@@ -171,8 +169,8 @@ TEST_F(ConsoleTest, LastColumnAdvanceSwitch) {
   // Writing the last column of another row leaves the cursor there as well.
   gotoxy(78, 1);
   cprintf("abc");
-  EXPECT_EQ(Row(78, 1, 3), "abc");
-  EXPECT_EQ(Row(1, 2, 2), "..");
+  EXPECT_EQ(Cells(78, 1, 3), "abc");
+  EXPECT_EQ(Cells(1, 2, 2), "..");
   EXPECT_EQ(wherex(), 80);
   EXPECT_EQ(wherey(), 1);
 
@@ -193,8 +191,8 @@ TEST_F(ConsoleTest, TtyprintfKeepsCellAttributesAndIgnoresWindow) {
   textattr(0x0F);
   gotoxy(1, 1);
   EXPECT_EQ(ttyprintf("ab\ncd\rX"), 7);
-  EXPECT_EQ(Row(9, 5, 4), ".ab.");
-  EXPECT_EQ(Row(1, 6, 3), "Xd.");  // '\n' went to screen column 1, '\r' as well
+  EXPECT_EQ(Cells(9, 5, 4), ".ab.");
+  EXPECT_EQ(Cells(1, 6, 3), "Xd.");  // '\n' went to screen column 1, '\r' as well
   EXPECT_EQ(Attr(10, 5), 0x5A);
   EXPECT_EQ(Attr(1, 6), 0x5A);
   EXPECT_EQ(machine::CursorX, 2);
@@ -210,14 +208,14 @@ TEST_F(ConsoleTest, TtyprintfWrapsAtScreenEdgeAndScrollsWholeScreen) {
   machine::CursorX = 79;
   machine::CursorY = 24;
   ttyprintf("abc");
-  EXPECT_EQ(Row(79, 24, 2), "ab");
-  EXPECT_EQ(Row(1, 25, 2), "c.");
+  EXPECT_EQ(Cells(79, 24, 2), "ab");
+  EXPECT_EQ(Cells(1, 25, 2), "c.");
   ttyprintf("\n");
   // The whole screen moved up one row; the new bottom row is blank in light grey.
   EXPECT_EQ(machine::Text[0][0].ch, 'S');
-  EXPECT_EQ(Row(79, 23, 2), "ab");
-  EXPECT_EQ(Row(1, 24, 2), "c.");
-  EXPECT_EQ(Row(1, 25, 3), "   ");
+  EXPECT_EQ(Cells(79, 23, 2), "ab");
+  EXPECT_EQ(Cells(1, 24, 2), "c.");
+  EXPECT_EQ(Cells(1, 25, 3), "   ");
   EXPECT_EQ(Attr(1, 25), 0x07);
   EXPECT_EQ(Attr(80, 25), 0x07);
   EXPECT_EQ(machine::CursorX, 1);

@@ -13,6 +13,7 @@
 #include "core/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/key_script.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ class HoldsParts : public ::testing::MatcherInterface<const std::string&> {
   return ::testing::MakeMatcher(new HoldsParts(std::move(present), std::move(absent)));
 }
 
-std::string RowText(int y) {
-  std::string s;
-  for (int x = 0; x < machine::TextColumns; ++x) s += static_cast<char>(machine::Text[y - 1][x].ch);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The screen as the program waits for its first key, and whether graphics were on then.
 std::vector<std::string> screenAtKeyWait;
 bool graphicsAtKeyWait = false;
@@ -62,7 +56,7 @@ void LookThenPressKey() {
   if (machine::KeyWaiting()) return;
   if (keyRequests++ == 0) {
     screenAtKeyWait.clear();
-    for (int y = 1; y <= machine::TextRows; ++y) screenAtKeyWait.push_back(RowText(y));
+    for (int y = 1; y <= machine::TextRows; ++y) screenAtKeyWait.push_back(keyscript::Row(y));
     graphicsAtKeyWait = machine::GraphicsMode;
   }
   machine::PushKey(0x1C0D);
@@ -203,7 +197,7 @@ TEST_F(StartUpTest, ProbeSwitchesToGraphicsAndBackAndReadsTheScreenSize) {
     EXPECT_FALSE(machine::GraphicsMode);
     EXPECT_EQ(machine::Pixels[0][0], 0) << "graphics mode was never entered";
     EXPECT_EQ(machine::Pixels[c.maxY][639], 0);
-    for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowText(y), "") << "row " << y;
+    for (int y = 1; y <= 25; ++y) EXPECT_EQ(keyscript::Row(y), "") << "row " << y;
     EXPECT_EQ(machine::Text[0][0].attr, 0x07);
   }
 }
@@ -215,7 +209,7 @@ void DumpScreenAtExit(int status) {
   for (int y = 1; y <= machine::TextRows; ++y) {
     char label[16];
     std::snprintf(label, sizeof label, "row %02d|", y);
-    std::fprintf(stderr, "%s%s\n", label, RowText(y).c_str());
+    std::fprintf(stderr, "%s%s\n", label, keyscript::Row(y).c_str());
   }
   std::fprintf(stderr, "arrays %s\n", AllArraysReleased() ? "released" : "held");
   std::fprintf(stderr, "status %d\n", status);
