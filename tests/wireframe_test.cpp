@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/solid_arrays.h"
 
 namespace {
 
@@ -59,19 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
 class WireframeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vertices.assign(MaxVerticesHere, Point3{});
-    viewVertices.assign(MaxVerticesHere, Point3{});
-    facetFirst.assign(MaxFacetsHere, 0);
-    facetSides.assign(MaxFacetsHere, 0);
-    drawList.assign(MaxFacetsHere, 0);
-    indices.assign(MaxVerticesHere, 0);
-    Vertices = vertices.data();
-    ViewVertices = viewVertices.data();
-    FacetFirst = facetFirst.data();
-    FacetSides = facetSides.data();
-    FacetDrawList = drawList.data();
-    FacetIndices = indices.data();
-    NumVertices = NumFacets = NumFacetIndices = 0;
     RevolveDone = 1;
     HelicalDone = 0;
     machine::SetAdapter(machine::Adapter::Vga);
@@ -79,8 +67,6 @@ class WireframeTest : public ::testing::Test {
   void TearDown() override {
     mousescript::Stop();
     machine::SetAdapter(machine::Adapter::Vga);
-    Vertices = ViewVertices = nullptr;
-    FacetFirst = FacetSides = FacetDrawList = FacetIndices = nullptr;
     RevolveDone = 0;
   }
 
@@ -110,9 +96,33 @@ class WireframeTest : public ::testing::Test {
     return {ViewToPixel(v.x), ViewMaxY - ViewToPixel(v.y)};
   }
 
-  static constexpr int MaxVerticesHere = 64, MaxFacetsHere = 16;
-  std::vector<Point3> vertices, viewVertices;
-  std::vector<int16_t> facetFirst, facetSides, drawList, indices;
+  // A vertex at a world point and the screen pixel it must land on.
+  struct Pin {
+    Point3 world;
+    int x, y;
+  };
+  void AddPins(const std::vector<Pin>& pins) {
+    for (const Pin& p : pins) AddVertex(p.world.x, p.world.y, p.world.z);
+  }
+  // Checks that the vertex of each pin, added in order from vertex 0, lands on the pin's pixel
+  // and that the picture has a line there.
+  void ExpectPinsDrawn(const std::vector<Pin>& pins, const Picture& shown) {
+    for (size_t i = 0; i < pins.size(); ++i) {
+      SCOPED_TRACE(i);
+      auto [x, y] = PixelOf(viewVertices[i]);
+      EXPECT_EQ(x, pins[i].x);
+      EXPECT_EQ(y, pins[i].y);
+      EXPECT_EQ(shown.pixels[pins[i].y][pins[i].x], 15) << "nothing drawn at the pin";
+    }
+  }
+
+  modelarrays::Arrays arrays{16};  // small capacities: 16 facets, 64 vertices and indices
+  std::vector<Point3>& vertices = arrays.vertices;
+  std::vector<Point3>& viewVertices = arrays.view;
+  std::vector<int16_t>& facetFirst = arrays.first;
+  std::vector<int16_t>& facetSides = arrays.sides;
+  std::vector<int16_t>& drawList = arrays.drawList;
+  std::vector<int16_t>& indices = arrays.indices;
 };
 
 TEST_F(WireframeTest, ViewParametersOfTheUnitCube) {
@@ -140,27 +150,17 @@ TEST_F(WireframeTest, ViewParametersOfTheUnitCube) {
 }
 
 TEST_F(WireframeTest, PointsOfTheUnitCubeLandOnTheirPixels) {
-  struct Pin {
-    Point3 world;
-    int x, y;
-  };
-  const Pin pins[] = {{{0, 0, 0}, 239, 240},
-                      {{1, 0, 0}, 399, 240},
-                      {{0, 1, 0}, 239, 97},
-                      {{0, 0, 1}, 239, 169},
-                      {{-1, -1, -1}, 79, 454}};
+  const std::vector<Pin> pins = {{{0, 0, 0}, 239, 240},
+                                 {{1, 0, 0}, 399, 240},
+                                 {{0, 1, 0}, 239, 97},
+                                 {{0, 0, 1}, 239, 169},
+                                 {{-1, -1, -1}, 79, 454}};
   SetExtents(-1.0, 1.0);
-  for (const Pin& p : pins) AddVertex(p.world.x, p.world.y, p.world.z);
+  AddPins(pins);
   // Edges from the centre to each other pin, so every pin is the end of a drawn line.
   for (int16_t v = 1; v < 5; ++v) AddFacet({0, v, v});
   Picture shown = View();
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    auto [x, y] = PixelOf(viewVertices[i]);
-    EXPECT_EQ(x, pins[i].x);
-    EXPECT_EQ(y, pins[i].y);
-    EXPECT_EQ(shown.pixels[pins[i].y][pins[i].x], 15) << "nothing drawn at the pin";
-  }
+  ExpectPinsDrawn(pins, shown);
   // The picture lives in the square of 480 pixels at the left edge: nothing right of it here.
   EXPECT_EQ(mousescript::CountColor(shown, 480, 0, 639, 479, 15), 0);
 }
@@ -197,25 +197,14 @@ TEST_F(WireframeTest, TheCentreLandsLeftOfTheMiddleOnBothAdapters) {
 TEST_F(WireframeTest, AVerySmallSolidIsTurnedAQuarterTurn) {
   // Size 0.001: D.y x D.z = -5e-07 lies in the dead zone, the third angle is 0, and world Y runs
   // to the right while world X runs down the screen. Scale 479 / 0.0015 pixels per unit.
-  struct Pin {
-    Point3 world;
-    int x, y;
-  };
-  const Pin pins[] = {{{0, 0, 0}, 239, 240},        // the centre stays
-                      {{0.0005f, 0, 0}, 239, 400},  // +X: down by 0.0005 x scale
-                      {{0, 0.0005f, 0}, 382, 240}}; // +Y: right, foreshortened by 0.894
+  const std::vector<Pin> pins = {{{0, 0, 0}, 239, 240},         // the centre stays
+                                 {{0.0005f, 0, 0}, 239, 400},   // +X: down by 0.0005 x scale
+                                 {{0, 0.0005f, 0}, 382, 240}};  // +Y: right, foreshortened by 0.894
   SetExtents(-0.0005, 0.0005);
-  for (const Pin& p : pins) AddVertex(p.world.x, p.world.y, p.world.z);
+  AddPins(pins);
   AddFacet({0, 1, 1});
   AddFacet({0, 2, 2});
-  Picture shown = View();
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    auto [x, y] = PixelOf(viewVertices[i]);
-    EXPECT_EQ(x, pins[i].x);
-    EXPECT_EQ(y, pins[i].y);
-    EXPECT_EQ(shown.pixels[pins[i].y][pins[i].x], 15);
-  }
+  ExpectPinsDrawn(pins, View());
 }
 
 TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
