@@ -85,13 +85,7 @@ class ExportersTest : public ::testing::Test {
     for (std::size_t i = 0; i < points.size(); ++i) Vertices[i] = points[i];
     NumFacets = 0;
     NumFacetIndices = 0;
-    for (const Facet& f : facets) {
-      FacetFirst[NumFacets] = NumFacetIndices;
-      FacetSides[NumFacets] = static_cast<int16_t>(f.v.size());
-      FacetDrawList[NumFacets] = NumFacets;
-      for (int16_t v : f.v) FacetIndices[NumFacetIndices++] = v;
-      ++NumFacets;
-    }
+    for (const Facet& f : facets) modelarrays::AddFacet(f.v);
     for (int i = 0; i < NumVertices; ++i) VertexNormals[i] = Point3{0, 0, 0};
     for (const Facet& f : facets) {
       const Point3 &u = points[f.v[0]], &v = points[f.v[1]], &w = points[f.v[2]];

@@ -22,6 +22,7 @@
 
 namespace {
 
+using modelarrays::AddFacet;
 using mousescript::CopyPicture;
 using mousescript::Picture;
 
@@ -71,12 +72,13 @@ class WireframeTest : public ::testing::Test {
   }
 
   void AddVertex(float x, float y, float z) { vertices[NumVertices++] = Point3{x, y, z}; }
-  void AddFacet(std::vector<int16_t> numbers) {
-    facetFirst[NumFacets] = NumFacetIndices;
-    facetSides[NumFacets] = static_cast<int16_t>(numbers.size());
-    drawList[NumFacets] = NumFacets;
-    for (int16_t v : numbers) indices[NumFacetIndices++] = v;
-    ++NumFacets;
+  // Vertices 0 to 3 at the corners of the square from (-1, -1) to (1, 1) in the plane Z = 0:
+  // bottom left, bottom right, top right and top left, seen from the front.
+  void AddFrontSquare() {
+    AddVertex(-1, -1, 0);
+    AddVertex(1, -1, 0);
+    AddVertex(1, 1, 0);
+    AddVertex(-1, 1, 0);
   }
   void SetExtents(double lo, double hi) {
     Extents[ExtMaxX] = Extents[ExtMaxY] = Extents[ExtMaxZ] = hi;
@@ -119,10 +121,7 @@ class WireframeTest : public ::testing::Test {
   modelarrays::Arrays arrays{16};  // small capacities: 16 facets, 64 vertices and indices
   std::vector<Point3>& vertices = arrays.vertices;
   std::vector<Point3>& viewVertices = arrays.view;
-  std::vector<int16_t>& facetFirst = arrays.first;
-  std::vector<int16_t>& facetSides = arrays.sides;
   std::vector<int16_t>& drawList = arrays.drawList;
-  std::vector<int16_t>& indices = arrays.indices;
 };
 
 TEST_F(WireframeTest, ViewParametersOfTheUnitCube) {
@@ -209,10 +208,7 @@ TEST_F(WireframeTest, AVerySmallSolidIsTurnedAQuarterTurn) {
 
 TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
   SetExtents(-1.0, 1.0);
-  AddVertex(-1, -1, 0);  // 0: bottom left, seen from the front
-  AddVertex(1, -1, 0);   // 1: bottom right
-  AddVertex(1, 1, 0);    // 2: top right
-  AddVertex(-1, 1, 0);   // 3: top left
+  AddFrontSquare();
   // Four sides, last vertex number equal to the first: a triangle 0-1-2.
   AddFacet({0, 1, 2, 0});
   Picture shown = View();
@@ -236,10 +232,7 @@ TEST_F(WireframeTest, FacetsAreClosedOutlinesWithoutRepeatedVertexEdges) {
 
 TEST_F(WireframeTest, ATriangleStartsWithTheEdgeFromItsLastVertexToItsFirst) {
   SetExtents(-1.0, 1.0);
-  AddVertex(-1, -1, 0);  // 0: bottom left, seen from the front
-  AddVertex(1, -1, 0);   // 1: bottom right
-  AddVertex(1, 1, 0);    // 2: top right
-  AddVertex(-1, 1, 0);   // 3: top left
+  AddFrontSquare();
   AddFacet({0, 1, 3});
   Picture shown = View();
   auto column = [&](int x, int y0, int y1) {

@@ -49,18 +49,21 @@ struct Arrays {
   Arrays& operator=(const Arrays&) = delete;
 };
 
-// Puts the facets, each a list of vertex numbers, into the facet arrays without gaps, each facet
-// its own draw-list entry, as every spin leaves them; the vertices are the caller's.
+// Appends a facet of the vertex numbers to the facet arrays, stored after the facets there and
+// as its own draw-list entry, as every spin leaves them; the vertices are the caller's.
+inline void AddFacet(const std::vector<int16_t>& numbers) {
+  FacetFirst[NumFacets] = NumFacetIndices;
+  FacetSides[NumFacets] = static_cast<int16_t>(numbers.size());
+  FacetDrawList[NumFacets] = NumFacets;
+  for (int16_t v : numbers) FacetIndices[NumFacetIndices++] = v;
+  ++NumFacets;
+}
+
+// Puts the facets, each a list of vertex numbers, into the facet arrays in place of any there.
 inline void SetFacets(std::initializer_list<std::initializer_list<int16_t>> facets) {
   NumFacets = 0;
   NumFacetIndices = 0;
-  for (const auto& facet : facets) {
-    FacetFirst[NumFacets] = NumFacetIndices;
-    FacetSides[NumFacets] = static_cast<int16_t>(facet.size());
-    FacetDrawList[NumFacets] = NumFacets;
-    for (int16_t v : facet) FacetIndices[NumFacetIndices++] = v;
-    ++NumFacets;
-  }
+  for (const auto& facet : facets) AddFacet(facet);
 }
 
 }  // namespace modelarrays
