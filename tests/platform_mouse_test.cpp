@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "profile/mouse.h"
 
 namespace {
 
@@ -18,15 +19,13 @@ MouseRegs Call(int16_t ax, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
   return r;
 }
 
-// The program's MouseRead: left presses first, then right presses, else the position.
+// The program's MouseRead (left presses first, then right presses, else the position), its
+// results as one value.
 struct Read { int code, x, y; };
-Read MouseRead() {
-  MouseRegs r = Call(5, 0);
-  if (r.bx > 0) return {1, r.cx, r.dx};
-  r = Call(5, 1);
-  if (r.bx > 0) return {2, r.cx, r.dx};
-  r = Call(3);
-  return {0, r.cx, r.dx};
+Read ReadMouse() {
+  int16_t code = -1, x = -1, y = -1;
+  MouseRead(&code, &x, &y);
+  return {code, x, y};
 }
 
 class MouseDriverTest : public ::testing::Test {
@@ -86,7 +85,7 @@ TEST_F(MouseDriverTest, LeftAndRightPressBetweenReadsGiveOneThenTwo) {
   machine::MouseButton(1, true);
   machine::MouseButton(1, false);
   machine::MouseMoveTo(50, 60);
-  Read a = MouseRead(), b = MouseRead(), c = MouseRead();
+  Read a = ReadMouse(), b = ReadMouse(), c = ReadMouse();
   EXPECT_EQ(a.code, 1);
   EXPECT_EQ(a.x, 10);
   EXPECT_EQ(a.y, 20);
@@ -103,12 +102,12 @@ TEST_F(MouseDriverTest, HeldButtonCountsOnePress) {
   machine::MouseMoveTo(5, 6);
   machine::MouseButton(0, true);
   machine::MouseButton(0, true);  // a repeated down while held is the same press
-  Read first = MouseRead();
+  Read first = ReadMouse();
   EXPECT_EQ(first.code, 1);
   EXPECT_EQ(first.x, 5);
   for (int i = 0; i < 3; ++i) {
     machine::MouseMoveTo(100 + i, 200);
-    Read r = MouseRead();
+    Read r = ReadMouse();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.x, 100 + i);
     EXPECT_EQ(Call(3).bx, 1);  // still held
