@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,6 +22,7 @@
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
 
 namespace {
 
@@ -71,13 +71,6 @@ class ProfileEditorTest : public ::testing::Test {
       ProfilePoints[i].X = -99.0f;  // stale model units: the editor recomputes them
       ProfilePoints[i].Y = -99.0f;
     }
-  }
-
-  static void WriteFileText(const char* name, const char* text) {
-    std::FILE* f = std::fopen(name, "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text, f);
-    std::fclose(f);
   }
 
   // The pixels of the accepted profile.
@@ -242,14 +235,10 @@ TEST_F(ProfileEditorTest, ClosureQuestionAnsweredWithAnotherKeyAcceptsTheOpenPro
 
 TEST_F(ProfileEditorTest, F1AtTheQuestionShowsTheOverlayAndTheQuestionStillWaits) {
   // A help file of our own in the current directory, where the overlay looks first.
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() /
-                 ("gyrolux-editor-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-  fs::create_directories(dir);
-  fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  WriteFileText("GYROLUX.HLP", "MOUSE HELP\nLeft button: place a point\n(Esc to end)\nEND MOUSE HELP\n");
+  WorkFolder folder;
+  folder.Enter("editor");
+  ASSERT_FALSE(HasFatalFailure());
+  WriteFile("GYROLUX.HLP", "MOUSE HELP\nLeft button: place a point\n(Esc to end)\nEND MOUSE HELP\n");
   const std::vector<Pixel> open = {{100, 100}, {200, 100}, {200, 200}, {150, 250}};
   Picture atQuestion{};
   int16_t result =
@@ -259,8 +248,7 @@ TEST_F(ProfileEditorTest, F1AtTheQuestionShowsTheOverlayAndTheQuestionStillWaits
           Key(Esc) +
           Look([&] { EXPECT_TRUE(CopyPicture() == atQuestion) << "the screen was not put back"; }) +
           Key('x') + EndListing());
-  fs::current_path(previous);
-  fs::remove_all(dir);
+  folder.Leave();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Accepted(), open);
 }
