@@ -425,6 +425,7 @@ TEST(ReplayProgram, UnwritableSnapshotFolderIsAMessageNotACrash) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.stderrText,
             "gyrolux: cannot create the snapshot folder " + work + "/file/snaps: Not a directory\n");
+  std::filesystem::remove_all(work);
 }
 
 TEST(ReplayProgram, CommandLineMistakesExitWith2) {
