@@ -1,6 +1,7 @@
 // The X_Snap and Y_Snap prompts: model units per pixel of the profile editor.
 #include "profile/pixel_scale.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +24,12 @@ void PromptPixelScale(const char* question, const char* name, float* scale) {
   if (!EditLine(2, 22, 10, 7, 0, text)) return;
   float value = 0;
   if (std::sscanf(text, "%f", &value) == 1) {
-    if (std::isfinite(value) && value > 0) {
+    const bool isX = scale == &XSnap;
+    if (std::isfinite(value) && value > 0 && !PixelScalesFitScreen(isX ? value : XSnap, isX ? YSnap : value)) {
+      gotoxy(2, 23);
+      ttyprintf("%s is too large for the screen, value not changed, hit any key", name);
+      WaitForAnyKey();
+    } else if (std::isfinite(value) && value > 0) {
       *scale = value;
     } else {
       gotoxy(2, 23);
@@ -35,6 +41,13 @@ void PromptPixelScale(const char* question, const char* name, float* scale) {
 }
 
 }  // namespace
+
+bool PixelScalesFitScreen(float xSnap, float ySnap) {
+  const double right = ScreenMaxX * static_cast<double>(xSnap);
+  const double top = (ScreenMaxY - 1) * static_cast<double>(ySnap) / 2.0;
+  const double bottom = top - ScreenMaxY * static_cast<double>(ySnap);
+  return std::fabs(right) <= FLT_MAX && std::fabs(top) <= FLT_MAX && std::fabs(bottom) <= FLT_MAX;
+}
 
 void ProfileXSnap() { PromptPixelScale("Enter value of X per pixel (must be > 0 )", "X snap", &XSnap); }
 

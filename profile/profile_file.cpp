@@ -9,6 +9,7 @@
 
 #include "core/wait_key.h"
 #include "platform/platform.h"
+#include "profile/pixel_scale.h"
 #include "tui/line_editor.h"
 
 namespace {
@@ -101,6 +102,8 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
     std::snprintf(reason, sizeof reason, "Line 1 holds a number that is not finite");
   } else if (xSnap <= 0 || ySnap <= 0) {
     std::snprintf(reason, sizeof reason, "The scales in line 1 must be > 0");
+  } else if (!PixelScalesFitScreen(xSnap, ySnap)) {
+    std::snprintf(reason, sizeof reason, "The scales in line 1 are too large");
   } else {
     for (long i = 0; i < count && reason[0] == 0; i++) {
       const long lineNumber = i + 2;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/model.h"
@@ -66,6 +67,28 @@ TEST_F(PixelScaleTest, ZeroNegativeAndNonFiniteScalesAreRefusedWithAMessage) {
       EXPECT_NE(message.find("greater than 0"), std::string::npos) << message;
       EXPECT_NE(message.find("hit any key"), std::string::npos) << message;
     }
+  }
+}
+
+TEST_F(PixelScaleTest, AScaleThatPutsTheScreenBeyondSinglePrecisionIsRefused) {
+  // 1e38 per pixel is finite, but 639 or 478 / 2 pixels of it are not: YLimit and the editor's
+  // model coordinates would be infinite, and a profile saved with them could not be read back.
+  for (const Prompt& prompt : Prompts) {
+    for (const char* typed : {"1e38", "3e36"}) {
+      SCOPED_TRACE(std::string(prompt.name) + " typed \"" + typed + "\"");
+      modeldefaults::Set();
+      std::string message;
+      Run(prompt.command, Typed(typed) + Keys({Enter}) + Look([&] { message = Row(23); }) + Keys({'k'}));
+      EXPECT_EQ(*prompt.setting, 0.01f);
+      EXPECT_TRUE(std::isfinite(YLimit));
+      EXPECT_NE(message.find("too large"), std::string::npos) << message;
+      EXPECT_NE(message.find("hit any key"), std::string::npos) << message;
+    }
+    // The largest scale whose screen still fits is taken.
+    modeldefaults::Set();
+    Run(prompt.command, Typed("1e35") + Keys({Enter}));
+    EXPECT_EQ(*prompt.setting, 1e35f);
+    EXPECT_TRUE(std::isfinite(YLimit));
   }
 }
 

@@ -251,6 +251,10 @@ TEST_F(ProfileFileTest, BadFilesAreRefusedWithAMessageAndChangeNothing) {
       {"scale not finite", "    3          inf      0.01000\n" + Points(3), "finite"},
       {"scale 0", "    3      0.00000      0.01000\n" + Points(3), "> 0"},
       {"negative scale", "    3      0.01000     -0.01000\n" + Points(3), "> 0"},
+      // Finite scales whose screen of pixels reaches beyond single precision (YLimit alone
+      // would be 478 * 1e38 / 2).
+      {"Y scale too large for the screen", "    3      0.01000  1e38\n" + Points(3), "too large"},
+      {"X scale too large for the screen", "    3  3e36      0.01000\n" + Points(3), "too large"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
