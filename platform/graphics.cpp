@@ -222,6 +222,9 @@ void closegraph() {
   g.initialised = false;
   machine::GraphicsMode = false;
   machine::internal::ClearTextScreen();
+  // The mode change takes the pointer off: a pointer the profile editor left shown would
+  // otherwise stand over the next graphics screen, the wireframe viewer's.
+  machine::internal::HideMousePointer();
 }
 
 int getmaxx() { return machine::GraphicsWidth - 1; }

@@ -15,6 +15,10 @@ void ResetHeap();
 // text window and the current attribute stay (the return from graphics mode).
 void ClearTextScreen();
 
+// Takes the mouse pointer off the screen (the driver's show/hide counter back to -1), as a
+// change of screen mode does.
+void HideMousePointer();
+
 // Runs the installed shutdown handler once, if there is one.
 void RunShutdownHandler(int status);
 

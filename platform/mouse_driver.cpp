@@ -70,6 +70,11 @@ void ResetMouse() {
   DriverReset();
   present = true;
 }
+
+void HideMousePointer() {
+  if (m.counter == 0) Touch();
+  m.counter = -1;
+}
 }  // namespace internal
 
 void MouseMoveTo(int x, int y) {

@@ -199,4 +199,21 @@ TEST_F(MouseDriverTest, WithoutAMouseTheResetFindsNoneUntilTheMachineIsReset) {
   EXPECT_EQ(Call(0).ax, -1);
 }
 
+// The return to text mode takes the pointer off, as the mode change did: a pointer the profile
+// editor left shown must not show over the next graphics screen (the wireframe viewer's).
+TEST_F(MouseDriverTest, ReturnToTextModeHidesThePointer) {
+  int driver = 0, mode = 0;
+  initgraph(&driver, &mode, "");
+  Call(0);
+  Call(1);
+  ASSERT_TRUE(machine::MousePointerShown());
+  closegraph();
+  EXPECT_FALSE(machine::MousePointerShown()) << "in text mode";
+  initgraph(&driver, &mode, "");
+  EXPECT_FALSE(machine::MousePointerShown()) << "on the next graphics screen";
+  Call(1);
+  EXPECT_TRUE(machine::MousePointerShown()) << "one show brings it back";
+  closegraph();
+}
+
 }  // namespace
