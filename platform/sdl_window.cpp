@@ -207,6 +207,17 @@ bool Open(std::string* error, int width, int height) {
     SDL_Quit();
     return false;
   }
+  // Without a display SDL falls back to a driver that shows nothing and takes no input; the
+  // program would then wait unseen for keys nobody can type. Only a driver asked for by name
+  // (as the tests do) may be one of those.
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (videoDriver != nullptr && (asked == nullptr || *asked == '\0') &&
+      (SDL_strcmp(videoDriver, "offscreen") == 0 || SDL_strcmp(videoDriver, "dummy") == 0)) {
+    *error = "no display found (set DISPLAY or WAYLAND_DISPLAY)";
+    SDL_Quit();
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   device = Device{};
   device.window = SDL_CreateWindow("GYROLUX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,

@@ -184,37 +184,50 @@ TEST_F(OffscreenWindow, EgaScreenFillsTheSameFourByThreePicture) {
   closegraph();
 }
 
+// Without a display SDL falls back to its invisible offscreen driver unless a driver is named;
+// the program must refuse that fallback instead of running where nobody can see or type.
+// The alarm ends a program that runs anyway, so that the test fails instead of waiting forever.
 TEST(WindowStart, WithoutADisplayOneLineOnStderrAndNonZeroExit) {
-  int errPipe[2];
-  ASSERT_EQ(pipe(errPipe), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(errPipe[1], STDERR_FILENO);
-    close(errPipe[0]);
+  for (const char* videoDriver : {"x11", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(videoDriver == nullptr ? "no video driver named" : videoDriver);
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(errPipe[1], STDERR_FILENO);
+      close(errPipe[0]);
+      close(errPipe[1]);
+      int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, STDIN_FILENO);
+      dup2(devNull, STDOUT_FILENO);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      if (videoDriver != nullptr) {
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+      } else {
+        unsetenv("SDL_VIDEODRIVER");
+        // A runtime folder without a Wayland socket keeps the Wayland probe from warning on stderr.
+        setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+      }
+      alarm(20);
+      execl(GYROLUX_BINARY, GYROLUX_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
     close(errPipe[1]);
-    int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, STDIN_FILENO);
-    dup2(devNull, STDOUT_FILENO);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    execl(GYROLUX_BINARY, GYROLUX_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    std::string err;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
+    close(errPipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(err.rfind("gyrolux: cannot open a window: ", 0), 0u) << err;
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   }
-  close(errPipe[1]);
-  std::string err;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
-  close(errPipe[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_EQ(err.rfind("gyrolux: cannot open a window: ", 0), 0u) << err;
-  ASSERT_FALSE(err.empty());
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 }  // namespace
