@@ -32,6 +32,8 @@ void PushKey(uint16_t code) {
 
 bool KeyWaiting() { return count > 0; }
 
+bool KeyBufferFull() { return count == BufferSize; }
+
 namespace internal {
 void ResetKeyboard() {
   head = 0;

@@ -42,6 +42,8 @@ void SetGraphicsFailure(int code);
 void PushKey(uint16_t code);
 // True when the keyboard buffer holds a key.
 bool KeyWaiting();
+// All 16 places of the keyboard buffer are taken: a further key would be lost.
+bool KeyBufferFull();
 
 // Mouse input from a device. Positions are graphics pixels, kept within the driver's ranges.
 void MouseMoveTo(int x, int y);

@@ -144,7 +144,9 @@ void FollowScreenMode() {
 bool PumpEvents() {
   bool input = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  // Events wait in SDL's queue while the keyboard buffer is full, so that keys typed ahead
+  // while the program was busy are not lost when they all arrive at once.
+  while (!machine::KeyBufferFull() && SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         EndProgram(0);

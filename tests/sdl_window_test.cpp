@@ -171,6 +171,23 @@ TEST_F(OffscreenWindow, GraphicsPixelIsScaledAndPointerDrawnOnlyWhenShown) {
   EXPECT_EQ(PixelAt(643, 485), 0x000000u);
 }
 
+// Keys typed ahead while the program was busy all wait in the window's queue; they reach the
+// program in order, more of them than the keyboard buffer's 16 places.
+TEST_F(OffscreenWindow, TypedAheadKeysBeyondTheBufferAreNotLost) {
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+  for (char c : typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.text[0] = c;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  std::string read;
+  for (int polls = 0; polls < 200 && read.size() < typed.size(); ++polls) {
+    if (bioskey(1) != 0) read += static_cast<char>(bioskey(0) & 0xFF);
+  }
+  EXPECT_EQ(read, typed);
+}
+
 TEST_F(OffscreenWindow, EgaScreenFillsTheSameFourByThreePicture) {
   closegraph();
   machine::SetAdapter(machine::Adapter::Ega);
