@@ -98,3 +98,6 @@ void StartUp();
 void AllocateModelArrays();
 // Releases the eight arrays in their fixed order; arrays never obtained are skipped.
 void FreeModelArrays();
+// Sets the settings, file names, transforms, extents and flags to their start-up values (the
+// last steps of StartUp).
+void SetStartUpDefaults();

@@ -116,6 +116,10 @@ void StartUp() {
   }
   closegraph();
 
+  SetStartUpDefaults();
+}
+
+void SetStartUpDefaults() {
   XSnap = 0.01f;
   YSnap = 0.01f;
   DeltaYPerRev = 0.0f;
