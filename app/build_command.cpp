@@ -18,7 +18,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/model.h"
+#include "app/startup.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "profile/profile_file.h"

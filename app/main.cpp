@@ -5,8 +5,9 @@
 #include <string>
 
 #include "app/build_command.h"
-#include "core/command_loop.h"
-#include "core/model.h"
+#include "app/command_loop.h"
+#include "app/startup.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/replay_device.h"

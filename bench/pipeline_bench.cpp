@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
 #include "solid/helical.h"

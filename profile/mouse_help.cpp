@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "profile/mouse.h"
 

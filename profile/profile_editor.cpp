@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 #include "profile/mouse.h"
 #include "profile/mouse_help.h"

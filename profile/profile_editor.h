@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 
 // Runs the editor; returns 1 when a profile of two or more points was accepted, else 0.
 int16_t ProfileEditor();

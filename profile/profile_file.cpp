@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/wait_key.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 #include "profile/pixel_scale.h"
 #include "tui/line_editor.h"

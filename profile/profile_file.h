@@ -5,7 +5,7 @@ void ProfileRead();
 void ProfileSave();
 
 #include <cstdint>
-#include "core/model.h"
+#include "model/model.h"
 
 // A profile file as read, before it is taken into the model.
 struct ProfileFileData {

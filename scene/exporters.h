@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "core/model.h"
+#include "model/model.h"
 
 enum class ExportFormat {
   PovScene,    // POV-Ray 3.7 scene: mesh2, default texture, camera and light from Extents

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 #include "scene/vertex_normals.h"
 #include "tui/line_editor.h"

@@ -1,7 +1,7 @@
 // Spin-Helical: a helical sheet that rises a fixed height per revolution.
 #pragma once
 #include <cstdint>
-#include "core/model.h"
+#include "model/model.h"
 #include "solid/revolve.h"
 
 // Returns 1 when a new solid was generated, 0 when the command refused with a message.

@@ -1,7 +1,7 @@
 // Spin-Revolve: a surface of revolution about the Y axis.
 #pragma once
 #include <cstdint>
-#include "core/model.h"
+#include "model/model.h"
 
 // Returns 1 when a new solid was generated, 0 when the command refused with a message.
 int16_t SpinRevolve();

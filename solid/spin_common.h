@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "solid/revolve.h"
 
 // A profile point whose |X| is below this lies on the axis and makes a single vertex.

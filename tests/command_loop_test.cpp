@@ -1,13 +1,14 @@
 // The main screen and the dispatcher: end to end on the replay device (routes between menus,
 // guards, the exact main screen, Quit) and in-process where the state between keys matters.
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "app/startup.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"

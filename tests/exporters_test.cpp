@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/solid_arrays.h"

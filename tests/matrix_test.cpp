@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "tests/support/model_arrays.h"
 #include "tests/support/model_defaults.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "profile/mouse.h"
 #include "support/model_defaults.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/command_test.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/command_test.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"

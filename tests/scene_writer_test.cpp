@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_arrays.h"

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model.h"
+#include "app/startup.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/support/key_script.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
 #include "tests/support/model_arrays.h"

@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"

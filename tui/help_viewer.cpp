@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/wait_key.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The Info panel: the settings and the state of the model on one blue screen.
 #include "tui/info_screen.h"
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "tui/help_viewer.h"
 

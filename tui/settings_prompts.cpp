@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 #include "tui/line_editor.h"
 

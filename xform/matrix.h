@@ -1,7 +1,7 @@
 // The 4 x 4 matrix kit, the net transform and the extents.
 #pragma once
 #include <cstdint>
-#include "core/model.h"
+#include "model/model.h"
 
 // P = A x B, each element summed in single precision.
 void MatrixProduct(const Matrix4& a, const Matrix4& b, Matrix4& p);

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 
 // Shows the solid as a white wireframe in graphics mode until a key is pressed.
 void ViewSolid();

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "tui/line_editor.h"
 #include "xform/matrix.h"

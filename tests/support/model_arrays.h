@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/machine.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 
 namespace modeldefaults {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 namespace modelarrays {
 

@@ -1,4 +1,4 @@
-#include "core/wait_key.h"
+#include "tui/wait_key.h"
 
 #include "platform/platform.h"
 

@@ -1,5 +1,7 @@
-// The model state's storage. StartUp sets the values that are not zero at start.
-#include "core/model.h"
+// The model state's storage. SetStartUpDefaults sets the values that are not zero at start.
+#include "model/model.h"
+
+#include <cstring>
 
 int16_t MaxFacets = 0;
 int16_t MaxVertices = 0;
@@ -51,3 +53,39 @@ int16_t ScreenMaxX = 0;
 int16_t ScreenMaxY = 0;
 int16_t CurrentMenu = 0;
 int16_t CurrentItem = 0;
+
+namespace {
+
+// The identity in rows and columns 1 to 4; row 0 and column 0 stay zero.
+void SetIdentity(Matrix4& m) {
+  std::memset(&m, 0, sizeof m);
+  for (int i = 1; i <= 4; ++i) m.m[i][i] = 1.0;
+}
+
+}  // namespace
+
+void SetStartUpDefaults() {
+  XSnap = 0.01f;
+  YSnap = 0.01f;
+  DeltaYPerRev = 0.0f;
+  NumRevolutions = 1;
+  SegmentsPerRev = 10;
+  BoundingClearance = 0.1f;
+
+  std::strcpy(ProfileSaveName, "GYROLUX.PRF");
+  std::strcpy(ProfileReadName, "GYROLUX.PRF");
+  std::strcpy(SceneFileName, "GYROLUX.DAT");
+
+  SetIdentity(ScaleMatrix);
+  SetIdentity(RotateMatrix);
+  SetIdentity(TranslateMatrix);
+  SetIdentity(NetMatrix);
+
+  NetScale[0] = NetScale[1] = NetScale[2] = 1.0f;
+  for (double& e : Extents) e = 0.0;
+
+  NumProfilePoints = 0;
+  ProfileDefined = 0;
+  RevolveDone = 0;
+  HelicalDone = 0;
+}

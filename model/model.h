@@ -91,13 +91,6 @@ extern int16_t ScreenMaxY;   // largest graphics y, from the start-up probe
 extern int16_t CurrentMenu;  // menu of the last menu result (F1 help in prompts)
 extern int16_t CurrentItem;  // item of the last menu result
 
-// Sets the defaults, allocates the model arrays with the memory report, probes the graphics
-// screen. Returns with the whole state initialised or ends the program with status 0.
-void StartUp();
-// Allocates the eight arrays after the memory report, or ends the program. Called by StartUp.
-void AllocateModelArrays();
-// Releases the eight arrays in their fixed order; arrays never obtained are skipped.
-void FreeModelArrays();
 // Sets the settings, file names, transforms, extents and flags to their start-up values (the
 // last steps of StartUp).
 void SetStartUpDefaults();

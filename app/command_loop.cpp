@@ -1,11 +1,11 @@
 // The main loop: the main screen, the menu choices and what each of them runs, with the guards
 // that refuse a command while the model is not ready for it.
-#include "core/command_loop.h"
+#include "app/command_loop.h"
 
 #include <cstdint>
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 #include "profile/pixel_scale.h"
 #include "profile/profile_editor.h"

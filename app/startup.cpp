@@ -1,10 +1,10 @@
 // Start-up and shut-down: the capacities, the model arrays with the memory report, the texture
-// buffers, the graphics probe and the default settings.
+// buffers and the graphics probe; the default settings come from the model.
 #include <cstdint>
-#include <cstring>
 
-#include "core/model.h"
-#include "core/wait_key.h"
+#include "app/startup.h"
+#include "model/model.h"
+#include "tui/wait_key.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,11 +31,6 @@ void Release(T*& array) {
   array = nullptr;
 }
 
-// The identity in rows and columns 1 to 4; row 0 and column 0 stay zero.
-void SetIdentity(Matrix4& m) {
-  std::memset(&m, 0, sizeof m);
-  for (int i = 1; i <= 4; ++i) m.m[i][i] = 1.0;
-}
 
 }  // namespace
 
@@ -117,30 +112,4 @@ void StartUp() {
   closegraph();
 
   SetStartUpDefaults();
-}
-
-void SetStartUpDefaults() {
-  XSnap = 0.01f;
-  YSnap = 0.01f;
-  DeltaYPerRev = 0.0f;
-  NumRevolutions = 1;
-  SegmentsPerRev = 10;
-  BoundingClearance = 0.1f;
-
-  std::strcpy(ProfileSaveName, "GYROLUX.PRF");
-  std::strcpy(ProfileReadName, "GYROLUX.PRF");
-  std::strcpy(SceneFileName, "GYROLUX.DAT");
-
-  SetIdentity(ScaleMatrix);
-  SetIdentity(RotateMatrix);
-  SetIdentity(TranslateMatrix);
-  SetIdentity(NetMatrix);
-
-  NetScale[0] = NetScale[1] = NetScale[2] = 1.0f;
-  for (double& e : Extents) e = 0.0;
-
-  NumProfilePoints = 0;
-  ProfileDefined = 0;
-  RevolveDone = 0;
-  HelicalDone = 0;
 }

@@ -1,0 +1,10 @@
+// Start-up and shut-down of the interactive program and of the batch build.
+#pragma once
+
+// Sets the defaults, allocates the model arrays with the memory report, probes the graphics
+// screen. Returns with the whole state initialised or ends the program with status 0.
+void StartUp();
+// Allocates the eight arrays after the memory report, or ends the program. Called by StartUp.
+void AllocateModelArrays();
+// Releases the eight arrays in their fixed order; arrays never obtained are skipped.
+void FreeModelArrays();
