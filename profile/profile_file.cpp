@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tui/wait_key.h"
+#include "platform/escape_text.h"
 #include "platform/platform.h"
+#include "tui/wait_key.h"
 #include "profile/pixel_scale.h"
 #include "tui/line_editor.h"
 
@@ -24,7 +25,9 @@ struct FileLine {
 };
 
 // Reads the next line; LF and CR LF both end a line. Returns false at the end of the file
-// (a last line without a line end still counts as a line) or on a read error.
+// (a last line without a line end still counts as a line) or on a read error. Reading stops at
+// the first character that makes the line too long, so that endless input without a line end
+// (a link to /dev/zero) is refused at once instead of being read for ever.
 bool ReadLine(std::FILE* file, FileLine* line) {
   int length = 0;
   int c = 0;
@@ -33,11 +36,12 @@ bool ReadLine(std::FILE* file, FileLine* line) {
   while ((c = std::fgetc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    if (length < MaxLineLength + 1) {
-      line->text[length++] = static_cast<char>(c);
-    } else {
+    // The buffer holds one character past the limit: the CR of a CR LF line end may stand there.
+    if (length == MaxLineLength + 1) {
       overflow = true;
+      break;
     }
+    line->text[length++] = static_cast<char>(c);
   }
   if (std::ferror(file)) return false;
   // A carriage return that ends the line belongs to a DOS line end, not to the text.
@@ -78,11 +82,13 @@ void PrintLines(const char* message, int row) {
 
 // The whole file is read and checked before the caller takes any of it, so that a damaged or
 // foreign file can never leave the model half replaced.
+// The file name is quoted with its control characters escaped, so that each line of the message
+// stays one line.
 bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) {
     SetMessage(message, messageSize, "Can't open %s for input\nUse Profile-Draw, then Profile-Save, hit any key",
-               path);
+               EscapeControlCharacters(path).c_str());
     return false;
   }
   // Every refusal names the file on the first line and the reason on the second.
@@ -133,8 +139,8 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
   }
   std::fclose(file);
   if (reason[0] != 0) {
-    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key", path,
-               reason);
+    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key",
+               EscapeControlCharacters(path).c_str(), reason);
     return false;
   }
   data->count = static_cast<int16_t>(count);
