@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -178,6 +179,81 @@ TEST_F(ServicesTest, FailedWriteReportsFalseAndLeavesOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed save was reported as success";
   EXPECT_EQ(Slurp(target), "old contents");
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"big.dat"});
+}
+
+TEST_F(ServicesTest, TargetsWithTheLongestNamesTheSystemAllowsAreSaved) {
+  for (std::size_t length : {250u, 255u}) {
+    std::string target = dir + "/" + std::string(length - 4, 'n') + ".dat";
+    Spit(target, "old");
+    SaveFile* f = SaveOpen(target.c_str());
+    ASSERT_NE(f, nullptr) << length;
+    SavePrintf(f, "new %zu", length);
+    EXPECT_TRUE(SaveCommit(f)) << length;
+    EXPECT_EQ(Slurp(target), "new " + std::to_string(length));
+    EXPECT_EQ(Entries(dir).size(), 1u);
+    unlink(target.c_str());
+  }
+}
+
+// Ends the process the moment the save has handed this many bytes to the system.
+void KillAfterTwoBlocks(std::size_t bytesWritten) {
+  if (bytesWritten >= 2 * 65536) raise(SIGKILL);
+}
+
+TEST_F(ServicesTest, ASaveKilledWhileItWritesLeavesNothingBehind) {
+  for (bool targetExists : {true, false}) {
+    std::string target = dir + "/scene.dat";
+    if (targetExists) Spit(target, "old contents");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      machine::SetSaveWriteHook(KillAfterTwoBlocks);
+      SaveFile* f = SaveOpen(target.c_str());
+      if (f == nullptr) _exit(2);
+      std::string line(99, 'x');
+      for (int i = 0; i < 10000; ++i) SavePrintf(f, "%s\n", line.c_str());
+      _exit(SaveCommit(f) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed while it wrote: exit "
+                                     << WEXITSTATUS(status);
+    if (targetExists) {
+      EXPECT_EQ(Slurp(target), "old contents");
+      EXPECT_EQ(Entries(dir), std::vector<std::string>{"scene.dat"});
+      unlink(target.c_str());
+    } else {
+      EXPECT_TRUE(Entries(dir).empty());
+    }
+  }
+}
+
+TEST_F(ServicesTest, ATargetTheUserMayNotWriteIsRefusedAndKept) {
+  std::string target = dir + "/locked.prf";
+  Spit(target, "old contents");
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  // The folder is open to everyone, so only the file's own permission stands in the way.
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Root may write any file: the save runs as the unprivileged user nobody instead.
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(5);
+    if (access(target.c_str(), W_OK) == 0) _exit(6);  // still allowed: nothing to test
+    SaveFile* f = SaveOpen(target.c_str());
+    if (f == nullptr) _exit(0);
+    SavePrintf(f, "new");
+    _exit(SaveCommit(f) ? 1 : 7);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 5) GTEST_SKIP() << "cannot run the save as the user nobody";
+  if (WEXITSTATUS(status) == 6) GTEST_SKIP() << "this user may write a file of mode 0444";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 7: refused only when committed";
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"locked.prf"});
 }
 
 TEST_F(ServicesTest, DeviceTargetIsWrittenDirectlyAndNeverReplaced) {
