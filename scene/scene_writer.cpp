@@ -62,10 +62,16 @@ std::size_t AppendFixed6(std::string* text, double value) {
   return start;
 }
 
-// The text of the file, built line by line in a block that goes to the save in large writes.
+// The text of the file, built line by line in a block of a megabyte that goes to the save in
+// one large write (a scene of the full 1300 facets is about 800 KB): many small writes cost the
+// system several times more than one large one.
 class SceneText {
  public:
-  explicit SceneText(SaveFile* file) : file_(file) { text_.reserve(BlockBytes + NumberRoom); }
+  // block is the caller's memory for the text, kept between files.
+  SceneText(SaveFile* file, std::string* block) : file_(file), text_(*block) {
+    text_.clear();
+    text_.reserve(BlockBytes + NumberRoom);
+  }
 
   void Append(std::string_view piece) {
     text_.append(piece);
@@ -82,9 +88,9 @@ class SceneText {
   }
 
  private:
-  static constexpr std::size_t BlockBytes = std::size_t{1} << 16;
+  static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
   SaveFile* file_;
-  std::string text_;
+  std::string& text_;
 };
 
 // Each vertex as the file prints it: "x y z" of its position and of its normal, printed once
@@ -105,14 +111,42 @@ struct PrintedVertices {
   }
 };
 
+// Appends a float as printf's "%f" prints it and returns the number as the text reads back.
+// The float times 10^6 is exact in double (a 24-bit significand times 15625 * 2^6), so rounding
+// that product to a whole number, ties to even as printf rounds, gives the six decimals exactly;
+// they are printed as digits of that whole number, and one division gives the double nearest to
+// the text, as reading it would. From 2^23 on a float is a whole number: it prints exactly, and
+// the general path prints it.
+double AppendFloatFixed6(std::string* text, float value) {
+  const double v = static_cast<double>(value);
+  if (!(std::fabs(v) < 8388608.0)) {
+    AppendFixed6(text, v);
+    return v;
+  }
+  const double scaled = std::nearbyint(std::fabs(v) * 1e6);
+  std::uint64_t digits = static_cast<std::uint64_t>(scaled);
+  char number[24];
+  char* const end = number + sizeof number;
+  char* begin = end;
+  for (int k = 0; k < 6; ++k, digits /= 10) *--begin = static_cast<char>('0' + digits % 10);
+  *--begin = '.';
+  do {
+    *--begin = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  // printf writes the sign of every negative value, also of one that rounds to zero.
+  if (std::signbit(v)) *--begin = '-';
+  text->append(begin, static_cast<std::size_t>(end - begin));
+  return std::copysign(scaled / 1e6, v);
+}
+
 // Appends "x y z" of p and returns the three numbers as printed, read back.
 std::array<double, 3> PrintTriple(std::string* text, const Point3& p) {
   std::array<double, 3> printed{};
   const float values[3] = {p.x, p.y, p.z};
   for (int k = 0; k < 3; ++k) {
     if (k > 0) *text += ' ';
-    const std::size_t start = AppendFixed6(text, static_cast<double>(values[k]));
-    std::from_chars(text->data() + start, text->data() + text->size(), printed[k]);
+    printed[k] = AppendFloatFixed6(text, values[k]);
   }
   return printed;
 }
@@ -223,10 +257,12 @@ SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles) {
   SaveFile* file = SaveOpen(path);
   if (file == nullptr) return SceneWriteResult::OpenFailed;
 
-  static PrintedVertices printed;  // kept between files, so its blocks are allocated once
+  // Kept between files, so that their memory is allocated once.
+  static PrintedVertices printed;
+  static std::string block;
   PrintVertices(&printed);
   const std::string tail = TriangleTail();
-  SceneText text(file);
+  SceneText text(file, &block);
   uint32_t count = 0;
   text.Append("COMPOSITE\n");
   gotoxy(2, 10);

@@ -211,13 +211,16 @@ TEST_F(SceneWriterTest, ProgressCountsFacetsWhileTrianglesCountBothHalves) {
 
 TEST_F(SceneWriterTest, NumbersAreTheTextOfPrintfsPercentF) {
   // Values of every size and sign, with the cases where rounding to six decimals is closest:
-  // halves of the last place, values that round to zero from below (printed "-0.000000"),
-  // negative zero, and the largest floats.
+  // exact halves of the last place (1/128 = 0.0078125 and its odd multiples, rounded to even),
+  // values that round to zero from below (printed "-0.000000"), negative zero, the float just
+  // below and at 2^23, and the largest floats.
   std::mt19937 random(12345);
   std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
   std::uniform_int_distribution<int> exponent(-9, 37);
   std::vector<float> values = {0.0f, -0.0f, 5e-7f, -5e-7f, 2.5e-6f, 0.0000015f, -1e-9f, 0.5f,
-                               1234567.875f, 3.4028235e38f, -3.4028235e38f, 1.1754944e-38f};
+                               1234567.875f, 3.4028235e38f, -3.4028235e38f, 1.1754944e-38f,
+                               0.0078125f, -0.0234375f, 0.0390625f, 8388607.5f, 8388608.0f,
+                               -8388609.0f, 16777216.0f};
   while (values.size() < 3000) {
     const float m = mantissa(random), sign = (random() & 1) ? -1.0f : 1.0f;
     values.push_back(sign * m * std::pow(10.0f, static_cast<float>(exponent(random))));
