@@ -281,22 +281,19 @@ void SaveWrite(SaveFile* file, const void* bytes, std::size_t count) {
 bool SaveCommit(SaveFile* file) {
   if (file == nullptr) return false;
   bool ok = FlushPending(file);
-  if (file->direct) {
-    if (close(file->fd) != 0) ok = false;
-    delete file;
-    return ok;
+  if (!file->direct) {
+    if (ok && fsync(file->fd) != 0) ok = false;
+    if (ok && file->temp.empty() && !NameUnnamedFile(file)) ok = false;
   }
-  if (ok && fsync(file->fd) != 0) ok = false;
-  if (ok && file->temp.empty() && !NameUnnamedFile(file)) ok = false;
   if (close(file->fd) != 0) ok = false;
   file->fd = -1;
-  if (ok && std::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
+  if (ok && !file->direct && std::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
   if (!ok) {
     Discard(file);
     return false;
   }
   // The one place where a save has succeeded.
-  SyncDirectory(file->folder);
+  if (!file->direct) SyncDirectory(file->folder);
   delete file;
   return true;
 }
