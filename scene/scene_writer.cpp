@@ -51,15 +51,14 @@ bool SceneNumbersFinite() {
 }
 
 // Appends value as printf's "%f" prints it: std::to_chars in fixed notation with six decimals
-// gives the very same text at a fraction of the cost. Returns where the number starts.
-std::size_t AppendFixed6(std::string* text, double value) {
+// gives the very same text at a fraction of the cost.
+void AppendFixed6(std::string* text, double value) {
   const std::size_t start = text->size();
   text->resize(start + NumberRoom);
   char* begin = text->data() + start;
   const std::to_chars_result printed =
       std::to_chars(begin, begin + NumberRoom, value, std::chars_format::fixed, 6);
   text->resize(static_cast<std::size_t>(printed.ptr - text->data()));
-  return start;
 }
 
 // The text of the file, built line by line in a block of a megabyte that goes to the save in
