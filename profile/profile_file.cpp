@@ -82,8 +82,6 @@ void PrintLines(const char* message, int row) {
 
 }  // namespace
 
-// The whole file is read and checked before the caller takes any of it, so that a damaged or
-// foreign file can never leave the model half replaced.
 int FormatHeaderLine(char (&line)[ProfileLineBufferSize], int count, float xSnap, float ySnap) {
   return std::snprintf(line, sizeof line, "%5d  %12.5f  %12.5f\n", count, static_cast<double>(xSnap),
                        static_cast<double>(ySnap));
@@ -157,8 +155,9 @@ bool SaveProblem(const ProfileFileData& data, char* reason, int reasonSize) {
   return false;
 }
 
-// The file name is quoted with its control characters escaped, so that each line of the message
-// stays one line.
+// The whole file is read and checked before the caller takes any of it, so that a damaged or
+// foreign file can never leave the model half replaced. The file name is quoted with its control
+// characters escaped, so that each line of the message stays one line.
 bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) {
