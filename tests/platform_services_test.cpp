@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -225,6 +232,59 @@ TEST_F(ServicesTest, ASaveKilledWhileItWritesLeavesNothingBehind) {
     } else {
       EXPECT_TRUE(Entries(dir).empty());
     }
+  }
+}
+
+// Makes every open of an unnamed file (O_TMPFILE) fail in this process, as on a file system
+// that has none. False when the kernel takes no such filter.
+bool RefuseUnnamedFiles() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(ServicesTest, WithoutUnnamedFilesASaveGoesThroughAShortNamedTemporary) {
+  const std::string target = dir + "/" + std::string(251, 'n') + ".prf";
+  struct Case {
+    const char* what;
+    long sizeLimit;  // bytes the child may write into a file; 0 for no limit
+    int status;      // 0: the save succeeded, 1: it failed
+    const char* contents;
+  };
+  for (const Case& c : {Case{"a save", 0, 0, "new contents"}, Case{"a failed save", 5, 1, "old"}}) {
+    SCOPED_TRACE(c.what);
+    Spit(target, "old");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!RefuseUnnamedFiles()) _exit(3);
+      if (open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(4);
+      signal(SIGXFSZ, SIG_IGN);
+      if (c.sizeLimit > 0) {
+        rlimit limit{static_cast<rlim_t>(c.sizeLimit), static_cast<rlim_t>(c.sizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      SaveFile* f = SaveOpen(target.c_str());
+      if (f == nullptr) _exit(2);
+      SavePrintf(f, "new contents");
+      _exit(SaveCommit(f) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the kernel takes no system call filter";
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the filter did not refuse unnamed files";
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(Slurp(target), c.contents);
+    EXPECT_EQ(Entries(dir).size(), 1u) << "a temporary file was left behind";
   }
 }
 
