@@ -20,6 +20,7 @@
 
 #include "app/startup.h"
 #include "model/model.h"
+#include "platform/escape_text.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "profile/profile_file.h"
@@ -119,12 +120,13 @@ struct BuildOptions {
 
 // Prints the one-line reason for a failure; returns status for the caller to pass on.
 int Fail(int status, const std::string& reason) {
-  std::fprintf(stderr, "gyrolux build: %s\n", reason.c_str());
+  std::fprintf(stderr, "gyrolux build: %s\n", EscapeControlCharacters(reason).c_str());
   return status;
 }
 
 int BadUsage(const std::string& reason) {
-  std::fprintf(stderr, "gyrolux build: %s (see gyrolux build --help)\n", reason.c_str());
+  std::fprintf(stderr, "gyrolux build: %s (see gyrolux build --help)\n",
+               EscapeControlCharacters(reason).c_str());
   return BadCommand;
 }
 

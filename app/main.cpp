@@ -8,6 +8,7 @@
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "model/model.h"
+#include "platform/escape_text.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/replay_device.h"
@@ -42,7 +43,7 @@ const char Usage[] =
     "program waits for input, 4 when a snapshot cannot be written.\n";
 
 int BadUsage(const std::string& message) {
-  std::fprintf(stderr, "gyrolux: %s\n", message.c_str());
+  std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(message).c_str());
   std::fprintf(stderr, "Try 'gyrolux --help' for the options.\n");
   return 2;
 }
@@ -93,11 +94,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (replay) {
     if (!replay::StartFromFile(replayScript, snapFolder, &error)) {
-      std::fprintf(stderr, "gyrolux: %s\n", error.c_str());
+      std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(error).c_str());
       return 2;
     }
   } else if (!sdlwindow::Open(&error)) {
-    std::fprintf(stderr, "gyrolux: cannot open a window: %s\n", error.c_str());
+    std::fprintf(stderr, "gyrolux: cannot open a window: %s\n", EscapeControlCharacters(error).c_str());
     return 1;
   }
 

@@ -3,6 +3,7 @@
 // The program above platform/ never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace machine {
@@ -70,6 +71,11 @@ void RequestInput();
 // Called by EndProgram before the process exits, so a device can present or clean up.
 using ShutdownHandler = void (*)(int status);
 void SetShutdownHandler(ShutdownHandler handler);
+
+// Called by a save each time it has handed bytes to the system, with the file's byte count so
+// far (tests: a hook can end the process in the middle of a save's writing).
+using SaveWriteHook = void (*)(std::size_t bytesWritten);
+void SetSaveWriteHook(SaveWriteHook hook);
 
 // Puts the whole machine back to its power-on state (tests): screens, queues, mouse, heap hook;
 // a mouse is present again and initgraph works again.

@@ -171,13 +171,16 @@ void HeapFailFrom(long n);
 [[noreturn]] void EndProgram(int status);
 
 // A file being saved: written to a temporary file beside the target and renamed over it only
-// when every byte is written and the file is closed, so a failed save leaves the old file.
+// when every byte is written and synced, so a failed save leaves the old file, and a save
+// killed while it writes leaves no temporary file behind where the file system allows it.
 struct SaveFile;
-// Starts saving to path; null when the temporary file cannot be created (nothing is changed).
+// Starts saving to path; null when the target is a folder, exists but may not be written, or no
+// temporary file can be created beside it (nothing is changed).
 SaveFile* SaveOpen(const char* path);
 // Formatted text into the file; a failure is remembered and reported by SaveCommit.
 void SavePrintf(SaveFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Raw bytes into the file (binary formats); a failure is remembered as for SavePrintf.
+// Raw bytes into the file (binary formats, or text built by the caller); a failure is
+// remembered as for SavePrintf. Large blocks go to the system at once.
 void SaveWrite(SaveFile* file, const void* bytes, std::size_t count);
 // Finishes the save: true when every byte reached the disk and the target was replaced; on false
 // the target is as it was before SaveOpen and the temporary file is gone.

@@ -1,12 +1,14 @@
 #include "platform/replay_device.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/escape_text.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
 #include "platform/platform.h"
@@ -19,6 +21,10 @@ namespace {
 // A key that stays unread for this many input requests is taken as typed ahead, and the script
 // goes on; without this a loop that never reads the keyboard would wait for ever.
 constexpr int StaleKeyRequests = 1000;
+
+// The largest script file and script line that are read.
+constexpr std::size_t MaxScriptBytes = std::size_t{16} << 20;
+constexpr std::size_t MaxScriptLineLength = 4096;
 
 struct State {
   std::vector<Event> events;
@@ -203,8 +209,8 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
 void TakeSnapshot(const Event& event) {
   std::string error;
   if (!snapshot::Write(state.snapFolder, event.name, &error)) {
-    std::fprintf(stderr, "gyrolux: %s:%d: %s\n", state.scriptName.c_str(), event.line,
-                 error.c_str());
+    const std::string message = state.scriptName + ":" + std::to_string(event.line) + ": " + error;
+    std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(message).c_str());
     EndProgram(SnapshotFailedStatus);
   }
 }
@@ -243,6 +249,50 @@ void OnInputRequest() {
   }
   std::fprintf(stderr, "gyrolux: replay script ended while the program waited for input\n");
   EndProgram(3);
+}
+
+// Reads a whole script file. Reading stops, and the script is refused, at the first line longer
+// than MaxScriptLineLength or once the file passes MaxScriptBytes, so that endless input (a
+// device, a pipe that never ends) neither hangs the run nor fills the memory. A pipe is read
+// like a file; a folder is refused.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = "cannot read the replay script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    *error = "the replay script " + path + " is a folder, not a file";
+    return false;
+  }
+  text->clear();
+  char buffer[65536];
+  std::size_t lineLength = 0;  // characters of the current line so far, its line end not counted
+  int lineNumber = 1;
+  std::size_t n = 0;
+  while (error->empty() && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        ++lineNumber;
+        lineLength = 0;
+      } else if (++lineLength > MaxScriptLineLength && !(lineLength == MaxScriptLineLength + 1 &&
+                                                         buffer[i] == '\r')) {
+        *error = path + ":" + std::to_string(lineNumber) + ": the line is longer than " +
+                 std::to_string(MaxScriptLineLength) + " characters";
+        break;
+      }
+    }
+    if (error->empty() && text->size() + n > MaxScriptBytes)
+      *error = "the replay script " + path + " is larger than " +
+               std::to_string(MaxScriptBytes >> 20) + " MB";
+    text->append(buffer, n);
+  }
+  const bool readFailed = error->empty() && std::ferror(file);
+  std::fclose(file);
+  if (readFailed) *error = "cannot read the replay script " + path;
+  return error->empty();
 }
 
 }  // namespace
@@ -287,18 +337,9 @@ bool StartFromText(const std::string& script, const std::string& snapFolder, std
 }
 
 bool StartFromFile(const std::string& path, const std::string& snapFolder, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the replay script " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read the replay script " + path;
-    return false;
-  }
-  return StartFromText(text.str(), snapFolder, error, path);
+  std::string text;
+  if (!ReadScriptFile(path, &text, error)) return false;
+  return StartFromText(text, snapFolder, error, path);
 }
 
 void Stop() {

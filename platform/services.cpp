@@ -2,6 +2,7 @@
 // files, the data file search and running another program.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -76,16 +77,38 @@ void EndProgram(int status) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Saving: a temporary file beside the target, renamed over it once complete. A target that
-// exists but is no regular file (a device, a pipe) is written directly: renaming over it would
-// replace the device node with a plain file.
+// Saving. The new contents go into an unnamed file in the target's folder (O_TMPFILE), which
+// gets a short temporary name only once every byte is written and synced, and is then renamed
+// over the target: a save that fails or is killed while it writes leaves nothing behind, and
+// the old file is never touched before the rename. Where the file system has no unnamed files,
+// the temporary file is named from the start. Temporary names are short (".gyrolux-" and six
+// random characters), so that a target whose name is as long as the system allows can be
+// saved. A target that exists but is no regular file (a device, a pipe) is written directly:
+// renaming over it would replace the device node with a plain file.
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Bytes collected before they are handed to the system in one write.
+constexpr std::size_t SaveBufferBytes = 1 << 16;
+
+constinit machine::SaveWriteHook saveWriteHook = nullptr;
+
+}  // namespace
+
+namespace machine {
+void SetSaveWriteHook(SaveWriteHook hook) { saveWriteHook = hook; }
+}  // namespace machine
+
 struct SaveFile {
-  std::string target;  // the file being replaced (symbolic links resolved)
-  std::string temp;    // the temporary file; empty when writing the target directly
-  std::FILE* stream;
-  bool failed;
+  std::string target;   // the file being replaced (symbolic links resolved)
+  std::string folder;   // the target's folder, where the temporary file lives
+  std::string temp;     // the temporary file's name once it has one
+  int fd;               // the file written
+  bool direct;          // a device or pipe written in place: no temporary file
+  bool failed;          // a write failed; the save can only be given up
+  std::size_t handed;   // bytes handed to the system so far
+  std::string pending;  // bytes not yet handed to the system
 };
 
 namespace {
@@ -99,10 +122,80 @@ std::string DirectoryOf(const std::string& path) {
 
 // Flushes the directory entry of a renamed file to the disk; a failure here is not fatal.
 void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// A fresh temporary name in the folder: ".gyrolux-" and six random letters and digits.
+std::string TemporaryName(const std::string& folder) {
+  static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[6];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Without the kernel's random numbers the name still differs per process and per call.
+    static unsigned long calls = 0;
+    unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL + ++calls * 40503UL;
+    for (unsigned char& r : random) r = static_cast<unsigned char>(mix >>= 5);
+  }
+  std::string name = folder + "/.gyrolux-";
+  for (unsigned char r : random) name += Alphabet[r % (sizeof Alphabet - 1)];
+  return name;
+}
+
+// Tries fresh temporary names until make (which returns 0 or an errno) no longer finds the name
+// taken. Returns 0 or the errno of the last attempt.
+template <typename Make>
+int WithTemporaryName(const std::string& folder, std::string* name, Make make) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    *name = TemporaryName(folder);
+    error = make(*name);
+  }
+  if (error != 0) name->clear();
+  return error;
+}
+
+// Hands bytes to the system, whole; false on any failure.
+bool WriteAll(SaveFile* file, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = write(file->fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+    file->handed += static_cast<std::size_t>(n);
+    if (saveWriteHook != nullptr) saveWriteHook(file->handed);
+  }
+  return true;
+}
+
+bool FlushPending(SaveFile* file) {
+  if (file->failed) return false;
+  if (!WriteAll(file, file->pending.data(), file->pending.size())) file->failed = true;
+  file->pending.clear();
+  return !file->failed;
+}
+
+// Gives the unnamed file of a save its temporary name.
+bool NameUnnamedFile(SaveFile* file) {
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(file->fd);
+  int error = WithTemporaryName(file->folder, &file->temp, [&](const std::string& name) {
+    if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return 0;
+    // Without /proc, a privileged process can still name the file by its descriptor.
+    if (errno != EEXIST && linkat(file->fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+      return 0;
+    return errno;
+  });
+  return error == 0;
+}
+
+// Releases a save that did not succeed: its temporary file (if it has a name) goes.
+void Discard(SaveFile* file) {
+  if (file->fd >= 0) close(file->fd);
+  if (!file->temp.empty()) unlink(file->temp.c_str());
+  delete file;
 }
 
 }  // namespace
@@ -114,9 +207,9 @@ SaveFile* SaveOpen(const char* path) {
   bool exists = stat(path, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) return nullptr;
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return nullptr;
-    return new SaveFile{target, std::string(), f, false};
+    int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return new SaveFile{target, std::string(), std::string(), fd, true, false, 0, std::string()};
   }
   if (exists) {
     // Replace the file a symbolic link points at, not the link itself.
@@ -124,10 +217,10 @@ SaveFile* SaveOpen(const char* path) {
       target = real;
       std::free(real);
     }
+    // A file the user may not write is refused, as opening it for writing would refuse it.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
   }
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return nullptr;
+  const std::string folder = DirectoryOf(target);
   // The new file gets the old file's permissions, or the usual ones for a new file.
   mode_t mode;
   if (exists) {
@@ -137,51 +230,77 @@ SaveFile* SaveOpen(const char* path) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  fchmod(fd, mode);
-  std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    close(fd);
-    unlink(temp.c_str());
-    return nullptr;
+  std::string temp;
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // No unnamed files here: a named temporary file, removed again if the save fails.
+    WithTemporaryName(folder, &temp, [&](const std::string& name) {
+      fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      return fd < 0 ? errno : 0;
+    });
+    if (fd < 0) return nullptr;
   }
-  return new SaveFile{target, temp, f, false};
+  fchmod(fd, mode);
+  SaveFile* file = new SaveFile{target, folder, temp, fd, false, false, 0, std::string()};
+  file->pending.reserve(SaveBufferBytes);
+  return file;
 }
 
 void SavePrintf(SaveFile* file, const char* format, ...) {
   if (file == nullptr || file->failed) return;
+  char line[512];
   va_list args;
   va_start(args, format);
-  if (std::vfprintf(file->stream, format, args) < 0) file->failed = true;
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  if (length < 0) {
+    file->failed = true;
+  } else if (static_cast<std::size_t>(length) < sizeof line) {
+    SaveWrite(file, line, static_cast<std::size_t>(length));
+  } else {
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    SaveWrite(file, text.data(), static_cast<std::size_t>(length));
+  }
+  va_end(again);
 }
 
 void SaveWrite(SaveFile* file, const void* bytes, std::size_t count) {
   if (file == nullptr || file->failed || count == 0) return;
-  if (std::fwrite(bytes, 1, count, file->stream) != count) file->failed = true;
+  const char* data = static_cast<const char*>(bytes);
+  if (file->pending.size() + count > SaveBufferBytes && !FlushPending(file)) return;
+  if (count >= SaveBufferBytes) {
+    if (!WriteAll(file, data, count)) file->failed = true;
+    return;
+  }
+  file->pending.append(data, count);
 }
 
 bool SaveCommit(SaveFile* file) {
   if (file == nullptr) return false;
-  bool ok = !file->failed;
-  if (std::fflush(file->stream) != 0 || std::ferror(file->stream)) ok = false;
-  if (ok && !file->temp.empty() && fsync(fileno(file->stream)) != 0) ok = false;
-  if (std::fclose(file->stream) != 0) ok = false;
-  if (!file->temp.empty()) {
-    if (ok && std::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
-    if (ok)
-      SyncDirectory(DirectoryOf(file->target));
-    else
-      unlink(file->temp.c_str());
+  bool ok = FlushPending(file);
+  if (!file->direct) {
+    if (ok && fsync(file->fd) != 0) ok = false;
+    if (ok && file->temp.empty() && !NameUnnamedFile(file)) ok = false;
   }
+  if (close(file->fd) != 0) ok = false;
+  file->fd = -1;
+  if (ok && !file->direct && std::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
+  if (!ok) {
+    Discard(file);
+    return false;
+  }
+  // The one place where a save has succeeded.
+  if (!file->direct) SyncDirectory(file->folder);
   delete file;
-  return ok;
+  return true;
 }
 
 void SaveAbandon(SaveFile* file) {
   if (file == nullptr) return;
-  std::fclose(file->stream);
-  if (!file->temp.empty()) unlink(file->temp.c_str());
-  delete file;
+  Discard(file);
 }
 
 // ---------------------------------------------------------------------------------------------

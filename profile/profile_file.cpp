@@ -2,14 +2,17 @@
 // pixel scales) and one line per point (index, pixel position, model X and Y).
 #include "profile/profile_file.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "tui/wait_key.h"
+#include "platform/escape_text.h"
 #include "platform/platform.h"
-#include "profile/pixel_scale.h"
+#include "tui/wait_key.h"
 #include "tui/line_editor.h"
 
 namespace {
@@ -24,7 +27,9 @@ struct FileLine {
 };
 
 // Reads the next line; LF and CR LF both end a line. Returns false at the end of the file
-// (a last line without a line end still counts as a line) or on a read error.
+// (a last line without a line end still counts as a line) or on a read error. Reading stops at
+// the first character that makes the line too long, so that endless input without a line end
+// (a link to /dev/zero) is refused at once instead of being read for ever.
 bool ReadLine(std::FILE* file, FileLine* line) {
   int length = 0;
   int c = 0;
@@ -33,11 +38,12 @@ bool ReadLine(std::FILE* file, FileLine* line) {
   while ((c = std::fgetc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    if (length < MaxLineLength + 1) {
-      line->text[length++] = static_cast<char>(c);
-    } else {
+    // The buffer holds one character past the limit: the CR of a CR LF line end may stand there.
+    if (length == MaxLineLength + 1) {
       overflow = true;
+      break;
     }
+    line->text[length++] = static_cast<char>(c);
   }
   if (std::ferror(file)) return false;
   // A carriage return that ends the line belongs to a DOS line end, not to the text.
@@ -76,13 +82,87 @@ void PrintLines(const char* message, int row) {
 
 }  // namespace
 
+int FormatHeaderLine(char (&line)[ProfileLineBufferSize], int count, float xSnap, float ySnap) {
+  return std::snprintf(line, sizeof line, "%5d  %12.5f  %12.5f\n", count, static_cast<double>(xSnap),
+                       static_cast<double>(ySnap));
+}
+
+int FormatPointLine(char (&line)[ProfileLineBufferSize], int index, const ProfilePoint& p) {
+  return std::snprintf(line, sizeof line, "%5d  %5d  %5d  %12.5f  %12.5f\n", index, p.PixelX, p.PixelY,
+                       static_cast<double>(p.X), static_cast<double>(p.Y));
+}
+
+namespace {
+
+// True when the number as Profile-Save prints it ("%12.5f") reads back as more than zero.
+bool PrintsAboveZero(float value) {
+  char text[ProfileLineBufferSize];
+  std::snprintf(text, sizeof text, "%12.5f", static_cast<double>(value));
+  return std::strtod(text, nullptr) > 0;
+}
+
+// The profile as Profile-Save writes it: the header line, then one line per point, each ended by
+// a line end.
+std::string ProfileText(const ProfileFileData& data) {
+  std::string text;
+  char line[ProfileLineBufferSize];
+  text.append(line, static_cast<std::size_t>(FormatHeaderLine(line, data.count, data.xSnap, data.ySnap)));
+  for (int i = 0; i < data.count; i++)
+    text.append(line, static_cast<std::size_t>(FormatPointLine(line, i, data.points[i])));
+  return text;
+}
+
+// True when the line as printed, its line end not counted, fits the reader's line buffer.
+bool FitsLine(int printedLength) { return printedLength - 1 <= MaxLineLength; }
+
+}  // namespace
+
+ScaleFit CheckPixelScales(float xSnap, float ySnap) {
+  if (!PrintsAboveZero(xSnap) || !PrintsAboveZero(ySnap)) return ScaleFit::TooSmall;
+  char line[ProfileLineBufferSize];
+  if (!FitsLine(FormatHeaderLine(line, MaxProfilePoints, xSnap, ySnap))) return ScaleFit::TooLarge;
+  // The widest points the editor can make: its screen's corners, computed as the editor
+  // computes a point's X and Y from its pixel.
+  const float yLimit = static_cast<float>((ScreenMaxY - 1) * static_cast<double>(ySnap) / 2.0);
+  for (int16_t pixelY : {int16_t{0}, static_cast<int16_t>(ScreenMaxY)}) {
+    const double x = static_cast<double>(ScreenMaxX) * xSnap;
+    const double y = static_cast<double>(yLimit) - static_cast<double>(pixelY) * ySnap;
+    if (!std::isfinite(yLimit) || std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX) return ScaleFit::TooLarge;
+    const ProfilePoint corner{static_cast<float>(x), static_cast<float>(y), static_cast<int16_t>(ScreenMaxX), pixelY};
+    if (!FitsLine(FormatPointLine(line, MaxProfilePoints - 1, corner))) return ScaleFit::TooLarge;
+  }
+  return ScaleFit::Carried;
+}
+
+bool SaveProblem(const ProfileFileData& data, char* reason, int reasonSize) {
+  char line[ProfileLineBufferSize];
+  switch (CheckPixelScales(data.xSnap, data.ySnap)) {
+    case ScaleFit::Carried: break;
+    case ScaleFit::TooSmall:
+      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "The scales in line 1 must be at least 0.00001");
+      return true;
+    case ScaleFit::TooLarge:
+      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "The scales in line 1 are too large");
+      return true;
+  }
+  for (int i = 0; i < data.count; i++) {
+    if (!FitsLine(FormatPointLine(line, i, data.points[i]))) {
+      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "Line %d would be longer than %d characters",
+                    i + 2, MaxLineLength);
+      return true;
+    }
+  }
+  return false;
+}
+
 // The whole file is read and checked before the caller takes any of it, so that a damaged or
-// foreign file can never leave the model half replaced.
+// foreign file can never leave the model half replaced. The file name is quoted with its control
+// characters escaped, so that each line of the message stays one line.
 bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) {
     SetMessage(message, messageSize, "Can't open %s for input\nUse Profile-Draw, then Profile-Save, hit any key",
-               path);
+               EscapeControlCharacters(path).c_str());
     return false;
   }
   // Every refusal names the file on the first line and the reason on the second.
@@ -102,8 +182,6 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
     std::snprintf(reason, sizeof reason, "Line 1 holds a number that is not finite");
   } else if (xSnap <= 0 || ySnap <= 0) {
     std::snprintf(reason, sizeof reason, "The scales in line 1 must be > 0");
-  } else if (!PixelScalesFitScreen(xSnap, ySnap)) {
-    std::snprintf(reason, sizeof reason, "The scales in line 1 are too large");
   } else {
     for (long i = 0; i < count && reason[0] == 0; i++) {
       const long lineNumber = i + 2;
@@ -132,14 +210,18 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
     }
   }
   std::fclose(file);
+  if (reason[0] == 0) {
+    data->count = static_cast<int16_t>(count);
+    data->xSnap = xSnap;
+    data->ySnap = ySnap;
+    // A file is taken only when saving it again writes a file that reads back.
+    SaveProblem(*data, reason, sizeof reason);
+  }
   if (reason[0] != 0) {
-    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key", path,
-               reason);
+    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key",
+               EscapeControlCharacters(path).c_str(), reason);
     return false;
   }
-  data->count = static_cast<int16_t>(count);
-  data->xSnap = xSnap;
-  data->ySnap = ySnap;
   if (messageSize > 0) message[0] = 0;
   return true;
 }
@@ -192,6 +274,24 @@ void ProfileSave() {
   if (!EditLine(2, 21, 70, 7, 0, name)) return;
   std::snprintf(ProfileSaveName, sizeof ProfileSaveName, "%s", name);
 
+  // The file is checked as it would be read back before anything is written: a profile that
+  // Profile-Read would refuse is not saved, and any old file stays.
+  static ProfileFileData data;  // about 1.2 KB; kept out of the stack of a modal command
+  data.count = NumProfilePoints;
+  data.xSnap = XSnap;
+  data.ySnap = YSnap;
+  for (int i = 0; i < NumProfilePoints; i++) data.points[i] = ProfilePoints[i];
+  char reason[100];
+  if (SaveProblem(data, reason, sizeof reason)) {
+    gotoxy(2, 21);
+    ttyprintf("Can't save %s so that Profile-Read reads it back", ProfileSaveName);
+    gotoxy(2, 22);
+    ttyprintf("%s", reason);
+    gotoxy(2, 23);
+    ttyprintf("Profile not saved, any old file is left as it was, hit any key");
+    WaitForAnyKey();
+    return;
+  }
   SaveFile* file = SaveOpen(ProfileSaveName);
   if (!file) {
     gotoxy(2, 21);
@@ -199,13 +299,8 @@ void ProfileSave() {
     WaitForAnyKey();
     return;
   }
-  SavePrintf(file, "%5d  %12.5f  %12.5f\n", NumProfilePoints, static_cast<double>(XSnap),
-             static_cast<double>(YSnap));
-  for (int i = 0; i < NumProfilePoints; i++) {
-    const ProfilePoint& p = ProfilePoints[i];
-    SavePrintf(file, "%5d  %5d  %5d  %12.5f  %12.5f\n", i, p.PixelX, p.PixelY, static_cast<double>(p.X),
-               static_cast<double>(p.Y));
-  }
+  const std::string text = ProfileText(data);
+  SaveWrite(file, text.data(), text.size());
   if (!SaveCommit(file)) {
     gotoxy(2, 21);
     ttyprintf("Can't write %s", ProfileSaveName);

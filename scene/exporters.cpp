@@ -1,9 +1,11 @@
 // The current solid as a POV-Ray 3.7 scene or include, a Wavefront OBJ file or a binary STL.
 #include "scene/exporters.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -86,11 +88,23 @@ bool AllVerticesFinite() {
   return true;
 }
 
-// Numbers in the text formats: nine significant digits bring every float back exactly.
+// Numbers in the text formats: nine significant digits bring every float back exactly. The
+// line is built with std::to_chars in general notation with precision 9, the text of printf's
+// "%.9g" at a fraction of its cost.
 void PrintVector(SaveFile* f, const char* before, const Point3& p, const char* between,
                  const char* after) {
-  SavePrintf(f, "%s%.9g%s%.9g%s%.9g%s", before, static_cast<double>(p.x), between,
-             static_cast<double>(p.y), between, static_cast<double>(p.z), after);
+  std::string line = before;
+  const float values[3] = {p.x, p.y, p.z};
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) line += between;
+    char number[32];
+    const std::to_chars_result end = std::to_chars(number, number + sizeof number,
+                                                   static_cast<double>(values[k]),
+                                                   std::chars_format::general, 9);
+    line.append(number, end.ptr);
+  }
+  line += after;
+  SaveWrite(f, line.data(), line.size());
 }
 
 // The mesh2 object: vertices, unit normals, triangles and, when some corner does not use its

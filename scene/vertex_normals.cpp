@@ -2,11 +2,13 @@
 // use it, unnormalised, so that the ray tracer shades the faceted solid smoothly.
 #include "scene/vertex_normals.h"
 
+#include "platform/single_precision.h"
+
 namespace {
 
 // A component difference formed wide and stored in single precision.
 float Difference(float a, float b) {
-  return static_cast<float>(static_cast<long double>(a) - static_cast<long double>(b));
+  return RoundToSingle(static_cast<long double>(a) - static_cast<long double>(b));
 }
 
 }  // namespace
@@ -22,8 +24,8 @@ Point3 FacetNormal(int16_t facet, const Point3* vertices) {
   const long double bx = Difference(w.x, v.x), by = Difference(w.y, v.y),
                     bz = Difference(w.z, v.z);
   // (V - U) x (W - V), each component formed in extended precision and stored once.
-  return Point3{static_cast<float>(ay * bz - by * az), static_cast<float>(az * bx - bz * ax),
-                static_cast<float>(ax * by - bx * ay)};
+  return Point3{RoundToSingle(ay * bz - by * az), RoundToSingle(az * bx - bz * ax),
+                RoundToSingle(ax * by - bx * ay)};
 }
 
 void ComputeVertexNormals() {

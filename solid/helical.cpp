@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/single_precision.h"
 #include "solid/spin_common.h"
 
 namespace {
@@ -41,17 +42,17 @@ void MakeHelicalRing(float x, float y, int16_t s, float rise, float deltaY, int1
   if (std::fabs(static_cast<double>(x)) < AxisTolerance) {
     // One vertex stands for the ring that would rise from y to y + deltaY over the turn; it
     // sits halfway up, so the fan to the neighbouring ring leans neither way.
-    const float hub = static_cast<float>(static_cast<long double>(y) + deltaY / 2.0L);
+    const float hub = RoundToSingle(static_cast<long double>(y) + deltaY / 2.0L);
     const int16_t v = AppendSpunVertex(Point3{0.0f, hub, 0.0f});
     for (int j = 0; j <= s; ++j) ring[j] = v;
     return;
   }
   const long double negX = static_cast<long double>(x) * -1.0L;
   for (int j = 0; j <= s; ++j) {
-    const float height = static_cast<float>(static_cast<long double>(y) +
-                                            static_cast<long double>(j) * rise);
-    ring[j] = AppendSpunVertex(Point3{static_cast<float>(static_cast<long double>(x) * RingCos[j]),
-                                      height, static_cast<float>(negX * RingSin[j])});
+    const float height = RoundToSingle(static_cast<long double>(y) +
+                                        static_cast<long double>(j) * rise);
+    ring[j] = AppendSpunVertex(Point3{RoundToSingle(static_cast<long double>(x) * RingCos[j]),
+                                      height, RoundToSingle(negX * RingSin[j])});
   }
 }
 
@@ -120,16 +121,16 @@ void HelicalSweep(int16_t numPoints, int16_t segments, const ProfilePoint* point
   NumFacets = 0;
 
   // Both quotients are formed in extended precision and stored in single precision.
-  const float rise = static_cast<float>(static_cast<long double>(d) / s);
-  const float angleStep = static_cast<float>(static_cast<long double>(TwoPi) / s);
+  const float rise = RoundToSingle(static_cast<long double>(d) / s);
+  const float angleStep = RoundToSingle(static_cast<long double>(TwoPi) / s);
 
   // s + 1 angles accumulated step by step; the last is a full turn up to rounding and is not
   // forced to equal the first.
   float theta = 0.0f;
   for (int j = 0; j <= s; ++j) {
-    RingCos[j] = static_cast<float>(std::cos(static_cast<double>(theta)));
-    RingSin[j] = static_cast<float>(std::sin(static_cast<double>(theta)));
-    theta = static_cast<float>(static_cast<double>(theta) + angleStep);
+    RingCos[j] = RoundToSingle(std::cos(static_cast<double>(theta)));
+    RingSin[j] = RoundToSingle(std::sin(static_cast<double>(theta)));
+    theta = RoundToSingle(static_cast<double>(theta) + angleStep);
   }
 
   if (n < 1) return;  // nothing to sweep

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/single_precision.h"
 #include "solid/spin_common.h"
 
 namespace {
@@ -33,8 +34,8 @@ void MakeRing(float x, float y, int16_t s, int16_t* ring) {
   const long double negX = static_cast<long double>(x) * -1.0L;
   for (int j = 0; j < s; ++j) {
     // Each product is formed wide and stored once in single precision.
-    ring[j] = AppendSpunVertex(Point3{static_cast<float>(static_cast<long double>(x) * RingCos[j]),
-                                      y, static_cast<float>(RingSin[j] * negX)});
+    ring[j] = AppendSpunVertex(Point3{RoundToSingle(static_cast<long double>(x) * RingCos[j]),
+                                      y, RoundToSingle(RingSin[j] * negX)});
   }
   ring[s] = ring[0];
 }
@@ -78,7 +79,7 @@ int16_t SpinRevolve() {
 void RevolveProfile(int16_t numPoints, int16_t segments, const ProfilePoint* points) {
   const int16_t s = segments;
   // The quotient is formed in extended precision and stored once in single precision.
-  const float angleStep = static_cast<float>(static_cast<long double>(TwoPi) / s);
+  const float angleStep = RoundToSingle(static_cast<long double>(TwoPi) / s);
 
   NumFacetIndices = 0;
   NumVertices = 0;
@@ -88,9 +89,9 @@ void RevolveProfile(int16_t numPoints, int16_t segments, const ProfilePoint* poi
   // built, not computed as j x angleStep.
   float theta = 0.0f;
   for (int j = 0; j < s; ++j) {
-    RingCos[j] = static_cast<float>(std::cos(static_cast<double>(theta)));
-    RingSin[j] = static_cast<float>(std::sin(static_cast<double>(theta)));
-    theta = static_cast<float>(static_cast<double>(theta) + angleStep);
+    RingCos[j] = RoundToSingle(std::cos(static_cast<double>(theta)));
+    RingSin[j] = RoundToSingle(std::sin(static_cast<double>(theta)));
+    theta = RoundToSingle(static_cast<double>(theta) + angleStep);
   }
 
   if (numPoints < 1) return;  // no point, no ring

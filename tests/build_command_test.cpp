@@ -292,7 +292,7 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "s.pov", "--render", "here/sphere.prf"}, 2,
        "IMAGE would replace the profile file" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2,
-       "--revolutions: \"\t3\" is not an integer from -32768 to 32767" + seeHelp},
+       "--revolutions: \"\\t3\" is not an integer from -32768 to 32767" + seeHelp},
   };
   const std::set<std::string> before = Files();
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,32 @@ TEST_F(ExportersTest, ObjHasOneBasedVerticesNormalsAndFaces) {
   EXPECT_EQ(f[0], "f 1//1 2//2 3//3");
   EXPECT_EQ(f[1], "f 1//1 3//3 4//4");
   EXPECT_EQ(f[2], "f 1//1 5//6 2//2");
+}
+
+TEST_F(ExportersTest, ObjNumbersAreTheTextOfPrintfsNineDigits) {
+  // Floats of every size and sign, each written as "%.9g" would print it.
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
+  std::uniform_int_distribution<int> exponent(-40, 37);
+  std::vector<Point3> points = {{0.0f, -0.0f, 1e-45f}, {3.4028235e38f, -1.17549435e-38f, 0.1f},
+                                {123456789.0f, 1.5e-5f, -100000000.0f}};
+  while (points.size() < 3000) {
+    float c[3];
+    for (float& v : c) v = ((random() & 1) ? -1.0f : 1.0f) * mantissa(random) * std::pow(10.0f, float(exponent(random)));
+    points.push_back({c[0], c[1], c[2]});
+  }
+  SetSolid(points, {{{0, 1, 2}}});
+  std::string expected;
+  char line[200];
+  for (const Point3& p : points) {
+    std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
+    expected += line;
+  }
+  std::istringstream lines(ReadFile(Write(ExportFormat::Obj, "numbers.obj")));
+  std::string text, written;
+  while (std::getline(lines, text))
+    if (text.rfind("v ", 0) == 0) written += text + "\n";
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(ExportersTest, StlHasOneRecordPerTriangleWithItsOwnNormalAndTheWindingKept) {

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,6 +186,134 @@ TEST_F(ServicesTest, FailedWriteReportsFalseAndLeavesOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed save was reported as success";
   EXPECT_EQ(Slurp(target), "old contents");
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"big.dat"});
+}
+
+TEST_F(ServicesTest, TargetsWithTheLongestNamesTheSystemAllowsAreSaved) {
+  for (std::size_t length : {250u, 255u}) {
+    std::string target = dir + "/" + std::string(length - 4, 'n') + ".dat";
+    Spit(target, "old");
+    SaveFile* f = SaveOpen(target.c_str());
+    ASSERT_NE(f, nullptr) << length;
+    SavePrintf(f, "new %zu", length);
+    EXPECT_TRUE(SaveCommit(f)) << length;
+    EXPECT_EQ(Slurp(target), "new " + std::to_string(length));
+    EXPECT_EQ(Entries(dir).size(), 1u);
+    unlink(target.c_str());
+  }
+}
+
+// Ends the process the moment the save has handed this many bytes to the system.
+void KillAfterTwoBlocks(std::size_t bytesWritten) {
+  if (bytesWritten >= 2 * 65536) raise(SIGKILL);
+}
+
+TEST_F(ServicesTest, ASaveKilledWhileItWritesLeavesNothingBehind) {
+  for (bool targetExists : {true, false}) {
+    std::string target = dir + "/scene.dat";
+    if (targetExists) Spit(target, "old contents");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      machine::SetSaveWriteHook(KillAfterTwoBlocks);
+      SaveFile* f = SaveOpen(target.c_str());
+      if (f == nullptr) _exit(2);
+      std::string line(99, 'x');
+      for (int i = 0; i < 10000; ++i) SavePrintf(f, "%s\n", line.c_str());
+      _exit(SaveCommit(f) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed while it wrote: exit "
+                                     << WEXITSTATUS(status);
+    if (targetExists) {
+      EXPECT_EQ(Slurp(target), "old contents");
+      EXPECT_EQ(Entries(dir), std::vector<std::string>{"scene.dat"});
+      unlink(target.c_str());
+    } else {
+      EXPECT_TRUE(Entries(dir).empty());
+    }
+  }
+}
+
+// Makes every open of an unnamed file (O_TMPFILE) fail in this process, as on a file system
+// that has none. False when the kernel takes no such filter.
+bool RefuseUnnamedFiles() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(ServicesTest, WithoutUnnamedFilesASaveGoesThroughAShortNamedTemporary) {
+  const std::string target = dir + "/" + std::string(251, 'n') + ".prf";
+  struct Case {
+    const char* what;
+    long sizeLimit;  // bytes the child may write into a file; 0 for no limit
+    int status;      // 0: the save succeeded, 1: it failed
+    const char* contents;
+  };
+  for (const Case& c : {Case{"a save", 0, 0, "new contents"}, Case{"a failed save", 5, 1, "old"}}) {
+    SCOPED_TRACE(c.what);
+    Spit(target, "old");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!RefuseUnnamedFiles()) _exit(3);
+      if (open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(4);
+      signal(SIGXFSZ, SIG_IGN);
+      if (c.sizeLimit > 0) {
+        rlimit limit{static_cast<rlim_t>(c.sizeLimit), static_cast<rlim_t>(c.sizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      SaveFile* f = SaveOpen(target.c_str());
+      if (f == nullptr) _exit(2);
+      SavePrintf(f, "new contents");
+      _exit(SaveCommit(f) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the kernel takes no system call filter";
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the filter did not refuse unnamed files";
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(Slurp(target), c.contents);
+    EXPECT_EQ(Entries(dir).size(), 1u) << "a temporary file was left behind";
+  }
+}
+
+TEST_F(ServicesTest, ATargetTheUserMayNotWriteIsRefusedAndKept) {
+  std::string target = dir + "/locked.prf";
+  Spit(target, "old contents");
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  // The folder is open to everyone, so only the file's own permission stands in the way.
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Root may write any file: the save runs as the unprivileged user nobody instead.
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(5);
+    if (access(target.c_str(), W_OK) == 0) _exit(6);  // still allowed: nothing to test
+    SaveFile* f = SaveOpen(target.c_str());
+    if (f == nullptr) _exit(0);
+    SavePrintf(f, "new");
+    _exit(SaveCommit(f) ? 1 : 7);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 5) GTEST_SKIP() << "cannot run the save as the user nobody";
+  if (WEXITSTATUS(status) == 6) GTEST_SKIP() << "this user may write a file of mode 0444";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 7: refused only when committed";
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"locked.prf"});
 }
 
 TEST_F(ServicesTest, DeviceTargetIsWrittenDirectlyAndNeverReplaced) {

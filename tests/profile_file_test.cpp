@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "profile/pixel_scale.h"
 #include "tests/support/command_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
@@ -255,6 +256,13 @@ TEST_F(ProfileFileTest, BadFilesAreRefusedWithAMessageAndChangeNothing) {
       // would be 478 * 1e38 / 2).
       {"Y scale too large for the screen", "    3      0.01000  1e38\n" + Points(3), "too large"},
       {"X scale too large for the screen", "    3  3e36      0.01000\n" + Points(3), "too large"},
+      // Files that Profile-Save could not write so that they read back, judged by the text it
+      // would print: a scale of 0.00000, a header or point line longer than 81 characters.
+      {"scale that prints as zero", "    3  0.000001      0.01000\n" + Points(3), "at least 0.00001"},
+      {"scale just below what prints", "    3      0.01000  0.000004\n" + Points(3), "at least 0.00001"},
+      {"scales whose header would be 83 characters", "    3  1e30  1e30\n" + Points(3), "too large"},
+      {"point that would print 97 characters", header3 + Points(1) + "  1  5  5  1e30  -1e30\n" + Points(1),
+       "Line 3 would be longer than 81"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,6 +279,133 @@ TEST_F(ProfileFileTest, BadFilesAreRefusedWithAMessageAndChangeNothing) {
     EXPECT_NE(message22_.find(c.reason), std::string::npos) << message22_;
     EXPECT_EQ(message22_.substr(message22_.size() - 11), "hit any key") << message22_;
     EXPECT_LE(message22_.size(), 79u) << "the second line must fit the frame";
+  }
+}
+
+// Sets a scale through its prompt; true when the prompt took it. The key after Enter answers a
+// refusal's message and is left unread when there is none.
+bool TypeScale(void (*prompt)(), const std::string& typed) {
+  Start(Typed(typed) + Keys({Enter, 'k'}));
+  prompt();
+  const bool taken = Unread() == 1;
+  Stop();
+  return taken;
+}
+
+std::string Printed(float scale) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%12.5f", static_cast<double>(scale));
+  return text;
+}
+
+TEST_F(ProfileFileTest, EveryScaleThePromptsTakeIsSavedAndReadBackAsPrinted) {
+  struct Prompted {
+    const char* name;
+    bool x, y;  // the prompts that are given the value
+  };
+  const Prompted prompts[] = {{"X_Snap", true, false}, {"Y_Snap", false, true}, {"both", true, true}};
+  int taken = 0, refused = 0;
+  for (const char* mantissa : {"1", "4.9", "6"}) {
+    for (int exponent : {-8, -6, -5, -2, 18, 19, 20, 29, 30, 35, 36}) {
+      const std::string typed = std::string(mantissa) + "e" + std::to_string(exponent);
+      for (const Prompted& p : prompts) {
+        SCOPED_TRACE(std::string(p.name) + " typed " + typed);
+        modeldefaults::Set();
+        bool ok = true;
+        if (p.x) ok = TypeScale(ProfileXSnap, typed) && ok;
+        if (p.y) ok = TypeScale(ProfileYSnap, typed) && ok;
+        if (!ok) {
+          ++refused;
+          continue;
+        }
+        ++taken;
+        // The widest points the editor can make with these scales: the screen's corners.
+        const int16_t corners[3][2] = {{0, 0}, {static_cast<int16_t>(ScreenMaxX), 0},
+                                       {static_cast<int16_t>(ScreenMaxX), static_cast<int16_t>(ScreenMaxY)}};
+        for (int i = 0; i < 3; ++i) {
+          ProfilePoint& point = ProfilePoints[i];
+          point.PixelX = corners[i][0];
+          point.PixelY = corners[i][1];
+          point.X = static_cast<float>(static_cast<double>(point.PixelX) * XSnap);
+          point.Y = static_cast<float>(static_cast<double>(YLimit) - static_cast<double>(point.PixelY) * YSnap);
+        }
+        NumProfilePoints = 3;
+        ProfileDefined = 1;
+        const std::string xText = Printed(XSnap), yText = Printed(YSnap);
+        Save("SCALE.PRF", false);
+        modeldefaults::Set();
+        Read("SCALE.PRF", false);
+        EXPECT_EQ(Printed(XSnap), xText);
+        EXPECT_EQ(Printed(YSnap), yText);
+        Save("AGAIN.PRF", false);
+        EXPECT_EQ(ReadFile(dir_ + "/AGAIN.PRF"), ReadFile(dir_ + "/SCALE.PRF"));
+      }
+    }
+  }
+  // Both ends of the range are met: scales that print as zero and scales that would make
+  // lines too long are refused, the rest taken.
+  EXPECT_GT(taken, 20);
+  EXPECT_GT(refused, 20);
+}
+
+TEST_F(ProfileFileTest, AScaleThePromptsRefuseSaysWhyAndKeepsTheOldValue) {
+  struct Case {
+    void (*prompt)();
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ProfileXSnap, "0.000001", " X snap must be at least 0.00001, value not changed, hit any key"},
+      {ProfileYSnap, "0.000004", " Y snap must be at least 0.00001, value not changed, hit any key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    modeldefaults::Set();
+    std::string message;
+    Run(c.prompt, Typed(c.typed) + Keys({Enter}) + Look([&] { message = Row(23); }) + Keys({'k'}));
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(XSnap, 0.01f);
+    EXPECT_EQ(YSnap, 0.01f);
+  }
+  // 1e30 for one scale is carried; for both it would make a header of 83 characters.
+  modeldefaults::Set();
+  ASSERT_TRUE(TypeScale(ProfileXSnap, "1e30"));
+  std::string message;
+  Run(ProfileYSnap, Typed("1e30") + Keys({Enter}) + Look([&] { message = Row(23); }) + Keys({'k'}));
+  EXPECT_EQ(message, " Y snap is too large for the screen, value not changed, hit any key");
+  EXPECT_EQ(YSnap, 0.01f);
+}
+
+TEST_F(ProfileFileTest, AProfileThatCouldNotBeReadBackIsNotSavedAndTheOldFileStays) {
+  struct Case {
+    const char* what;
+    float xSnap;
+    ProfilePoint point;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"scale that prints as zero", 0.000001f, {1.0f, 1.0f, 100, 100}, "at least 0.00001"},
+      {"point too wide to print in 81 characters", 0.01f, {1e30f, -1e30f, 100, 100}, "Line 2 would be longer"},
+  };
+  const std::string old = "    0      0.01000      0.01000\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modeldefaults::Set();
+    XSnap = c.xSnap;
+    ProfilePoints[0] = c.point;
+    NumProfilePoints = 1;
+    ProfileDefined = 1;
+    WriteFile(dir_ + "/KEEP.PRF", old);
+    std::string message23;
+    Run(ProfileSave, Typed("KEEP.PRF") + Keys({Enter}) + Look([&] {
+                       message21_ = Row(21);
+                       message22_ = Row(22);
+                       message23 = Row(23);
+                     }) + Keys({'k'}));
+    EXPECT_EQ(message21_, " Can't save KEEP.PRF so that Profile-Read reads it back");
+    EXPECT_NE(message22_.find(c.reason), std::string::npos) << message22_;
+    EXPECT_EQ(message23, " Profile not saved, any old file is left as it was, hit any key");
+    EXPECT_EQ(ReadFile(dir_ + "/KEEP.PRF"), old);
   }
 }
 

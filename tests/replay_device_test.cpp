@@ -170,6 +170,38 @@ TEST(ReplayParse, StartFromTextPrefixesTheScriptName) {
                    "or a code like 0x3B00)");
 }
 
+TEST(ReplayParse, ScriptFilesAreReadUpToTheirLimits) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // empty: the script is taken
+  };
+  const std::string longest = "# " + std::string(4094, 'x');  // a comment of 4096 characters
+  const Case cases[] = {
+      {"a line of 4096 characters", "key a\n" + longest + "\nkey b\n", ""},
+      {"a line of 4096 characters and a CR LF line end", longest + "\r\nkey b\r\n", ""},
+      {"a last line of 4096 characters without a line end", "key a\n" + longest, ""},
+      {"a line of 4097 characters", "key a\n" + longest + "x\nkey b\n",
+       ":2: the line is longer than 4096 characters"},
+      {"16 MB of short lines and one more", std::string(16 << 20, '\n') + "key a\n", " is larger than 16 MB"},
+  };
+  char pattern[] = "/tmp/gyrolux-script-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/script.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.text);
+    std::string error;
+    const bool started = replay::StartFromFile(path, "", &error);
+    replay::Stop();
+    EXPECT_EQ(started, c.error.empty()) << error;
+    if (!c.error.empty()) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  std::filesystem::remove_all(pattern);
+}
+
 TEST(ReplayParse, UnreadableScriptFileIsReported) {
   std::string error;
   EXPECT_FALSE(replay::StartFromFile("/nonexistent/script.txt", "", &error));

@@ -3,10 +3,16 @@
 // ends), DAT-Texture and DAT-Generate with its report.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 
 namespace {
@@ -154,6 +160,102 @@ TEST_F(SceneEndToEnd, ARevolveThenAHelixOfTheSameProfileGiveTheirOwnCounts) {
   EXPECT_EQ(Count(revolveText, "OBJECT\n   SMOOTH_TRIANGLE\n"), "12");
   EXPECT_EQ(Count(helixText, "OBJECT\n   SMOOTH_TRIANGLE\n"), "24");
   EXPECT_EQ(Count(helixText, "      COLOR Red\n"), "24");
+}
+
+// What the reader of the classic scene file makes of it: the triangles it would refuse
+// ("Degenerate triangle on line N. Please remove." for |(P1 - P2) x (P3 - P2)| < 1e-9 of the
+// corners as printed) and the corners whose normal it cannot normalise (every component 0).
+struct SceneCheck {
+  int triangles = 0;
+  std::vector<int> degenerateLines;  // line numbers of the first corner of refused triangles
+  int zeroNormals = 0;
+};
+
+SceneCheck CheckAsTheReaderDoes(const std::string& text) {
+  SceneCheck check;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  std::vector<std::array<double, 6>> corners;
+  int firstCornerLine = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::array<double, 6> c{};
+    if (std::sscanf(line.c_str(), " <%lf %lf %lf> <%lf %lf %lf>", &c[0], &c[1], &c[2], &c[3], &c[4],
+                    &c[5]) == 6) {
+      if (corners.empty()) firstCornerLine = number;
+      corners.push_back(c);
+      if (c[3] == 0.0 && c[4] == 0.0 && c[5] == 0.0) ++check.zeroNormals;
+    } else if (line == "   END_SMOOTH_TRIANGLE") {
+      EXPECT_EQ(corners.size(), 3u) << "line " << number;
+      if (corners.size() != 3) return check;
+      ++check.triangles;
+      double d1[3], d3[3];
+      for (int k = 0; k < 3; ++k) {
+        d1[k] = corners[0][k] - corners[1][k];
+        d3[k] = corners[2][k] - corners[1][k];
+      }
+      const double x = d1[1] * d3[2] - d1[2] * d3[1], y = d1[2] * d3[0] - d1[0] * d3[2],
+                   z = d1[0] * d3[1] - d1[1] * d3[0];
+      if (std::sqrt(x * x + y * y + z * z) < 1e-9) check.degenerateLines.push_back(firstCornerLine);
+      corners.clear();
+    }
+  }
+  return check;
+}
+
+TEST_F(SceneEndToEnd, DegenerateProfilesGiveFilesTheReaderTakesWhole) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    std::vector<std::string> options;
+    int triangles;  // written: the facets without area are left out
+  };
+  const Case cases[] = {
+      {"two coincident points",
+       "    3      0.01000      0.01000\n"
+       "    0    100    239      1.00000      0.00000\n"
+       "    1    100    239      1.00000      0.00000\n"
+       "    2    200    139      2.00000      1.00000\n",
+       {"--segments", "10"}, 20},
+      {"two segments and a horizontal profile segment",
+       "    3      0.01000      0.01000\n"
+       "    0    100    239      1.00000      0.00000\n"
+       "    1    200    239      2.00000      0.00000\n"
+       "    2    200    139      2.00000      1.00000\n",
+       {"--segments", "2"}, 4},
+      {"two segments and two axis points",
+       "    3      0.01000      0.01000\n"
+       "    0      0    239      0.00000      0.00000\n"
+       "    1    100    139      1.00000      1.00000\n"
+       "    2      0     39      0.00000      2.00000\n",
+       {"--segments", "2"}, 4},
+      {"a helix of one segment",
+       "    3      0.01000      0.01000\n"
+       "    0    100    239      1.00000      0.00000\n"
+       "    1    200    239      2.00000      0.00000\n"
+       "    2    200    139      2.00000      1.00000\n",
+       {"--helical", "--segments", "1", "--pitch", "1", "--revolutions", "2"}, 4},
+  };
+  dir = fs::temp_directory_path() / ("gxdegenerate" + std::to_string(std::random_device()() % 100000));
+  fs::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string profile = (dir / "case.prf").string(), scene = (dir / "case.dat").string();
+    WriteFile(profile, c.profile);
+    std::string command = externaltools::Quoted(GYROLUX_BINARY) + " build " +
+                          externaltools::Quoted(profile) + " -o " + externaltools::Quoted(scene);
+    for (const std::string& option : c.options) command += " " + option;
+    int status = -1;
+    const std::string out = externaltools::Capture(command, &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.substr(0, out.find(" triangles")), std::to_string(c.triangles)) << out;
+    const SceneCheck check = CheckAsTheReaderDoes(ReadFile(scene));
+    EXPECT_EQ(check.triangles, c.triangles);
+    EXPECT_TRUE(check.degenerateLines.empty())
+        << check.degenerateLines.size() << " triangles refused, the first on line " << check.degenerateLines[0];
+    EXPECT_EQ(check.zeroNormals, 0);
+  }
 }
 
 }  // namespace

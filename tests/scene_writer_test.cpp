@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/machine.h"
@@ -77,12 +79,13 @@ class SceneWriterTest : public ::testing::Test {
 
 // Checked by hand against the file format: the quad splits into 7 8 9 and 7 9 10, numbers are
 // "%f" (no exponent, 123456 in full, 1e-7 as 0.000000), only the non-empty texture line is
-// written, and the planes lie 0.1 outside the extents of all eleven vertices.
+// written, and the planes lie 0.1 outside the extents of all eleven vertices. The corners of
+// vertices 0 and 9, whose normals are zero, carry their triangle's own unit normal instead.
 const char* const SmallSceneText =
     "COMPOSITE\n"
     "OBJECT\n"
     "   SMOOTH_TRIANGLE\n"
-    "      <0.000000 0.000000 0.000000> <0.000000 0.000000 0.000000>\n"
+    "      <0.000000 0.000000 0.000000> <-0.000003 0.124033 0.992278>\n"
     "      <1.500000 -2.000000 0.250000> <0.000000 1.000000 0.000000>\n"
     "      <123456.000000 3.000000 0.000000> <-0.500000 0.000000 2.000000>\n"
     "   END_SMOOTH_TRIANGLE\n"
@@ -94,7 +97,7 @@ const char* const SmallSceneText =
     "   SMOOTH_TRIANGLE\n"
     "      <1.000000 0.000000 0.000000> <1.000000 0.000000 0.000000>\n"
     "      <0.000000 1.000000 0.000000> <0.000000 -1.000000 0.000000>\n"
-    "      <0.000000 0.000000 1.000000> <0.000000 0.000000 0.000000>\n"
+    "      <0.000000 0.000000 1.000000> <0.577350 0.577350 0.577350>\n"
     "   END_SMOOTH_TRIANGLE\n"
     "   TEXTURE\n"
     "      pigment red\n"
@@ -103,7 +106,7 @@ const char* const SmallSceneText =
     "OBJECT\n"
     "   SMOOTH_TRIANGLE\n"
     "      <1.000000 0.000000 0.000000> <1.000000 0.000000 0.000000>\n"
-    "      <0.000000 0.000000 1.000000> <0.000000 0.000000 0.000000>\n"
+    "      <0.000000 0.000000 1.000000> <-0.577350 0.577350 -0.577350>\n"
     "      <1.000000 1.000000 1.000000> <0.500000 0.500000 0.500000>\n"
     "   END_SMOOTH_TRIANGLE\n"
     "   TEXTURE\n"
@@ -186,9 +189,10 @@ TEST_F(SceneWriterTest, FacetsOfOtherSideCountsAreSkippedWithAMessage) {
 }
 
 TEST_F(SceneWriterTest, ProgressCountsFacetsWhileTrianglesCountBothHalves) {
-  // Ten four-sided and ten three-sided facets: 30 triangles, progress up to 20.
+  // Ten four-sided and ten three-sided facets: 30 triangles, progress up to 20. The vertices lie
+  // on a parabola in X and Y, so no three of them are on one line.
   NumVertices = 40;
-  for (int i = 0; i < 40; ++i) Vertices[i] = Point3{float(i), float(i % 3), float(i % 5)};
+  for (int i = 0; i < 40; ++i) Vertices[i] = Point3{float(i), float(i * i), float(i % 5)};
   NumFacets = 0;
   NumFacetIndices = 0;
   for (int f = 0; f < 20; ++f) {
@@ -203,6 +207,57 @@ TEST_F(SceneWriterTest, ProgressCountsFacetsWhileTrianglesCountBothHalves) {
   EXPECT_EQ(triangles, 30u);
   EXPECT_EQ(Row(10), " 20  total facets in scene");
   EXPECT_EQ(Row(12), " Processing facet number:    20");
+}
+
+TEST_F(SceneWriterTest, NumbersAreTheTextOfPrintfsPercentF) {
+  // Values of every size and sign, with the cases where rounding to six decimals is closest:
+  // exact halves of the last place (1/128 = 0.0078125 and its odd multiples, rounded to even),
+  // values that round to zero from below (printed "-0.000000"), negative zero, the float just
+  // below and at 2^23, and the largest floats.
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
+  std::uniform_int_distribution<int> exponent(-9, 37);
+  std::vector<float> values = {0.0f, -0.0f, 5e-7f, -5e-7f, 2.5e-6f, 0.0000015f, -1e-9f, 0.5f,
+                               1234567.875f, 3.4028235e38f, -3.4028235e38f, 1.1754944e-38f,
+                               0.0078125f, -0.0234375f, 0.0390625f, 8388607.5f, 8388608.0f,
+                               -8388609.0f, 16777216.0f};
+  while (values.size() < 3000) {
+    const float m = mantissa(random), sign = (random() & 1) ? -1.0f : 1.0f;
+    values.push_back(sign * m * std::pow(10.0f, static_cast<float>(exponent(random))));
+  }
+  // Each triangle takes three values for a corner's position and three for its normal; the
+  // positions (k, k * k, value) keep every triangle's area, the normal's first component 1
+  // keeps it from being zero.
+  NumVertices = 0;
+  NumFacets = 0;
+  NumFacetIndices = 0;
+  std::string expected;
+  char line[512];
+  for (std::size_t at = 0; at + 2 <= values.size() && NumFacets < MaxFacets; at += 2) {
+    const int16_t first = NumVertices;
+    for (int k = 0; k < 3; ++k) {
+      const float x = static_cast<float>(first + k);
+      Vertices[NumVertices] = Point3{x, x * x, values[at]};
+      VertexNormals[NumVertices] = Point3{1.0f, values[at + 1], values[(at + k) % values.size()]};
+      const Point3& p = Vertices[NumVertices];
+      const Point3& n = VertexNormals[NumVertices];
+      std::snprintf(line, sizeof line, "      <%f %f %f> <%f %f %f>\n", double(p.x), double(p.y), double(p.z),
+                    double(n.x), double(n.y), double(n.z));
+      expected += line;
+      ++NumVertices;
+    }
+    modelarrays::AddFacet({first, static_cast<int16_t>(first + 1), static_cast<int16_t>(first + 2)});
+  }
+  RevolveDone = 1;
+  uint32_t triangles = 0;
+  ASSERT_TRUE(WriteSceneText(Path("numbers.dat").c_str(), &triangles));
+  EXPECT_EQ(triangles, static_cast<uint32_t>(NumFacets));
+  std::string corners;
+  std::istringstream lines(ReadFile(Path("numbers.dat")));
+  std::string text;
+  while (std::getline(lines, text))
+    if (text.rfind("      <", 0) == 0) corners += text + "\n";
+  EXPECT_EQ(corners, expected);
 }
 
 TEST_F(SceneWriterTest, ANumberThatIsNotFiniteWritesNothing) {

@@ -3,10 +3,13 @@
 // The widths here are part of the behaviour: a product's running sum and a rotation's sine and
 // cosine are single precision, so every transform is accurate to single precision only,
 // although matrices are stored as doubles. "Wide" steps are formed in long double and rounded
-// once, when stored.
+// once, when stored, through RoundToSingle, so that the optimized build rounds where the debug
+// build does.
 #include "xform/matrix.h"
 
 #include <cmath>
+
+#include "platform/single_precision.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ void MatrixProduct(const Matrix4& a, const Matrix4& b, Matrix4& p) {
     for (int j = 1; j <= 4; ++j) {
       float s = 0.0f;
       for (int k = 1; k <= 4; ++k)
-        s = static_cast<float>(static_cast<long double>(a.m[i][k]) * b.m[k][j] + s);
+        s = RoundToSingle(static_cast<long double>(a.m[i][k]) * b.m[k][j] + s);
       p.m[i][j] = s;
     }
   }
@@ -35,8 +38,8 @@ void BuildRotation(int16_t axis, float angle, Matrix4& m) {
   ClearMatrix(m);
   if (axis >= 1 && axis <= 3) m.m[axis][axis] = 1.0;  // callers pass 1, 2 or 3 only
   m.m[4][4] = 1.0;
-  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+  const float c = RoundToSingle(std::cos(static_cast<double>(angle)));
+  const float s = RoundToSingle(std::sin(static_cast<double>(angle)));
   switch (axis) {
     case 1:
       m.m[2][2] = c;
@@ -81,9 +84,9 @@ void TransformPoint(const Point3& p, const Matrix4& m, Point3& q) {
   // Each coordinate is summed in the order of the rows, wide, and rounded once. The last term
   // is the translation, so a zero translation turns a negative zero into a positive one.
   const long double x = p.x, y = p.y, z = p.z;
-  const float qx = static_cast<float>(((m.m[1][1] * x + m.m[1][2] * y) + m.m[1][3] * z) + m.m[1][4]);
-  const float qy = static_cast<float>(((m.m[2][1] * x + m.m[2][2] * y) + m.m[2][3] * z) + m.m[2][4]);
-  const float qz = static_cast<float>(((m.m[3][1] * x + m.m[3][2] * y) + m.m[3][3] * z) + m.m[3][4]);
+  const float qx = RoundToSingle(((m.m[1][1] * x + m.m[1][2] * y) + m.m[1][3] * z) + m.m[1][4]);
+  const float qy = RoundToSingle(((m.m[2][1] * x + m.m[2][2] * y) + m.m[2][3] * z) + m.m[2][4]);
+  const float qz = RoundToSingle(((m.m[3][1] * x + m.m[3][2] * y) + m.m[3][3] * z) + m.m[3][4]);
   q.x = qx;
   q.y = qy;
   q.z = qz;

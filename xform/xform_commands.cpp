@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "platform/platform.h"
+#include "platform/single_precision.h"
 #include "tui/line_editor.h"
 #include "xform/matrix.h"
 
@@ -44,9 +45,9 @@ int16_t AxisNumber(const char* word) {
 void ApplyScale(float sx, float sy, float sz) {
   BuildScale(sx, sy, sz, ScaleMatrix);
   PremultiplyNetMatrix(ScaleMatrix);
-  NetScale[0] = static_cast<float>(static_cast<long double>(NetScale[0]) * sx);
-  NetScale[1] = static_cast<float>(static_cast<long double>(NetScale[1]) * sy);
-  NetScale[2] = static_cast<float>(static_cast<long double>(NetScale[2]) * sz);
+  NetScale[0] = RoundToSingle(static_cast<long double>(NetScale[0]) * sx);
+  NetScale[1] = RoundToSingle(static_cast<long double>(NetScale[1]) * sy);
+  NetScale[2] = RoundToSingle(static_cast<long double>(NetScale[2]) * sz);
 }
 
 void ApplyTranslation(float tx, float ty, float tz) {
@@ -57,8 +58,8 @@ void ApplyTranslation(float tx, float ty, float tz) {
 
 void ApplyRotation(int16_t axis, float degrees) {
   // d / 360 x 2 x pi, formed wide in that order with the program's own eleven-digit pi.
-  const float angle = static_cast<float>(static_cast<long double>(degrees) / 360.0f * 2.0f *
-                                         static_cast<long double>(3.1415926535));
+  const float angle = RoundToSingle(static_cast<long double>(degrees) / 360.0f * 2.0f *
+                                     static_cast<long double>(3.1415926535));
   BuildRotation(axis, angle, RotateMatrix);
   PremultiplyNetMatrix(RotateMatrix);
 }
