@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -395,6 +398,93 @@ TEST_F(OffscreenWindow, RelativeMouseMovesByMickeys) {
   Feed(Motion(0, 0, 39, 79));
   EXPECT_EQ(machine::MouseX(), 344);
   EXPECT_EQ(machine::MouseY(), 256);
+}
+
+// Runs the program with the arguments in dir and returns its exit status (-1 when it did not
+// end normally) and everything it wrote on stderr. The alarm ends a program that hangs.
+struct Outcome {
+  int status;
+  std::string err;
+};
+Outcome RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                   const std::string& dir, const std::vector<std::string>& env = {}) {
+  int errPipe[2];
+  if (pipe(errPipe) != 0) return {-1, "pipe"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errPipe[1], STDERR_FILENO);
+    close(errPipe[0]);
+    close(errPipe[1]);
+    int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    alarm(60);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(errPipe[1]);
+  std::string err;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
+  close(errPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+std::string TempDir() {
+  char pattern[] = "/tmp/gyrolux-window-XXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  return pattern;
+}
+
+// The batch command and the replay device need no window: the dynamic loader starts none of
+// the window, display, sound or GL libraries for them (the window module is not loaded).
+TEST(WindowStart, BuildAndReplayStartNoWindowSoundOrDisplayLibrary) {
+  std::string dir = TempDir();
+  std::ofstream(dir + "/script.txt") << "key Space\nkey q\n";
+  const std::vector<std::vector<std::string>> runs = {
+      {"build", GYROLUX_SOURCE_DIR "/docs/VASE.PRF", "-o", "vase.stl", "--segments", "24"},
+      {"--replay", "script.txt"},
+  };
+  const char* const display[] = {"sdl2", "gyrolux-window", "x11", "xcb", "wayland", "pulse",
+                                 "asound", "libgl", "egl", "drm", "gbm", "decor"};
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0]);
+    Outcome run = RunProgram(GYROLUX_BINARY, args, dir, {"LD_DEBUG=libs"});
+    EXPECT_EQ(run.status, 0);
+    std::istringstream lines(run.err);
+    std::string line;
+    int started = 0;
+    while (std::getline(lines, line)) {
+      if (line.find("calling init: ") == std::string::npos) continue;
+      ++started;
+      std::string lower = line;
+      std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+      for (const char* name : display) {
+        EXPECT_EQ(lower.find(name), std::string::npos) << line;
+      }
+    }
+    EXPECT_GT(started, 0) << "no LD_DEBUG output to check";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The program without its window module beside it: one line on stderr, exit status 1.
+TEST(WindowStart, MissingWindowModuleIsOneLineAndStatus1) {
+  std::string dir = TempDir();
+  std::filesystem::copy_file(GYROLUX_BINARY, dir + "/gyrolux");
+  Outcome run = RunProgram(dir + "/gyrolux", {}, dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "gyrolux: cannot open a window: the window module " + dir + "/gyrolux-window.so is missing\n");
+  std::filesystem::remove_all(dir);
 }
 
 // Without a display SDL falls back to its invisible offscreen driver unless a driver is named;
