@@ -3,6 +3,7 @@
 #   - the CPU share of each waiting state of the window program, on a virtual X display
 #     (Xvfb, 1366 x 768) driven with xdotool;
 #   - the window program's peak memory (VmHWM);
+#   - how long a key takes to reach the screen (when strace is installed);
 #   - `gyrolux build` of a 1300-facet vase to STL against OpenSCAD's rotate_extrude export of
 #     the same 14 points at $fn=100 (skipped when openscad is not installed).
 # Runs by hand, not in the test command:
@@ -88,11 +89,29 @@ measure() {
     "$(echo "($after - $before) / ($seconds * 10000000)" | bc -l)"
 }
 
+# How long a key takes from the X server to the program's next picture: from the read of the
+# KeyPress event (X event type 2) to the next shared-memory PutImage request (MIT-SHM, major
+# opcode 130, minor 3), as strace sees the program's X connection. Empty without strace.
+key_to_picture_ms() {
+  command -v strace >/dev/null || return 0
+  local trace="$work/key-$1.trace"
+  strace -ttt -xx -e trace=recvmsg,read,writev -o "$trace" -p "$program_pid" 2>/dev/null &
+  local tracer=$!
+  sleep 0.5
+  xdotool key --clearmodifiers "$1"
+  sleep 0.5
+  kill "$tracer"
+  wait "$tracer" 2>/dev/null || true
+  awk '!key && /iov_base="\\x02/ { key = $1 }
+       key && /writev/ && /iov_base="\\x82\\x03/ { printf "%.1f", ($1 - key) * 1000; exit }' "$trace"
+}
+
 echo "CPU share while waiting (${seconds} s each):"
 measure "start screen" start
 keys space
 measure "menu bar" bar
-keys p
+latency=$(key_to_picture_ms p)
+sleep 0.5
 measure "pull-down" pulldown
 keys F1
 measure "help" help
@@ -110,6 +129,7 @@ keys Escape s r
 measure "viewer" viewer
 keys space Escape
 peak_kb=$(awk '/^VmHWM/ { print $2 }' /proc/"$program_pid"/status)
+[ -n "$latency" ] && echo "a key (p on the menu bar) to the picture it brings: $latency ms (one frame: 16.7 ms)"
 keys q
 wait "$program_pid" || true
 program_pid=""
