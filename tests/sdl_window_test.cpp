@@ -401,13 +401,15 @@ TEST_F(OffscreenWindow, RelativeMouseMovesByMickeys) {
 }
 
 // Runs the program with the arguments in dir and returns its exit status (-1 when it did not
-// end normally) and everything it wrote on stderr. The alarm ends a program that hangs.
+// end normally) and everything it wrote on stderr. env sets variables (a null value removes
+// one). The alarm ends a program that would run on, so that its test fails instead of waiting.
 struct Outcome {
   int status;
   std::string err;
 };
+using EnvChanges = std::vector<std::pair<std::string, const char*>>;
 Outcome RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                   const std::string& dir, const std::vector<std::string>& env = {}) {
+                   const std::string& dir, const EnvChanges& env = {}) {
   int errPipe[2];
   if (pipe(errPipe) != 0) return {-1, "pipe"};
   pid_t pid = fork();
@@ -418,9 +420,15 @@ Outcome RunProgram(const std::string& binary, const std::vector<std::string>& ar
     int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (const auto& [name, value] : env) {
+      if (value == nullptr) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value, 1);
+      }
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
-    alarm(60);
+    alarm(20);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -457,7 +465,7 @@ TEST(WindowStart, BuildAndReplayStartNoWindowSoundOrDisplayLibrary) {
                                  "asound", "libgl", "egl", "drm", "gbm", "decor"};
   for (const auto& args : runs) {
     SCOPED_TRACE(args[0]);
-    Outcome run = RunProgram(GYROLUX_BINARY, args, dir, {"LD_DEBUG=libs"});
+    Outcome run = RunProgram(GYROLUX_BINARY, args, dir, {{"LD_DEBUG", "libs"}});
     EXPECT_EQ(run.status, 0);
     std::istringstream lines(run.err);
     std::string line;
@@ -489,47 +497,18 @@ TEST(WindowStart, MissingWindowModuleIsOneLineAndStatus1) {
 
 // Without a display SDL falls back to its invisible offscreen driver unless a driver is named;
 // the program must refuse that fallback instead of running where nobody can see or type.
-// The alarm ends a program that runs anyway, so that the test fails instead of waiting forever.
 TEST(WindowStart, WithoutADisplayOneLineOnStderrAndNonZeroExit) {
   for (const char* videoDriver : {"x11", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(videoDriver == nullptr ? "no video driver named" : videoDriver);
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      dup2(errPipe[1], STDERR_FILENO);
-      close(errPipe[0]);
-      close(errPipe[1]);
-      int devNull = open("/dev/null", O_RDWR);
-      dup2(devNull, STDIN_FILENO);
-      dup2(devNull, STDOUT_FILENO);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      if (videoDriver != nullptr) {
-        setenv("SDL_VIDEODRIVER", videoDriver, 1);
-      } else {
-        unsetenv("SDL_VIDEODRIVER");
-        // A runtime folder without a Wayland socket keeps the Wayland probe from warning on stderr.
-        setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-      }
-      alarm(20);
-      execl(GYROLUX_BINARY, GYROLUX_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(errPipe[1]);
-    std::string err;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
-    close(errPipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(err.rfind("gyrolux: cannot open a window: ", 0), 0u) << err;
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EnvChanges env = {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr},
+                      {"SDL_VIDEODRIVER", videoDriver}};
+    // A runtime folder without a Wayland socket keeps the Wayland probe from warning on stderr.
+    if (videoDriver == nullptr) env.push_back({"XDG_RUNTIME_DIR", "/nonexistent"});
+    Outcome run = RunProgram(GYROLUX_BINARY, {}, "/", env);
+    EXPECT_GT(run.status, 0);
+    EXPECT_EQ(run.err.rfind("gyrolux: cannot open a window: ", 0), 0u) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
 }
 
