@@ -29,6 +29,9 @@ constexpr int ScreenWidth = machine::GraphicsWidth, SizingHeight = machine::Grap
 constexpr int QuietRequestsBeforeWait = 16;
 // The longest sleep; nothing needs it shorter, it only bounds the wait.
 constexpr Uint32 LongestWaitMs = 1000;
+// How long a new window waits for the window manager's frame (a few milliseconds where there
+// is one; with no window manager there is no frame to wait for).
+constexpr Uint32 FrameWaitMs = 100;
 
 // The mouse pointer: '#' outline (black), 'o' inside (white), hot spot at the top left.
 constexpr int PointerWidth = 11, PointerHeight = 17;
@@ -439,6 +442,19 @@ void OnInputRequest() {
 
 void OnShutdown(int) { Close(); }
 
+// Waits until the window manager has framed the shown window, so that the frame's size is
+// known; returns at once where the video driver reports no frames.
+void AwaitFrame() {
+  Uint32 start = SDL_GetTicks();
+  while (SDL_GetTicks() - start < FrameWaitMs) {
+    SDL_PumpEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(device.window, &top, &left, &bottom, &right) != 0) return;
+    if (top != 0 || left != 0 || bottom != 0 || right != 0) return;
+    SDL_Delay(5);
+  }
+}
+
 // Sizes the window for the largest whole-number scale that fits the usable area of its
 // display, frame included, and centres it there.
 void FitToDisplay() {
@@ -493,8 +509,11 @@ bool Open(const Options& options, std::string* error) {
                                    fit ? SizingHeight : options.height,
                                    SDL_WINDOW_RESIZABLE | (fit ? SDL_WINDOW_HIDDEN : 0));
   if (device.window != nullptr && fit) {
-    // The window's frame is known once it is on the screen: it is fitted then.
+    // Fitted before it shows, and again once the window manager has framed it: the frame's
+    // size is known only then, and may ask for a smaller scale.
+    FitToDisplay();
     SDL_ShowWindow(device.window);
+    AwaitFrame();
     FitToDisplay();
   }
   if (device.window == nullptr || SDL_GetWindowSurface(device.window) == nullptr) {
