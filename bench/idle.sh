@@ -4,13 +4,14 @@
 #     (Xvfb, 1366 x 768) driven with xdotool;
 #   - the window program's peak memory (VmHWM);
 #   - how long a key takes to reach the screen (when strace is installed);
-#   - `gyrolux build` of a 1300-facet vase to STL against OpenSCAD's rotate_extrude export of
-#     the same 14 points at $fn=100 (skipped when openscad is not installed).
+#   - `gyrolux build` of a 1300-facet vase to STL, against OpenSCAD's rotate_extrude export of
+#     the same 14 points at $fn=100 when openscad is installed.
 # Runs by hand, not in the test command:
 #   bench/idle.sh [GYROLUX_BINARY]        (default build/app/gyrolux)
 # SECONDS_PER_STATE (default 5) sets how long each waiting state is measured; BUILD_RUNS
-# (default 20) how often each batch build runs. Screenshots of every state measured are kept
-# in the folder printed at the end, so a figure can be checked against what was on screen.
+# (default 20) how often each batch build runs (OpenSCAD at most 9 times). Screenshots of
+# every state measured are kept in the folder printed at the end, so that a figure can be
+# checked against what was on the screen.
 set -euo pipefail
 
 binary=$(realpath "${1:-build/app/gyrolux}")
@@ -136,20 +137,21 @@ program_pid=""
 echo "peak memory of the window program: $((peak_kb / 1024)) MB ($peak_kb kB)"
 
 # --- Batch build against OpenSCAD ---------------------------------------------------------
-# Mean wall time of a command over N runs, in milliseconds.
-mean_ms() {
+# Median wall time of a command over N runs, in milliseconds: the other work on a shared
+# machine lengthens some runs, which a mean would count.
+median_ms() {
   local n=$1
   shift
-  local start end
-  start=$(date +%s%N)
-  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s%N)
-  echo "($end - $start) / ($n * 1000000)" | bc -l
+  local start end times=()
+  for _ in $(seq "$n"); do
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    times+=("$(echo "($end - $start) * 1000" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
-gyrolux_ms=$(mean_ms "$runs" "$binary" build "$work/VASE.PRF" -o "$work/vase.stl" --segments 100)
-"$binary" build "$work/VASE.PRF" -o "$work/vase.stl" --segments 100
-printf 'gyrolux build, 1300-facet vase to STL: %.1f ms (mean of %d)\n' "$gyrolux_ms" "$runs"
 if command -v openscad >/dev/null; then
   {
     printf 'rotate_extrude($fn = 100) polygon(points = ['
@@ -161,13 +163,29 @@ if command -v openscad >/dev/null; then
     done
     printf ']);\n'
   } > "$work/vase.scad"
-  openscad_runs=$(( runs < 5 ? runs : 5 ))
-  openscad_ms=$(mean_ms "$openscad_runs" openscad -o "$work/vase-openscad.stl" "$work/vase.scad")
-  printf 'OpenSCAD rotate_extrude export, same 14 points at $fn=100: %.1f ms (mean of %d)\n' \
-    "$openscad_ms" "$openscad_runs"
-  printf 'OpenSCAD takes %.1f times as long\n' "$(echo "$openscad_ms / $gyrolux_ms" | bc -l)"
 else
   echo "OpenSCAD is not installed: no comparison (apt-get install openscad)"
+fi
+
+# Both programs write their STL into one folder, side by side. gyrolux flushes the finished file
+# to the disk before it replaces the old one, which OpenSCAD does not; on a RAM disk
+# (/dev/shm) that flush costs nothing, so the second comparison shows the work alone.
+compare_batch() {
+  local folder=$1 where=$2
+  local gyrolux_ms openscad_ms openscad_runs=$(( runs < 9 ? runs : 9 ))
+  gyrolux_ms=$(median_ms "$runs" "$binary" build "$work/VASE.PRF" -o "$folder/vase.stl" --segments 100)
+  printf 'gyrolux build, 1300-facet vase to STL %s: %.1f ms (median of %d)\n' "$where" "$gyrolux_ms" "$runs"
+  command -v openscad >/dev/null || return 0
+  openscad_ms=$(median_ms "$openscad_runs" openscad -o "$folder/vase-openscad.stl" "$work/vase.scad")
+  printf 'OpenSCAD rotate_extrude export, same 14 points at $fn=100: %.1f ms (median of %d)\n' \
+    "$openscad_ms" "$openscad_runs"
+  printf '  OpenSCAD takes %.1f times as long\n' "$(echo "$openscad_ms / $gyrolux_ms" | bc -l)"
+}
+"$binary" build "$work/VASE.PRF" -o "$work/vase.stl" --segments 100 | sed -n 1p
+compare_batch "$work" "in $work"
+if ram=$(mktemp -d /dev/shm/gyrolux-idle-XXXXXX 2>/dev/null); then
+  compare_batch "$ram" "on a RAM disk"
+  rm -rf "$ram"
 fi
 trap - EXIT
 cleanup
