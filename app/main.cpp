@@ -1,5 +1,5 @@
-// The program entry: picks the device (the window, or replay from a script), then runs the
-// program: StartUp, CommandLoop until Quit, FreeModelArrays.
+// The program entry: picks the device (the window, loaded only now, or replay from a script),
+// then runs the program: StartUp, CommandLoop until Quit, FreeModelArrays.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,16 +12,23 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/replay_device.h"
-#include "platform/sdl_window.h"
+#include "platform/window_loader.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: gyrolux [--replay SCRIPT [--snapshots DIR]] [--adapter vga|ega]\n"
+    "usage: gyrolux [--mouse absolute|relative] [--adapter vga|ega]\n"
+    "       gyrolux --replay SCRIPT [--snapshots DIR] [--adapter vga|ega]\n"
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "\n"
-    "GYROLUX, a modeller for solids of revolution. Without options it opens a window.\n"
+    "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
+    "F11 or Alt+Enter switch it to full screen and back.\n"
     "\n"
+    "  --mouse absolute   in graphics mode the pointer stands where the system's pointer is\n"
+    "                     over the screen (the default: tablets, touch screens and remote\n"
+    "                     desktops draw too)\n"
+    "  --mouse relative   the window captures the mouse and moves the pointer by its motion\n"
+    "                     at the program's own pointer speed\n"
     "  --replay SCRIPT    run headless, taking input from SCRIPT, one event a line:\n"
     "                       key K       a character, a key name (Enter Esc F1..F10 Backspace Del\n"
     "                                   Tab Up Down Left Right Home End PgUp PgDn Space) or a\n"
@@ -32,7 +39,8 @@ const char Usage[] =
     "                       idle N      N input requests pass with nothing new (default 1)\n"
     "                       snap NAME   the screen into NAME.png (and NAME.txt, NAME.attr in\n"
     "                                   text mode)\n"
-    "                     blank lines and lines starting with # are skipped\n"
+    "                     blank lines and lines starting with # are skipped; a key, click\n"
+    "                     or move waits until the program has read it\n"
     "  --snapshots DIR    the folder for snap files (created when missing; default: the\n"
     "                     current directory)\n"
     "  --adapter vga|ega  the graphics adapter: VGA 640 x 480 (default) or EGA 640 x 350\n"
@@ -55,7 +63,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
 
   std::string replayScript, snapFolder;
-  bool replay = false, snapshotsGiven = false;
+  bool replay = false, snapshotsGiven = false, mouseGiven = false;
+  sdlwindow::Options window;
   machine::Adapter adapter = machine::Adapter::Vga;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -74,6 +83,17 @@ int main(int argc, char** argv) {
       if (!value(&snapFolder)) return BadUsage("--snapshots needs a folder");
       if (snapFolder.empty()) return BadUsage("--snapshots needs a folder");
       snapshotsGiven = true;
+    } else if (arg == "--mouse") {
+      std::string mode;
+      if (!value(&mode)) return BadUsage("--mouse needs absolute or relative");
+      if (mode == "absolute") {
+        window.mouse = sdlwindow::MouseMode::Absolute;
+      } else if (mode == "relative") {
+        window.mouse = sdlwindow::MouseMode::Relative;
+      } else {
+        return BadUsage("unknown mouse mode \"" + mode + "\" (absolute or relative)");
+      }
+      mouseGiven = true;
     } else if (arg == "--adapter") {
       std::string name;
       if (!value(&name)) return BadUsage("--adapter needs vga or ega");
@@ -89,6 +109,7 @@ int main(int argc, char** argv) {
     }
   }
   if (snapshotsGiven && !replay) return BadUsage("--snapshots goes with --replay");
+  if (mouseGiven && replay) return BadUsage("--mouse goes with the window, not --replay");
 
   machine::SetAdapter(adapter);
   std::string error;
@@ -97,8 +118,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(error).c_str());
       return 2;
     }
-  } else if (!sdlwindow::Open(&error)) {
-    std::fprintf(stderr, "gyrolux: cannot open a window: %s\n", EscapeControlCharacters(error).c_str());
+  } else if (!windowloader::OpenWindow(window, &error)) {
+    std::fprintf(stderr, "gyrolux: cannot open a window: %s\n",
+                 EscapeControlCharacters(error).c_str());
     return 1;
   }
 

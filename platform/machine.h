@@ -58,6 +58,10 @@ int MouseY();
 bool MousePointerShown();
 // Whether a mouse driver is installed (tests; yes by default); without one service 0 reports ax = 0.
 void SetMousePresent(bool present);
+// Presses of a button (0 left, 1 right) that no press read (service 5) has reported yet.
+int MousePressesUnread(int button);
+// True from a device's move (MouseMoveTo, MouseMickeys) until a position read (service 3).
+bool MousePositionUnread();
 
 // The device's side of every input request: a key test, a key read, a mouse read. It may feed
 // keys and mouse events, present the screen when ScreenVersion moved, sleep briefly when a poll

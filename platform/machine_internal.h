@@ -2,6 +2,8 @@
 // power-on resets of each part and the shutdown hook. Nothing outside platform/ includes this.
 #pragma once
 
+#include <string>
+
 namespace machine::internal {
 
 // Each part of the machine back to its power-on state (called by machine::Reset).
@@ -24,5 +26,8 @@ void RunShutdownHandler(int status);
 
 // Marks the display as changed.
 void Touch();
+
+// The folder of the running executable; empty when it cannot be found.
+std::string ExecutableDirectory();
 
 }  // namespace machine::internal

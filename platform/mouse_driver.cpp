@@ -23,6 +23,7 @@ struct MouseState {
   int ratioX, ratioY;         // mickeys per 8 pixels
   long remainderX, remainderY;  // motion not yet a whole pixel, in mickeys * 8
   int held;                   // bit 0 left, bit 1 right
+  bool positionUnread;        // a device moved the pointer and no position read followed
   ButtonRecord record[Buttons];
 };
 
@@ -81,6 +82,7 @@ void MouseMoveTo(int x, int y) {
   m.x = x;
   m.y = y;
   Clamp();
+  m.positionUnread = true;
   if (m.counter == 0) internal::Touch();
 }
 
@@ -88,6 +90,7 @@ void MouseMickeys(int dx, int dy) {
   m.x += TakePixels(m.remainderX, dx, m.ratioX);
   m.y += TakePixels(m.remainderY, dy, m.ratioY);
   Clamp();
+  m.positionUnread = true;
   if (m.counter == 0) internal::Touch();
 }
 
@@ -115,6 +118,12 @@ int MouseY() { return m.y; }
 bool MousePointerShown() { return m.counter == 0; }
 
 void SetMousePresent(bool isPresent) { present = isPresent; }
+
+int MousePressesUnread(int button) {
+  return button >= 0 && button < Buttons ? m.record[button].presses : 0;
+}
+
+bool MousePositionUnread() { return m.positionUnread; }
 
 }  // namespace machine
 
@@ -144,6 +153,7 @@ void mousedriver(MouseRegs* regs) {
       regs->bx = Narrow(m.held);
       regs->cx = Narrow(m.x);
       regs->dx = Narrow(m.y);
+      m.positionUnread = false;
       break;
     case 4:
       m.x = regs->cx;

@@ -18,9 +18,13 @@ namespace replay {
 
 namespace {
 
-// A key that stays unread for this many input requests is taken as typed ahead, and the script
-// goes on; without this a loop that never reads the keyboard would wait for ever.
-constexpr int StaleKeyRequests = 1000;
+// A key, click or move that stays unread for this many input requests is taken as made while
+// the program was not looking, and the script goes on; without this a loop that never reads the
+// keyboard (or the mouse) would wait for ever.
+constexpr int StaleRequests = 1000;
+
+// The mouse event delivered last, which holds the script until the program has read it.
+enum class MouseAwaited { Nothing, Press, Position };
 
 // The largest script file and script line that are read.
 constexpr std::size_t MaxScriptBytes = std::size_t{16} << 20;
@@ -31,6 +35,8 @@ struct State {
   size_t next = 0;
   long idleLeft = 0;
   int staleRequests = 0;
+  MouseAwaited mouseAwaited = MouseAwaited::Nothing;
+  int awaitedButton = 0;  // the button of an awaited press
   std::string scriptName;
   std::string snapFolder;
 };
@@ -215,11 +221,28 @@ void TakeSnapshot(const Event& event) {
   }
 }
 
+// True while the program has not read what the script delivered: a key not yet taken, a click
+// that no press read has reported, a move that no position read has reported.
+bool DeliveryUnread() {
+  if (machine::KeyWaiting()) return true;
+  switch (state.mouseAwaited) {
+    case MouseAwaited::Press:
+      return machine::MousePressesUnread(state.awaitedButton) > 0;
+    case MouseAwaited::Position:
+      return machine::MousePositionUnread();
+    case MouseAwaited::Nothing:
+      break;
+  }
+  return false;
+}
+
 // The device's side of every input request.
 void OnInputRequest() {
-  // A key the program has not taken yet: it sees that first, and the script waits.
-  if (machine::KeyWaiting() && ++state.staleRequests < StaleKeyRequests) return;
+  // The program sees what was delivered before the script goes on, so that two clicks stay two
+  // and a snap after an event shows what the program made of it.
+  if (DeliveryUnread() && ++state.staleRequests < StaleRequests) return;
   state.staleRequests = 0;
+  state.mouseAwaited = MouseAwaited::Nothing;
   if (state.idleLeft > 0) {
     --state.idleLeft;
     return;
@@ -240,10 +263,13 @@ void OnInputRequest() {
         return;
       case Event::Kind::Move:
         machine::MouseMoveTo(event.x, event.y);
+        state.mouseAwaited = MouseAwaited::Position;
         return;
       case Event::Kind::Click:
         machine::MouseButton(event.button, true);
         machine::MouseButton(event.button, false);
+        state.mouseAwaited = MouseAwaited::Press;
+        state.awaitedButton = event.button;
         return;
     }
   }

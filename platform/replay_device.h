@@ -1,6 +1,8 @@
 // The replay device: input from a script, one event each time the program asks for input, and
-// snapshots of the screen as the program shows it. Headless; nothing can hang, because a run
-// whose script has ended while the program waits for input ends with status 3.
+// snapshots of the screen as the program shows it. A key, a click or a move holds the script
+// until the program has read it (a click: a press read reported it; a move: a position read);
+// one the program never reads is let go after 1000 input requests. Headless; nothing can hang,
+// because a run whose script has ended while the program waits for input ends with status 3.
 //
 // Script lines (blank lines and lines starting with '#' are skipped):
 //   key K        one key: a character, a key name (Enter, Esc, F1..F10, Backspace, Del, Tab, Up,

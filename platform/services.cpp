@@ -321,6 +321,9 @@ std::FILE* OpenRegular(const std::string& path) {
   return f;
 }
 
+}  // namespace
+
+namespace machine::internal {
 std::string ExecutableDirectory() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -328,8 +331,7 @@ std::string ExecutableDirectory() {
   buf[n] = '\0';
   return DirectoryOf(buf);
 }
-
-}  // namespace
+}  // namespace machine::internal
 
 std::FILE* OpenDataFile(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
@@ -338,7 +340,7 @@ std::FILE* OpenDataFile(const char* name) {
   std::string dataDir = GYROLUX_DATA_DIR;
   if (!dataDir.empty())
     if (std::FILE* f = OpenRegular(dataDir + "/" + name)) return f;
-  std::string exeDir = ExecutableDirectory();
+  std::string exeDir = machine::internal::ExecutableDirectory();
   if (!exeDir.empty())
     if (std::FILE* f = OpenRegular(exeDir + "/" + name)) return f;
   return nullptr;

@@ -272,6 +272,94 @@ TEST_F(ReplayDevice, MoveAndClickReachTheMouseDriver) {
   EXPECT_EQ(regs.dx, 0);
 }
 
+// A click holds the script until a press read of its button has reported it, a move until a
+// position read has; reads of anything else leave the script waiting.
+TEST_F(ReplayDevice, ClickOrMoveHoldsTheScriptUntilTheProgramHasReadIt) {
+  enum Read { KeyTest, LeftPresses, RightPresses, Position };
+  struct Case {
+    const char* line;
+    std::vector<Read> notReading;
+    Read reading;
+  };
+  const Case cases[] = {
+      {"click left", {KeyTest, RightPresses, Position}, LeftPresses},
+      {"click right", {KeyTest, LeftPresses, Position}, RightPresses},
+      {"move 30 40", {KeyTest, LeftPresses, RightPresses}, Position},
+  };
+  auto read = [](Read what) {
+    MouseRegs regs{0, 0, 0, 0};
+    switch (what) {
+      case KeyTest:
+        return bioskey(1);
+      case LeftPresses:
+      case RightPresses:
+        regs = {5, static_cast<int16_t>(what == RightPresses), 0, 0};
+        break;
+      case Position:
+        regs = {3, 0, 0, 0};
+        break;
+    }
+    mousedriver(&regs);
+    return static_cast<int>(regs.bx);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    replay::Stop();
+    machine::Reset();
+    Start(std::string(c.line) + "\nkey a\n");
+    EXPECT_EQ(bioskey(1), 0);  // this request delivers the mouse event
+    for (Read other : c.notReading) {
+      read(other);
+      EXPECT_EQ(bioskey(1), 0);
+      EXPECT_EQ(replay::EventsLeft(), 1u);
+    }
+    read(c.reading);
+    EXPECT_EQ(bioskey(1), 0x1E61);
+  }
+}
+
+// Two clicks of one button in a row are two presses for the program, each with its position.
+TEST_F(ReplayDevice, BackToBackClicksAreReadOneByOne) {
+  Start("click right\nclick right\nmove 30 40\nclick right\nidle 100\n");
+  std::vector<std::vector<int>> presses;
+  // The editor's mouse read: the left button's presses, else the right's, else the position;
+  // each of the three asks for input.
+  for (int reads = 0; reads < 20 && presses.size() < 3; ++reads) {
+    MouseRegs regs{5, 0, 0, 0};
+    mousedriver(&regs);
+    if (regs.bx > 0) continue;
+    regs = {5, 1, 0, 0};
+    mousedriver(&regs);
+    if (regs.bx > 0) {
+      presses.push_back({regs.bx, regs.cx, regs.dx});
+      continue;
+    }
+    regs = {3, 0, 0, 0};
+    mousedriver(&regs);
+  }
+  EXPECT_EQ(presses, (std::vector<std::vector<int>>{{1, 320, 240}, {1, 320, 240}, {1, 30, 40}}));
+}
+
+// A click, a move and a key that the program never reads are let go after the same number of
+// input requests, so that a script goes on past a screen that does not read them.
+TEST_F(ReplayDevice, UnreadClickMoveOrKeyIsLetGoAfterTheSameNumberOfRequests) {
+  std::vector<long> requests;
+  for (const char* line : {"key x", "click left", "move 5 5"}) {
+    replay::Stop();
+    machine::Reset();
+    Start(std::string(line) + "\nidle 1000\n");
+    long count = 0;
+    while (replay::EventsLeft() > 0 && count < 100000) {
+      machine::RequestInput();
+      ++count;
+    }
+    requests.push_back(count);
+  }
+  EXPECT_GT(requests[0], 100);
+  EXPECT_EQ(requests[1], requests[0]);
+  EXPECT_EQ(requests[2], requests[0]);
+}
+
 TEST_F(ReplayDevice, ScriptUsedUpWhileWaitingEndsWithStatus3) {
   Start("key a\n");
   EXPECT_EXIT(
@@ -440,6 +528,26 @@ TEST(ReplayProgram, RunThatTypesSnapsAndRunsOutEndsWithStatus3) {
   EXPECT_EQ(png.height, 400);
 }
 
+// The profile editor on the replay device, with no idle lines: two back-to-back right clicks
+// end drawing and accept the profile, and a snap right after a move shows the rubber band to it.
+TEST(ReplayProgram, BackToBackClicksFinishAProfileAndASnapAfterAMoveShowsTheBand) {
+  ReplayRun run = RunReplay(
+      "key Space\nkey p\nkey d\n"
+      "move 100 300\nclick left\nmove 300 100\nclick left\nmove 500 300\nsnap band\n"
+      "click right\nclick right\nsnap listing\n");
+  EXPECT_EQ(run.status, 3) << run.stderrText;
+  PngImage band = ReadPng(run.snapDir + "/band.png");
+  ASSERT_TRUE(band.ok);
+  // The band runs from the last point (300, 100) to the pointer (500, 300), white on black
+  // (the point itself, where exclusive-or lines meet, aside).
+  for (int t = 25; t <= 200; t += 25) EXPECT_EQ(band.ColorIndex(300 + t, 100 + t), 15) << t;
+  TextSnap listing = ReadTextSnap(run.snapDir, "listing");
+  ASSERT_TRUE(listing.ok) << "the editor did not end";
+  EXPECT_EQ(listing.Row(1).substr(0, 44), "Point:     1  X:     1.00000  Y:    -0.61000");
+  EXPECT_EQ(listing.Row(2).substr(0, 44), "Point:     2  X:     3.00000  Y:     1.39000");
+  EXPECT_EQ(listing.Row(3).substr(0, 11), "Hit any key");
+}
+
 TEST(ReplayProgram, BadScriptStopsBeforeTheRunAndNamesItsLine) {
   ReplayRun run = RunReplay("key Enter\n\nmove 10 ten\nsnap never\n");
   EXPECT_EQ(run.status, 2);
@@ -462,7 +570,9 @@ TEST(ReplayProgram, UnwritableSnapshotFolderIsAMessageNotACrash) {
 
 TEST(ReplayProgram, CommandLineMistakesExitWith2) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--adapter", "cga"}, {"--adapter"}, {"--snapshots"}};
+      {"--bogus"},         {"--adapter", "cga"}, {"--adapter"},
+      {"--snapshots"},     {"--mouse"},          {"--mouse", "sideways"},
+      {"--mouse", "relative"}};
   for (const auto& args : cases) {
     ReplayRun run = RunReplay("key Enter\n", args);
     EXPECT_EQ(run.status, 2) << args[0];

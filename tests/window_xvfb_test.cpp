@@ -1,5 +1,6 @@
-// The real program in its window on a virtual X display (Xvfb): keys typed with xdotool reach
-// it, its main screen shows in the window, and Quit ends it with status 0.
+// The real program in its window on a virtual X display (Xvfb) of 1366 x 768: the window opens
+// inside the screen, keys typed with xdotool reach the program, the pointer follows the host
+// pointer when drawing a profile, and Quit ends the program with status 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/sdl_window.h"
 #include "tests/support/replay_run.h"
 
 extern char** environ;
@@ -131,7 +134,8 @@ class VirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb picks a free display and writes its number to the descriptor once it accepts clients.
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                  std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
                   "-nolisten", "tcp"},
                  Environment({}));
     close(fds[1]);
@@ -157,21 +161,12 @@ class VirtualDisplay {
   }
   const std::string& Name() const { return name_; }
 
+  // A laptop's screen, on which a window of 1280 x 960 would not fit.
+  static constexpr int ScreenWidth = 1366, ScreenHeight = 768;
+
  private:
   pid_t pid_ = -1;
   std::string name_;
-};
-
-// Kills a child that a failed test leaves running.
-struct ChildGuard {
-  pid_t pid;
-  bool reaped = false;
-  ~ChildGuard() {
-    if (pid > 0 && !reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
 };
 
 // Share of the pixels of a rectangle [left, right) x [top, bottom) that have one RGB colour.
@@ -187,70 +182,189 @@ double ShareOf(const PngImage& image, uint32_t rgb, int left, int top, int right
 
 constexpr uint32_t LightGrey = 0xAAAAAA;  // background 7
 constexpr uint32_t Green = 0x00AA00;      // background 10, of which three bits stay: 2
+constexpr uint32_t White = 0xFFFFFF;
 
-// The program as a new user meets it: started in its window, keys typed through the X server,
-// the main screen read off a screenshot of the window, Quit by its hot letter.
-TEST(WindowUnderXvfb, KeysThroughTheXServerShowTheMenuBarAndQuitEndsWithStatus0) {
-  if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_FALSE(FindOnPath("xdotool").empty()) << "xdotool is needed with Xvfb";
-  ASSERT_FALSE(FindOnPath("import").empty()) << "ImageMagick's import is needed with Xvfb";
+// The program started in its window on a virtual display of its own, as a new user meets it.
+class ProgramInWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(FindOnPath("xdotool").empty()) << "xdotool is needed with Xvfb";
+    ASSERT_FALSE(FindOnPath("import").empty()) << "ImageMagick's import is needed with Xvfb";
+    ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+    // The system's D-Bus and X libraries keep allocations to the end, which the leak checker
+    // of a sanitizer build would report; our own code's leaks are checked by the other tests.
+    env_ = Environment({{"DISPLAY", display_.Name()},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"WAYLAND_DISPLAY", ""},
+                        {"ASAN_OPTIONS", "detect_leaks=0"}});
+    char pattern[] = "/tmp/gyrolux-xvfb-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work_ = pattern;
+    // The program's own messages (a sanitizer report, say) go into a log for the failure text.
+    int log = open((work_ + "/gyrolux.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(log, 0);
+    program_ = Spawn({GYROLUX_BINARY}, env_, log, work_, log);
+    close(log);
+    ASSERT_GT(program_, 0);
 
-  VirtualDisplay display;
-  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  // The system's GL and D-Bus libraries keep allocations to the end, which the leak checker of
-  // a sanitizer build would report; our own code's leaks are checked by the other tests.
-  std::vector<std::string> env = Environment({{"DISPLAY", display.Name()},
-                                              {"SDL_VIDEODRIVER", "x11"},
-                                              {"WAYLAND_DISPLAY", ""},
-                                              {"ASAN_OPTIONS", "detect_leaks=0"}});
-  char pattern[] = "/tmp/gyrolux-xvfb-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string work = pattern;
-  // The program's own messages (a sanitizer report, say) go into a log for the failure text.
-  int log = open((work + "/gyrolux.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(log, 0);
-  pid_t program = Spawn({GYROLUX_BINARY}, env, log, work, log);
-  close(log);
-  ASSERT_GT(program, 0);
-  ChildGuard guard{program};
-
-  // The window appears.
-  std::string windowId;
-  int status = 0;
-  for (auto end = StepDeadline(); windowId.empty() && Clock::now() < end;) {
-    std::string found = Capture({"xdotool", "search", "--name", "^GYROLUX$"}, env, &status);
-    windowId = found.substr(0, found.find('\n'));
-    if (windowId.empty()) usleep(PollMs * 1000);
+    for (auto end = StepDeadline(); window_.empty() && Clock::now() < end;) {
+      int status = 0;  // 1 while there is no such window yet
+      std::string found = Capture({"xdotool", "search", "--name", "^GYROLUX$"}, env_, &status);
+      window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) usleep(PollMs * 1000);
+    }
+    ASSERT_FALSE(window_.empty()) << "no GYROLUX window\n" << Log();
+    Xdo({"windowfocus", "--sync", window_});
   }
-  ASSERT_FALSE(windowId.empty()) << "no GYROLUX window\n" << ReadFile(work + "/gyrolux.log");
-  Capture({"xdotool", "windowfocus", "--sync", windowId}, env, &status);
+  void TearDown() override {
+    if (program_ > 0 && !reaped_) {
+      kill(program_, SIGKILL);
+      waitpid(program_, nullptr, 0);
+    }
+    if (!work_.empty() && !HasFailure()) std::filesystem::remove_all(work_);
+  }
+
+  // Runs xdotool with the arguments and returns its output; a failure fails the test.
+  std::string Xdo(const std::vector<std::string>& args) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    int status = 0;
+    std::string out = Capture(command, env_, &status);
+    EXPECT_EQ(status, 0) << "xdotool " << args[0];
+    return out;
+  }
+  void Keys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) Xdo({"key", "--clearmodifiers", key});
+  }
+  // The NAME=number lines of an xdotool command's --shell output: the window's position and
+  // size (getwindowgeometry), the host pointer's position (getmouselocation).
+  std::map<std::string, int> ShellValues(const std::vector<std::string>& args) {
+    std::map<std::string, int> values;
+    std::istringstream lines(Xdo(args));
+    std::string line;
+    while (std::getline(lines, line)) {
+      size_t eq = line.find('=');
+      if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return values;
+  }
+  // A screenshot of the window; ok is false when none could be taken.
+  PngImage Shot() {
+    std::string shot = work_ + "/shot.png";
+    int status = 0;
+    Capture({"import", "-window", window_, "PNG24:" + shot}, env_, &status);
+    return status == 0 ? ReadPng(shot) : PngImage{false, 0, 0, {}};
+  }
+  // Takes screenshots until one satisfies the test; false when none did within the step limit.
+  template <typename Test>
+  bool WaitForScreen(Test test) {
+    for (auto end = StepDeadline(); Clock::now() < end;) {
+      PngImage image = Shot();
+      if (image.ok && test(image)) return true;
+      usleep(PollMs * 1000);
+    }
+    return false;
+  }
+  int WaitForEnd() {
+    int status = WaitFor(program_);
+    reaped_ = true;
+    return status;
+  }
+  std::string Log() { return ReadFile(work_ + "/gyrolux.log"); }
+
+  VirtualDisplay display_;
+  std::vector<std::string> env_;
+  std::string work_, window_;
+  pid_t program_ = -1;
+  bool reaped_ = false;
+};
+
+// The start screen, the menu bar and Quit through the X server; the window opened at the
+// largest whole-number scale that fits the screen (1x: 2x would be 1280 x 960) and inside it.
+TEST_F(ProgramInWindow, OpensInsideTheScreenAndKeysShowTheMenuBarAndQuitEndsWithStatus0) {
+  std::map<std::string, int> at = ShellValues({"getwindowgeometry", "--shell", window_});
+  EXPECT_EQ(at["WIDTH"], 640);
+  EXPECT_EQ(at["HEIGHT"], 480);
+  EXPECT_GE(at["X"], 0);
+  EXPECT_GE(at["Y"], 0);
+  EXPECT_LE(at["X"] + at["WIDTH"], VirtualDisplay::ScreenWidth);
+  EXPECT_LE(at["Y"] + at["HEIGHT"], VirtualDisplay::ScreenHeight);
+  EXPECT_EQ(Xdo({"getwindowname", window_}), "GYROLUX\n");
 
   // A key ends the memory report. The main screen then shows the menu bar on row 1: " Profile "
   // (columns 2 to 10) highlighted in green, the rest of the bar (columns 11 to 46) light grey.
-  Capture({"xdotool", "key", "--clearmodifiers", "Return"}, env, &status);
-  ASSERT_EQ(status, 0) << "xdotool key";
-  std::string shot = work + "/shot.png";
-  bool menuBar = false;
+  Keys({"Return"});
   double green = 0.0, grey = 0.0;
-  for (auto end = StepDeadline(); !menuBar && Clock::now() < end;) {
-    Capture({"import", "-window", windowId, "PNG24:" + shot}, env, &status);
-    PngImage image = status == 0 ? ReadPng(shot) : PngImage{false, 0, 0, {}};
-    if (image.ok && image.width >= 80 && image.height >= 25) {
-      int cellW = image.width / 80, cellH = image.height / 25;
-      green = ShareOf(image, Green, cellW * 1, 0, cellW * 10, cellH);
-      grey = ShareOf(image, LightGrey, cellW * 10, 0, cellW * 46, cellH);
-      menuBar = green > 0.4 && grey > 0.4;
-    }
-    if (!menuBar) usleep(PollMs * 1000);
-  }
-  EXPECT_TRUE(menuBar) << "no light grey menu bar with Profile highlighted in green in " << shot
-                       << " (green " << green << ", light grey " << grey << ")";
+  bool menuBar = WaitForScreen([&](const PngImage& image) {
+    sdlwindow::Placement p = sdlwindow::PlacePicture(image.width, image.height, 400);
+    int cellW = p.width / 80, cellH = p.height / 25;
+    green = ShareOf(image, Green, p.x + cellW * 1, p.y, p.x + cellW * 10, p.y + cellH);
+    grey = ShareOf(image, LightGrey, p.x + cellW * 10, p.y, p.x + cellW * 46, p.y + cellH);
+    return green > 0.4 && grey > 0.4;
+  });
+  EXPECT_TRUE(menuBar) << "no light grey menu bar with Profile highlighted in green (green "
+                       << green << ", light grey " << grey << ")";
 
   // Q, the hot letter of Quit, ends the program with status 0.
-  Capture({"xdotool", "key", "--clearmodifiers", "Q"}, env, &status);
-  EXPECT_EQ(WaitFor(program), 0) << ReadFile(work + "/gyrolux.log");
-  guard.reaped = true;
-  if (!HasFailure()) std::filesystem::remove_all(work);
+  Keys({"Q"});
+  EXPECT_EQ(WaitForEnd(), 0) << Log();
+}
+
+// Drawing a profile with an absolute pointer, as a tablet, a touch screen or a remote desktop
+// moves it: xdotool puts the host pointer on three window positions and clicks. The saved
+// profile holds the screen pixels aimed at.
+TEST_F(ProgramInWindow, PointsDrawnByAbsolutePointerPositionsAreTheOnesAimedAt) {
+  Keys({"Return", "p", "d"});
+  // The editor is on when its X axis runs across the middle row (239) of the screen.
+  sdlwindow::Placement p{};
+  bool editor = WaitForScreen([&](const PngImage& image) {
+    p = sdlwindow::PlacePicture(image.width, image.height, 480);
+    int row = p.y + 239 * p.height / 480;
+    return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
+  });
+  ASSERT_TRUE(editor) << "the profile editor did not start\n" << Log();
+  // The editor put the pointer at (50, 50); the host pointer went there with it.
+  std::map<std::string, int> window = ShellValues({"getwindowgeometry", "--shell", window_});
+  std::map<std::string, int> host = ShellValues({"getmouselocation", "--shell"});
+  int scale = p.width / 640;
+  EXPECT_EQ(host["X"], window["X"] + p.x + 50 * scale + scale / 2);
+  EXPECT_EQ(host["Y"], window["Y"] + p.y + 50 * scale + scale / 2);
+
+  const int aimed[3][2] = {{100, 300}, {250, 150}, {400, 350}};
+  for (const auto& point : aimed) {
+    Xdo({"mousemove", "--window", window_, std::to_string(p.x + point[0] * scale + scale / 2),
+         std::to_string(p.y + point[1] * scale + scale / 2)});
+    // A pause between the clicks, as a hand makes: two presses that reach the program between
+    // two of its reads count as one, as on the PC.
+    usleep(200 * 1000);
+    Xdo({"click", "1"});
+    usleep(200 * 1000);
+  }
+  // A right press ends drawing, a second one accepts; any key but A or M leaves the profile
+  // open; a key leaves the listing. Then Profile-Save.
+  Xdo({"click", "3"});
+  usleep(200 * 1000);
+  Xdo({"click", "3"});
+  usleep(200 * 1000);
+  Keys({"x", "Return", "s"});
+  Xdo({"type", "DRAWN.PRF"});
+  Keys({"Return", "Escape", "q"});
+  ASSERT_EQ(WaitForEnd(), 0) << Log();
+
+  std::istringstream saved(ReadFile(work_ + "/DRAWN.PRF"));
+  int count = 0;
+  ASSERT_TRUE(saved >> count) << "no profile saved";
+  ASSERT_EQ(count, 3);
+  std::string rest;
+  std::getline(saved, rest);
+  for (int i = 0; i < 3; ++i) {
+    int index = 0, x = 0, y = 0;
+    ASSERT_TRUE(saved >> index >> x >> y) << "point " << i;
+    std::getline(saved, rest);
+    EXPECT_NEAR(x, aimed[i][0], 1) << "point " << i;
+    EXPECT_NEAR(y, aimed[i][1], 1) << "point " << i;
+  }
 }
 
 }  // namespace
