@@ -71,6 +71,11 @@ void RequestInput();
 using ShutdownHandler = void (*)(int status);
 void SetShutdownHandler(ShutdownHandler handler);
 
+// Called when a file the program saved is complete (SaveCommit succeeded), with its path, so a
+// device can hand it on: the web page offers it as a download.
+using FileSavedHandler = void (*)(const char* path);
+void SetFileSavedHandler(FileSavedHandler handler);
+
 // Puts the whole machine back to its power-on state (tests): screens, queues, mouse, heap hook;
 // a mouse is present again and initgraph works again.
 void Reset();

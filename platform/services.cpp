@@ -173,6 +173,7 @@ bool SaveCommit(SaveFile* file) {
     else
       unlink(file->temp.c_str());
   }
+  if (ok) machine::internal::ReportFileSaved(file->target.c_str());
   delete file;
   return ok;
 }

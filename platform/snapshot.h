@@ -22,6 +22,11 @@ struct Image {
 // one pixel per screen pixel. Neither the text cursor nor the mouse pointer is drawn.
 Image RenderScreen();
 
+// Draws over a picture of RenderScreen what a live screen shows on top: in text mode the
+// underline cursor when cursorOn (the blink's "on" half), in graphics mode the mouse pointer
+// while the driver shows it. Returns true when it drew anything.
+bool DrawOverlay(Image* image, bool cursorOn);
+
 // The text screen as 25 lines of 80 characters in UTF-8, each line ended by '\n'.
 std::string TextLines();
 // The attributes of the text screen as 25 lines of 80 two-digit lowercase hex numbers.
