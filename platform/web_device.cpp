@@ -15,7 +15,13 @@
 // The page's side (web/page.js keeps the event queue and the canvas in Module.page).
 
 // Takes the oldest page event into out[0], out[1]; returns its kind, 0 when none is queued.
-EM_JS(int, PageTakeEvent, (int* out), { return Module.page.takeEvent(out); });
+EM_JS(int, PageTakeEvent, (int* out), {
+  var event = Module.page.takeEvent();
+  if (!event) return 0;
+  HEAP32[out >> 2] = event[1];
+  HEAP32[(out >> 2) + 1] = event[2];
+  return event[0];
+});
 // Resolves at the next page event, or after timeoutMs (never when negative).
 EM_ASYNC_JS(void, PageWaitForEvent, (int timeoutMs), { await Module.page.nextEvent(timeoutMs); });
 // Puts a picture of width x height RGBA pixels on the canvas; graphics is 1 on the graphics screen.

@@ -226,6 +226,8 @@ window.gyrolux = {
   textLines: () => UTF8ToString(window.Module._gyrolux_text_lines()),
   overlayShown: () => window.Module._gyrolux_overlay_shown() !== 0,
   firstScreenMs: () => firstScreenMs,
+  // The program has taken every event and waits for the next one.
+  idle: () => wake !== null && events.length === 0,
   ended: () => ended,
 };
 
@@ -258,6 +260,11 @@ window.addEventListener('beforeunload', (e) => {
   e.preventDefault();
   e.returnValue = '';
 });
+// Quit ends the program with emscripten's ExitStatus, thrown through the page's last event: that
+// is the program's normal end, not an error.
+const isExit = (error) => error && error.name === 'ExitStatus';
+window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
+window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
 window.addEventListener('resize', layout);
 layout();
 })();
