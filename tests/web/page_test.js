@@ -21,6 +21,8 @@ function skip(reason) {
   process.exit(77);
 }
 if (!native || !webBuild) skip('usage: node page_test.js NATIVE_GYROLUX WEB_BUILD_DIR');
+const skipped = path.join(webBuild, 'web-tests-skipped');
+if (fs.existsSync(skipped)) skip(fs.readFileSync(skipped, 'utf8').trim());
 if (!fs.existsSync(path.join(site, 'gyrolux.wasm'))) skip('no browser build in ' + site);
 if (!web.chromiumPath()) skip('no chromium (apt-get install chromium)');
 let puppeteer;
