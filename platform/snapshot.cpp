@@ -3,6 +3,8 @@
 // device are in snapshot_files.cpp.
 #include "platform/snapshot.h"
 
+#include <algorithm>
+
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
@@ -66,12 +68,12 @@ Image RenderScreen() {
   return image;
 }
 
-bool DrawOverlay(Image* image, bool cursorOn) {
+Rect DrawOverlay(Image* image, bool cursorOn) {
   if (!machine::GraphicsMode) {
     int col = machine::CursorX - 1, row = machine::CursorY - 1;
     if (!cursorOn || col < 0 || col >= machine::TextColumns || row < 0 ||
         row >= machine::TextRows) {
-      return false;
+      return Rect{};
     }
     uint8_t colour = machine::Text[row][col].attr & 0x0F;
     for (int gy = CursorFirstRow; gy <= CursorLastRow; ++gy) {
@@ -80,18 +82,21 @@ bool DrawOverlay(Image* image, bool cursorOn) {
                       gx] = colour;
       }
     }
-    return true;
+    return Rect{col * CellWidth, row * CellHeight + CursorFirstRow, CellWidth,
+                CursorLastRow - CursorFirstRow + 1};
   }
-  if (!machine::MousePointerShown()) return false;
-  for (int py = 0; py < PointerHeight; ++py) {
-    for (int px = 0; px < PointerWidth; ++px) {
-      char c = Pointer[py][px];
-      int x = machine::MouseX() + px, y = machine::MouseY() + py;
-      if (c == ' ' || x < 0 || y < 0 || x >= image->width || y >= image->height) continue;
-      image->pixels[static_cast<size_t>(y) * image->width + x] = c == '#' ? 0 : 15;
+  if (!machine::MousePointerShown()) return Rect{};
+  // The part of the pointer on the screen.
+  int left = std::max(machine::MouseX(), 0), top = std::max(machine::MouseY(), 0);
+  int right = std::min(machine::MouseX() + PointerWidth, image->width);
+  int bottom = std::min(machine::MouseY() + PointerHeight, image->height);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      char c = Pointer[y - machine::MouseY()][x - machine::MouseX()];
+      if (c != ' ') image->pixels[static_cast<size_t>(y) * image->width + x] = c == '#' ? 0 : 15;
     }
   }
-  return true;
+  return Rect{left, top, right - left, bottom - top};
 }
 
 std::string TextLines() {

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@ EM_JS(int, PageTakeEvent, (int* out), {
 });
 // Resolves at the next page event, or after timeoutMs (never when negative).
 EM_ASYNC_JS(void, PageWaitForEvent, (int timeoutMs), { await Module.page.nextEvent(timeoutMs); });
-// Puts a picture of width x height RGBA pixels on the canvas; graphics is 1 on the graphics screen.
-EM_JS(void, PageShow, (const uint8_t* rgba, int width, int height, int graphics), {
-  Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, graphics);
+// Puts a picture of width x height RGBA pixels on the canvas, of which only the rectangle at
+// (x, y) of w x h pixels changed; graphics is 1 on the graphics screen.
+EM_JS(void, PageShow, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h,
+                       int graphics), {
+  Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                   [x, y, w, h], graphics);
 });
 // Offers a saved file as a download.
 EM_JS(void, PageFileSaved, (const char* path), { Module.page.fileSaved(UTF8ToString(path)); });
@@ -49,6 +53,9 @@ enum EventKind : int {
 
 // The text cursor shows for this long, then hides for as long: the PC's underline blink.
 constexpr double CursorBlinkMs = 250;
+// The cursor blinks for this long after the last page event and then stays on, as the cursor of
+// a desktop text field does, so that a page left alone does no work at all.
+constexpr double CursorBlinksForMs = 10000;
 // At most one picture a display frame while the program is busy.
 constexpr double FrameMs = 16;
 // Input requests in a row that find nothing new before the device yields to the browser. A poll
@@ -63,23 +70,30 @@ struct Device {
   std::vector<uint32_t> rgba; // the picture on the canvas
   // What the canvas shows, to present only on a change.
   bool shownBlink = false;
-  bool shownOverlay = false;
+  snapshot::Rect shownOverlay;  // where the cursor or the pointer is drawn on the canvas
   int shownPointerX = -1, shownPointerY = -1;
   bool shownPointer = false;
   bool presented = false;
   double lastPresentMs = 0;
   int quietRequests = 0;
+  double lastEventMs = 0;       // when the page last gave input
 };
 Device device;
 
+bool CursorBlinking(double now) { return now - device.lastEventMs < CursorBlinksForMs; }
+
 bool CursorBlinkOn() {
-  return static_cast<uint64_t>(emscripten_get_now() / CursorBlinkMs) % 2 == 0;
+  double now = emscripten_get_now();
+  return !CursorBlinking(now) || static_cast<uint64_t>(now / CursorBlinkMs) % 2 == 0;
 }
 
-// Milliseconds until the cursor blink next changes.
-int MsToNextBlink() {
+// How long to wait for a page event: in text mode until the cursor blink next changes (or
+// stops), else for as long as it takes (-1).
+int WaitTimeoutMs() {
   double now = emscripten_get_now();
+  if (machine::GraphicsMode || !CursorBlinking(now)) return -1;
   double next = (static_cast<uint64_t>(now / CursorBlinkMs) + 1) * CursorBlinkMs;
+  next = std::min(next, device.lastEventMs + CursorBlinksForMs);
   return static_cast<int>(next - now) + 1;
 }
 
@@ -88,18 +102,45 @@ uint32_t Rgba(int colour) {
   return 0xFF000000u | (uint32_t{rgb[2]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[0];
 }
 
+// The smallest rectangle holding both.
+snapshot::Rect Union(const snapshot::Rect& a, const snapshot::Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  int right = std::max(a.x + a.width, b.x + b.width);
+  int bottom = std::max(a.y + a.height, b.y + b.height);
+  return snapshot::Rect{left, top, right - left, bottom - top};
+}
+
+// Puts the screen with its cursor or pointer on the canvas. While the screen itself has not
+// changed only the cursor's or the pointer's old and new places are redrawn, so that a cursor
+// blink costs one cell.
 void Present() {
+  bool whole = !device.presented || device.screenVersion != machine::ScreenVersion;
   if (device.screenVersion != machine::ScreenVersion) {
     device.screen = snapshot::RenderScreen();
     device.screenVersion = machine::ScreenVersion;
   }
   snapshot::Image picture = device.screen;
   bool blink = CursorBlinkOn();
-  device.shownOverlay = snapshot::DrawOverlay(&picture, blink);
-  device.rgba.resize(picture.pixels.size());
-  for (size_t i = 0; i < picture.pixels.size(); ++i) device.rgba[i] = Rgba(picture.pixels[i]);
-  PageShow(reinterpret_cast<const uint8_t*>(device.rgba.data()), picture.width, picture.height,
-           machine::GraphicsMode ? 1 : 0);
+  snapshot::Rect overlay = snapshot::DrawOverlay(&picture, blink);
+  if (device.rgba.size() != picture.pixels.size()) {
+    device.rgba.resize(picture.pixels.size());
+    whole = true;
+  }
+  snapshot::Rect changed = whole ? snapshot::Rect{0, 0, picture.width, picture.height}
+                                 : Union(device.shownOverlay, overlay);
+  for (int y = changed.y; y < changed.y + changed.height; ++y) {
+    for (int x = changed.x; x < changed.x + changed.width; ++x) {
+      size_t i = static_cast<size_t>(y) * picture.width + x;
+      device.rgba[i] = Rgba(picture.pixels[i]);
+    }
+  }
+  if (!changed.Empty()) {
+    PageShow(reinterpret_cast<const uint8_t*>(device.rgba.data()), picture.width, picture.height,
+             changed.x, changed.y, changed.width, changed.height, machine::GraphicsMode ? 1 : 0);
+  }
+  device.shownOverlay = overlay;
   device.shownBlink = blink;
   device.shownPointer = machine::GraphicsMode && machine::MousePointerShown();
   device.shownPointerX = machine::MouseX();
@@ -153,6 +194,7 @@ bool PumpEvents() {
     }
     input = true;
   }
+  if (input) device.lastEventMs = emscripten_get_now();
   return input;
 }
 
@@ -163,7 +205,7 @@ void OnInputRequest() {
     // Nothing has happened for a while: show the screen as it stands and give the processor
     // back to the browser until something can change it.
     if (Changed()) Present();
-    PageWaitForEvent(machine::GraphicsMode ? -1 : MsToNextBlink());
+    PageWaitForEvent(WaitTimeoutMs());
     if (PumpEvents()) device.quietRequests = 0;
   }
   if (Changed() && emscripten_get_now() - device.lastPresentMs >= FrameMs) Present();
@@ -184,6 +226,7 @@ void Open(bool (*hasWork)()) {
   umask(022);
   device = Device{};
   device.hasWork = hasWork;
+  device.lastEventMs = emscripten_get_now();
   machine::SetInputRequestHandler(OnInputRequest);
   machine::SetFileSavedHandler(OnFileSaved);
   machine::SetShutdownHandler(OnShutdown);
@@ -206,5 +249,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_text_lines() {
 
 // For the tests: whether the canvas shows the cursor or the pointer over the screen's pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE int gyrolux_overlay_shown() {
-  return webdevice::device.shownOverlay ? 1 : 0;
+  return webdevice::device.shownOverlay.Empty() ? 0 : 1;
 }

@@ -20,6 +20,9 @@ scripts/web.sh --build-only >/dev/null
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --build build-web --target gyrolux_batch_node -j "$(nproc)" >/dev/null
 if [ ! -d build-web/test-tools/node_modules/puppeteer-core ]; then
+  # npm comes with some builds of node; Debian has it as a package of its own.
+  command -v npm >/dev/null || scripts/deps.sh npm >/dev/null 2>&1 ||
+      skip "npm cannot be installed, so puppeteer-core cannot either"
   # The browser is Debian's chromium: puppeteer-core downloads none.
   npm install --prefix build-web/test-tools --no-audit --no-fund --loglevel=error \
       puppeteer-core@26 >/dev/null 2>&1 || skip "puppeteer-core cannot be installed from npm"

@@ -11,7 +11,8 @@ const DataFolder = '/usr/share/gyrolux';
 const ExampleProfile = 'VASE.PRF';
 
 const canvas = document.getElementById('pc');
-const context = canvas.getContext('2d');
+// Opaque: the browser need not blend the screen with the page behind it.
+const context = canvas.getContext('2d', { alpha: false });
 const statusLine = document.getElementById('status');
 
 // PC key codes of the special keys, as the window device gives them (scan code high, character
@@ -45,8 +46,10 @@ function queue(kind, a, b) {
   if (wake) wake();
 }
 
-// A promise that resolves at the next queued event, or after timeoutMs when that is >= 0.
+// A promise that resolves at the next queued event, or after timeoutMs when that is >= 0. The
+// program shows its screen before it waits: the first wait is the first screen's time.
 function nextEvent(timeoutMs) {
+  if (firstScreenMs === null) firstScreenMs = performance.now();
   return new Promise((resolve) => {
     let timer = null;
     wake = () => {
@@ -110,7 +113,8 @@ function layout() {
   canvas.style.height = (canvas.height * scale / dpr) + 'px';
 }
 
-function show(rgba, width, height, graphics) {
+// Puts the PC screen's picture on the canvas; only the rectangle changed = [x, y, w, h] is new.
+function show(rgba, width, height, changed, graphics) {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
@@ -118,8 +122,7 @@ function show(rgba, width, height, graphics) {
   }
   canvas.classList.toggle('graphics', graphics !== 0);
   const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-  context.putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (firstScreenMs === null) firstScreenMs = performance.now();
+  context.putImageData(new ImageData(pixels, width, height), 0, 0, ...changed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,7 +224,8 @@ window.Module = {
   printErr: (text) => console.warn(text),
 };
 
-// For the tests: the text screen as replay snapshots give it, and when the first screen showed.
+// For the tests: the text screen as replay snapshots give it, and when the first screen showed
+// (milliseconds after the start of loading).
 window.gyrolux = {
   textLines: () => UTF8ToString(window.Module._gyrolux_text_lines()),
   overlayShown: () => window.Module._gyrolux_overlay_shown() !== 0,

@@ -27,7 +27,7 @@ if (!fs.existsSync(path.join(site, 'gyrolux.wasm'))) skip('no browser build in '
 if (!web.chromiumPath()) skip('no chromium (apt-get install chromium)');
 let puppeteer;
 try {
-  puppeteer = require(path.join(webBuild, 'test-tools/node_modules/puppeteer-core'));
+  puppeteer = require(path.resolve(webBuild, 'test-tools/node_modules/puppeteer-core'));
 } catch (e) {
   skip('no puppeteer-core in ' + path.join(webBuild, 'test-tools'));
 }
