@@ -94,16 +94,22 @@ async function pagePoint(page, x, y) {
   }, x, y);
 }
 
+// The keys of the row of on-screen keys, by their replay names.
+const OnScreenKeys = ['Esc', 'F1', 'Enter', 'Left', 'Up', 'Down', 'Right', 'PgUp', 'PgDn'];
+
 // Plays one line of a replay script on the page, as keys, pointer moves and clicks; `snap` and
-// `idle` lines are the caller's (returned as { snap: NAME } or null).
-async function play(page, line) {
+// `idle` lines are the caller's (returned as { snap: NAME } or null). With onScreenKeys, the keys
+// that the row of on-screen keys has are pressed there, with the pointer.
+async function play(page, line, { onScreenKeys = false } = {}) {
   const words = line.trim().split(/\s+/);
   const verb = words[0];
   if (verb === '' || verb.startsWith('#') || verb === 'idle') return null;
   if (verb === 'snap') return { snap: words[1] };
   if (verb === 'key') {
     const name = words[1];
-    if (name in KeyNames) await page.keyboard.press(KeyNames[name]);
+    if (onScreenKeys && OnScreenKeys.includes(name)) {
+      await page.click('#keys button[data-key="' + KeyNames[name] + '"]');
+    } else if (name in KeyNames) await page.keyboard.press(KeyNames[name]);
     else if ([...name].length === 1) await page.keyboard.type(name);
     else throw new Error('key not played on the page: ' + line);
   } else if (verb === 'type') {

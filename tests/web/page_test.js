@@ -4,7 +4,7 @@
 'use strict';
 
 const assert = require('assert/strict');
-const { execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -52,21 +52,23 @@ function folder(name) {
 }
 
 // Runs the native program on the script in a folder of its own that holds the example profile
-// and the given files; returns the folder (snapshots in snaps/).
+// and the given files; returns the folder (snapshots in snaps/). The script ends with Quit, or
+// (status 3) while the program waits for more.
 function runNative(script, files = {}) {
   const dir = folder('native');
   fs.writeFileSync(path.join(dir, 'VASE.PRF'), example);
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
-  execFileSync(native, ['--replay', 'script.txt', '--snapshots', 'snaps'], { cwd: dir, stdio: 'pipe' });
+  const run = spawnSync(native, ['--replay', 'script.txt', '--snapshots', 'snaps'], { cwd: dir });
+  assert.ok(run.status === 0 || run.status === 3, 'native replay: ' + run.status + ' ' + run.stderr);
   return dir;
 }
 
 // Plays the script on a page and checks every snap against the native one: the text screen,
 // and the canvas's pixels where `pixels` names the snap.
-async function playAndCompare(page, script, nativeDir, pixels) {
+async function playAndCompare(page, script, nativeDir, pixels, options = {}) {
   for (const line of script.split('\n')) {
-    const step = await web.play(page, line);
+    const step = await web.play(page, line, options);
     if (!step) continue;
     const base = path.join(nativeDir, 'snaps', step.snap);
     if (fs.existsSync(base + '.txt')) {
@@ -145,7 +147,7 @@ key Space
 key Esc
 `;
 
-test('a profile from the file picker is read, kept over a reload and cleared', async () => {
+test('a profile from the file picker is read, kept over a reload and cleared; a drop lands too', async () => {
   const nativeDir = runNative(PickedScript + 'key q\n', { 'PICKED.PRF': PickedProfile });
   const downloads = folder('downloads');
   const page = await web.openPage(browser, served.url, downloads);
@@ -185,6 +187,16 @@ test('a profile from the file picker is read, kept over a reload and cleared', a
   await web.waitForFirstScreen(page);
   const afterReload = await page.evaluate(() => FS.readdir('.').filter((n) => n[0] !== '.'));
   assert.deepEqual(afterReload, ['VASE.PRF'], 'the cleared folder stays cleared');
+
+  // A file dropped on the page lands in the working folder too.
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], 'DROPPED.PRF'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, PickedProfile);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('DROPPED.PRF'));
+  const dropped = await page.evaluate(() => new TextDecoder().decode(FS.readFile('DROPPED.PRF')));
+  assert.equal(dropped, PickedProfile);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -222,6 +234,44 @@ test('a profile drawn with the page pointer is saved and downloaded', async () =
   await playAndCompare(page, DrawScript, nativeDir, []);
   const drawn = await web.downloaded(downloads, 'DRAWN.PRF');
   assert.equal(drawn.toString(), fs.readFileSync(path.join(nativeDir, 'DRAWN.PRF'), 'utf8'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The idle line lets the replayed editor poll the pointer before F1, as it has on the page, where
+// the program is idle after every event.
+const OnScreenScript = `key Enter
+key F1
+snap help
+key Esc
+key Right
+key Right
+key Down
+key Down
+key Up
+snap moved
+key Left
+snap left
+key Esc
+key p
+key d
+idle 5
+key F1
+snap mousehelp
+key PgDn
+snap page2
+key PgUp
+snap page1
+key Esc
+key Esc
+snap editor
+`;
+
+test('the on-screen keys are the keyboard\'s keys', async () => {
+  const nativeDir = runNative(OnScreenScript);
+  const page = await web.openPage(browser, served.url, folder('downloads'));
+  await playAndCompare(page, OnScreenScript, nativeDir, ['help', 'moved', 'left', 'mousehelp', 'page2', 'page1'],
+    { onScreenKeys: true });
   assert.deepEqual(page.errors, []);
   await page.close();
 });
