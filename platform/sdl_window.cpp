@@ -15,16 +15,6 @@ namespace {
 constexpr Uint32 CursorBlinkMs = 250;
 // At most one picture a display frame.
 constexpr Uint32 FrameMs = 16;
-// The PC's underline cursor covers these two glyph rows of the 8 x 16 cell.
-constexpr int CursorFirstRow = 13, CursorLastRow = 14;
-
-// The mouse pointer: '#' outline (black), 'o' inside (white), hot spot at the top left.
-constexpr int PointerWidth = 11, PointerHeight = 17;
-const char* const Pointer[PointerHeight] = {
-    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ", "#oooo#     ",
-    "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ", "#ooooo#####", "#oo#oo#    ",
-    "#o# #oo#   ", "##  #oo#   ", "#    #oo#  ", "     #oo#  ", "      ##   ",
-};
 
 struct Device {
   SDL_Window* window = nullptr;
@@ -53,30 +43,10 @@ bool CursorBlinkOn() { return (SDL_GetTicks() / CursorBlinkMs) % 2 == 0; }
 // Builds the picture: the screen, then the cursor (text) or the pointer (graphics) on top.
 void BuildFrame(int* height) {
   snapshot::Image image = snapshot::RenderScreen();
+  snapshot::DrawOverlay(&image, CursorBlinkOn());
   *height = image.height;
   device.frame.resize(image.pixels.size());
   for (size_t i = 0; i < image.pixels.size(); ++i) device.frame[i] = Argb(image.pixels[i]);
-  if (!machine::GraphicsMode) {
-    int col = machine::CursorX - 1, row = machine::CursorY - 1;
-    if (CursorBlinkOn() && col >= 0 && col < machine::TextColumns && row >= 0 &&
-        row < machine::TextRows) {
-      uint32_t colour = Argb(machine::Text[row][col].attr & 0x0F);
-      for (int gy = CursorFirstRow; gy <= CursorLastRow; ++gy) {
-        for (int gx = 0; gx < 8; ++gx) {
-          device.frame[static_cast<size_t>(row * 16 + gy) * image.width + col * 8 + gx] = colour;
-        }
-      }
-    }
-  } else if (machine::MousePointerShown()) {
-    for (int py = 0; py < PointerHeight; ++py) {
-      for (int px = 0; px < PointerWidth; ++px) {
-        char c = Pointer[py][px];
-        int x = machine::MouseX() + px, y = machine::MouseY() + py;
-        if (c == ' ' || x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-        device.frame[static_cast<size_t>(y) * image.width + x] = Argb(c == '#' ? 0 : 15);
-      }
-    }
-  }
 }
 
 // Draws the picture into the renderer's back buffer, stretched into a centred 4:3 rectangle.
