@@ -62,15 +62,18 @@ function nextEvent(timeoutMs) {
 }
 
 function keyDown(e) {
-  if (e.target instanceof HTMLInputElement || e.altKey || e.metaKey) return;
+  // AltGr types characters (and reports Ctrl and Alt with them on some systems); other Alt and
+  // Meta combinations are the browser's and the system's.
+  const altGraph = e.getModifierState('AltGraph');
+  if (e.target instanceof HTMLInputElement || e.metaKey || (e.altKey && !altGraph)) return;
   let kind = 0, code = 0;
   if (e.key in KeyCodes) {
     kind = Kind.KeyCode;
     code = e.key === 'Tab' && e.shiftKey ? ShiftTab : KeyCodes[e.key];
-  } else if (e.ctrlKey && /^[a-z]$/i.test(e.key)) {
+  } else if (e.ctrlKey && !altGraph && /^[a-z]$/i.test(e.key)) {
     kind = Kind.CtrlLetter;
     code = e.key.toLowerCase().charCodeAt(0);
-  } else if (!e.ctrlKey && [...e.key].length === 1) {
+  } else if ((!e.ctrlKey || altGraph) && [...e.key].length === 1) {
     kind = Kind.Character;
     code = e.key.codePointAt(0);
   }
@@ -154,8 +157,12 @@ function offerDownload(name, bytes) {
 
 function fileSaved(path) {
   const name = baseName(path);
-  offerDownload(name, FS.readFile(path));
-  say(name + ' saved in the working folder and offered as a download.');
+  try {
+    offerDownload(name, FS.readFile(path));
+    say(name + ' saved in the working folder and offered as a download.');
+  } catch (error) {
+    say(name + ' is saved in the working folder, but it could not be offered as a download.');
+  }
   persist();
 }
 
