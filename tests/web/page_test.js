@@ -82,6 +82,9 @@ async function playAndCompare(page, script, nativeDir, pixels, options = {}) {
   }
 }
 
+// DAT-Export's formats by number, and the file each is written to.
+const Exports = [[1, 'VASE.POV'], [2, 'VASE.INC'], [3, 'VASE.OBJ'], [4, 'VASE.STL']];
+
 const SceneScript = `key Space
 snap menu
 key p
@@ -101,19 +104,21 @@ type VASE.DAT
 key Enter
 snap report
 key Space
-key Esc
+${Exports.map(([format, name]) => `key e\ntype ${format}\nkey Enter\ntype ${name}\nkey Enter\nkey Space\n`).join('')}key Esc
 key q
 `;
 
-test('the menus, a wireframe and a scene file are what the native replay gives', async () => {
+test('the menus, a wireframe, the scene file and every export are what the native replay gives', async () => {
   const nativeDir = runNative(SceneScript);
   const downloads = folder('downloads');
   const page = await web.openPage(browser, served.url, downloads);
   await playAndCompare(page, SceneScript, nativeDir, ['menu', 'wireframe', 'report']);
   assert.ok(await page.evaluate(() => window.gyrolux.ended()), 'Quit ends the program');
-  const scene = await web.downloaded(downloads, 'VASE.DAT');
-  assert.ok(scene.equals(fs.readFileSync(path.join(nativeDir, 'VASE.DAT'))),
-    'the downloaded scene file is byte for byte the native one');
+  for (const name of ['VASE.DAT', ...Exports.map(([, name]) => name)]) {
+    const file = await web.downloaded(downloads, name);
+    assert.ok(file.equals(fs.readFileSync(path.join(nativeDir, name))),
+      'the downloaded ' + name + ' is byte for byte the native one');
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
