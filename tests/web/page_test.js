@@ -225,11 +225,15 @@ key Space
 key s
 type DRAWN.PRF
 key Enter
+key r
+type DRAWN.PRF
+key Enter
+snap readback
 key Esc
 key q
 `;
 
-test('a profile drawn with the page pointer is saved and downloaded', async () => {
+test('a profile drawn with the page pointer is saved, downloaded and read back', async () => {
   // The replay device needs a few idle requests after each move for the editor to catch up;
   // the page waits for the program to be idle after every event anyway.
   const nativeScript = DrawScript.replace(/^(move .*|click .*)$/gm, '$1\nidle 5');
