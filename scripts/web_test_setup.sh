@@ -24,6 +24,7 @@ if [ ! -d build-web/test-tools/node_modules/puppeteer-core ]; then
   command -v npm >/dev/null || scripts/deps.sh npm >/dev/null 2>&1 ||
       skip "npm cannot be installed, so puppeteer-core cannot either"
   # The browser is Debian's chromium: puppeteer-core downloads none.
-  npm install --prefix build-web/test-tools --no-audit --no-fund --loglevel=error \
+  npm install --prefix build-web/test-tools --cache build-web/test-tools/npm-cache --no-audit \
+      --no-fund --loglevel=error \
       puppeteer-core@26 >/dev/null 2>&1 || skip "puppeteer-core cannot be installed from npm"
 fi
