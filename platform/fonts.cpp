@@ -1,6 +1,7 @@
 // Code page 437 glyphs from the Debian console fonts. The fonts are PSF files (version 1 or 2,
-// gzip-compressed) whose Unicode table says which characters each glyph shows; a code page 437
-// byte is turned into Unicode with iconv and its glyph found through that table.
+// gzip-compressed as Debian ships them, or uncompressed as the browser build preloads them)
+// whose Unicode table says which characters each glyph shows; a code page 437 byte is turned
+// into Unicode with iconv and its glyph found through that table.
 //
 // No single console font covers all of code page 437, so each size searches a short list of
 // fonts in the same VGA style. An 8 x 8 glyph that no 8 x 8 font has is made from the 8 x 16 one
@@ -9,7 +10,9 @@
 #include "platform/fonts.h"
 
 #include <iconv.h>
+#if GYROLUX_GZIP_FONTS
 #include <zlib.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -33,6 +36,20 @@ struct PsfFont {
   std::unordered_map<char32_t, int> glyphOf;
 };
 
+// Reads a whole uncompressed file; false (with no message) when it cannot be opened.
+bool ReadPlain(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  uint8_t chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) error = "cannot read " + path;
+  return ok;
+}
+
+#if GYROLUX_GZIP_FONTS
 bool ReadGzip(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
   gzFile f = gzopen(path.c_str(), "rb");
   if (f == nullptr) {
@@ -46,6 +63,25 @@ bool ReadGzip(const std::string& path, std::vector<uint8_t>& out, std::string& e
   gzclose(f);
   if (!ok) error = "cannot read " + path;
   return ok;
+}
+#endif
+
+// Reads the font NAME from the font folder: NAME.psf uncompressed if it is there, else the
+// gzip-compressed NAME.psf.gz (in builds with zlib). *path says which file was read.
+bool ReadFont(const std::string& name, std::vector<uint8_t>& out, std::string& path,
+              std::string& error) {
+  std::string base = std::string(GYROLUX_CONSOLE_FONTS) + "/" + name;
+  path = base + ".psf";
+  error.clear();
+  if (ReadPlain(path, out, error)) return true;
+  if (!error.empty()) return false;
+#if GYROLUX_GZIP_FONTS
+  path = base + ".psf.gz";
+  return ReadGzip(path, out, error);
+#else
+  error = "cannot open " + path;
+  return false;
+#endif
 }
 
 uint32_t Le32(const uint8_t* p) {
@@ -135,9 +171,9 @@ bool ParsePsf(const std::vector<uint8_t>& data, PsfFont& font, std::string& erro
 }
 
 bool LoadFont(const char* name, int height, PsfFont& font, std::string& error) {
-  std::string path = std::string(GYROLUX_CONSOLE_FONTS) + "/" + name;
+  std::string path;
   std::vector<uint8_t> data;
-  if (!ReadGzip(path, data, error)) return false;
+  if (!ReadFont(name, data, path, error)) return false;
   if (!ParsePsf(data, font, error)) {
     error = path + ": " + error;
     return false;
@@ -159,9 +195,11 @@ struct GlyphTables {
 };
 
 bool BuildUnicode(std::array<char32_t, 256>& unicode, std::string& error) {
+  // glibc knows the code page as IBM437; musl (the browser build's C library) only as CP437.
   iconv_t cd = iconv_open("UTF-32LE", "IBM437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-32LE", "CP437");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    error = "iconv does not know code page 437 (IBM437)";
+    error = "iconv does not know code page 437 (IBM437 or CP437)";
     return false;
   }
   for (int b = 0; b < 256; ++b) {
@@ -199,8 +237,8 @@ bool FindGlyph(const std::vector<PsfFont>& fonts, char32_t c, uint8_t* out, int 
 // Fonts in the order they are searched. Most console fonts stand in the single-line glyph for
 // the double-line box pieces; the "Full" VGA fonts draw them double, so they come first, and
 // Uni2 adds the few letters they lack (å, ì, Å, ò).
-constexpr const char* Fonts16[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz"};
-constexpr const char* Fonts8[] = {"FullGreek-VGA8.psf.gz", "Uni2-VGA8.psf.gz"};
+constexpr const char* Fonts16[] = {"FullGreek-VGA16", "Uni2-VGA16"};
+constexpr const char* Fonts8[] = {"FullGreek-VGA8", "Uni2-VGA8"};
 
 GlyphTables* Build() {
   auto* t = new GlyphTables;

@@ -19,6 +19,7 @@ namespace {
 Adapter currentAdapter = Adapter::Vga;
 InputRequestHandler inputHandler = nullptr;
 ShutdownHandler shutdownHandler = nullptr;
+FileSavedHandler fileSavedHandler = nullptr;
 bool shutdownRunning = false;
 
 // The console starts from its power-on state even before the first Reset.
@@ -49,6 +50,8 @@ void RequestInput() {
 
 void SetShutdownHandler(ShutdownHandler handler) { shutdownHandler = handler; }
 
+void SetFileSavedHandler(FileSavedHandler handler) { fileSavedHandler = handler; }
+
 void Reset() {
   internal::ResetConsole();
   internal::ResetKeyboard();
@@ -66,6 +69,10 @@ void RunShutdownHandler(int status) {
   if (shutdownHandler == nullptr || shutdownRunning) return;
   shutdownRunning = true;
   shutdownHandler(status);
+}
+
+void ReportFileSaved(const char* path) {
+  if (fileSavedHandler != nullptr) fileSavedHandler(path);
 }
 
 void Touch() { ++ScreenVersion; }

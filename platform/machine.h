@@ -81,6 +81,11 @@ void SetShutdownHandler(ShutdownHandler handler);
 using SaveWriteHook = void (*)(std::size_t bytesWritten);
 void SetSaveWriteHook(SaveWriteHook hook);
 
+// Called when a file the program saved is complete (SaveCommit succeeded), with its path, so a
+// device can hand it on: the web page offers it as a download.
+using FileSavedHandler = void (*)(const char* path);
+void SetFileSavedHandler(FileSavedHandler handler);
+
 // Puts the whole machine back to its power-on state (tests): screens, queues, mouse, heap hook;
 // a mouse is present again and initgraph works again.
 void Reset();

@@ -24,6 +24,9 @@ void HideMousePointer();
 // Runs the installed shutdown handler once, if there is one.
 void RunShutdownHandler(int status);
 
+// Runs the installed file-saved handler, if there is one.
+void ReportFileSaved(const char* path);
+
 // Marks the display as changed.
 void Touch();
 

@@ -294,6 +294,7 @@ bool SaveCommit(SaveFile* file) {
   }
   // The one place where a save has succeeded.
   if (!file->direct) SyncDirectory(file->folder);
+  machine::internal::ReportFileSaved(file->target.c_str());
   delete file;
   return true;
 }

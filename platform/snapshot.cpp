@@ -1,14 +1,9 @@
+// Pictures of the machine's screen: the text screen with the 8 x 16 glyphs, the graphics screen
+// pixel for pixel, and the text screen as text. Every device uses these; the files of the replay
+// device are in snapshot_files.cpp.
 #include "platform/snapshot.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
 #include "platform/fonts.h"
 #include "platform/machine.h"
@@ -27,44 +22,16 @@ namespace {
 
 constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
+// The PC's underline cursor covers these two glyph rows of the 8 x 16 cell.
+constexpr int CursorFirstRow = 13, CursorLastRow = 14;
 
-std::string Reason() { return std::strerror(errno); }
-
-// Writes bytes to path through a temporary file in the same folder, renamed over the target
-// only once every byte is written and the file is closed.
-bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    *error = "cannot write " + path + ": " + Reason();
-    return false;
-  }
-  // mkstemp creates the file for the owner only; a snapshot is an ordinary file.
-  fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = "cannot write " + path + ": " + Reason();
-      close(fd);
-      unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) {
-    *error = "cannot write " + path + ": " + Reason();
-    unlink(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + Reason();
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
+// The mouse pointer: '#' outline (black), 'o' inside (white), hot spot at the top left.
+constexpr int PointerWidth = 11, PointerHeight = 17;
+const char* const Pointer[PointerHeight] = {
+    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ", "#oooo#     ",
+    "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ", "#ooooo#####", "#oo#oo#    ",
+    "#o# #oo#   ", "##  #oo#   ", "#    #oo#  ", "     #oo#  ", "      ##   ",
+};
 
 }  // namespace
 
@@ -101,6 +68,37 @@ Image RenderScreen() {
   return image;
 }
 
+Rect DrawOverlay(Image* image, bool cursorOn) {
+  if (!machine::GraphicsMode) {
+    int col = machine::CursorX - 1, row = machine::CursorY - 1;
+    if (!cursorOn || col < 0 || col >= machine::TextColumns || row < 0 ||
+        row >= machine::TextRows) {
+      return Rect{};
+    }
+    uint8_t colour = machine::Text[row][col].attr & 0x0F;
+    for (int gy = CursorFirstRow; gy <= CursorLastRow; ++gy) {
+      for (int gx = 0; gx < CellWidth; ++gx) {
+        image->pixels[static_cast<size_t>(row * CellHeight + gy) * image->width + col * CellWidth +
+                      gx] = colour;
+      }
+    }
+    return Rect{col * CellWidth, row * CellHeight + CursorFirstRow, CellWidth,
+                CursorLastRow - CursorFirstRow + 1};
+  }
+  if (!machine::MousePointerShown()) return Rect{};
+  // The part of the pointer on the screen.
+  int left = std::max(machine::MouseX(), 0), top = std::max(machine::MouseY(), 0);
+  int right = std::min(machine::MouseX() + PointerWidth, image->width);
+  int bottom = std::min(machine::MouseY() + PointerHeight, image->height);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      char c = Pointer[y - machine::MouseY()][x - machine::MouseX()];
+      if (c != ' ') image->pixels[static_cast<size_t>(y) * image->width + x] = c == '#' ? 0 : 15;
+    }
+  }
+  return Rect{left, top, right - left, bottom - top};
+}
+
 std::string TextLines() {
   std::string out;
   for (int row = 0; row < machine::TextRows; ++row) {
@@ -127,78 +125,6 @@ std::string AttrLines() {
     out += '\n';
   }
   return out;
-}
-
-std::string EncodePng(const Image& image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB_COLORMAP;
-  png.colormap_entries = 16;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width,
-                                 Palette)) {
-    png_image_free(&png);
-    return "";
-  }
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width,
-                                 Palette)) {
-    png_image_free(&png);
-    return "";
-  }
-  bytes.resize(size);
-  return bytes;
-}
-
-bool PrepareFolder(const std::string& folder, std::string* error) {
-  if (folder.empty()) {
-    *error = "the snapshot folder name is empty";
-    return false;
-  }
-  // Create each missing level, as mkdir -p does.
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at != folder.size() && folder[at] != '/') continue;
-    std::string part = folder.substr(0, at);
-    if (mkdir(part.c_str(), 0777) == 0 || errno == EEXIST) continue;
-    *error = "cannot create the snapshot folder " + folder + ": " + Reason();
-    return false;
-  }
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0) {
-    *error = "cannot create the snapshot folder " + folder + ": " + Reason();
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    *error = "cannot create the snapshot folder " + folder + ": a file of that name is in the way";
-    return false;
-  }
-  std::string probe = folder + "/.gyrolux-probe-XXXXXX";
-  int fd = mkstemp(probe.data());
-  if (fd < 0) {
-    *error = "cannot write into the snapshot folder " + folder + ": " + Reason();
-    return false;
-  }
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
-
-bool Write(const std::string& folder, const std::string& name, std::string* error) {
-  std::string base = folder + "/" + name;
-  // The text files first, so that a complete PNG means a complete snapshot.
-  if (!machine::GraphicsMode) {
-    if (!WriteWhole(base + ".txt", TextLines(), error)) return false;
-    if (!WriteWhole(base + ".attr", AttrLines(), error)) return false;
-  }
-  std::string png = EncodePng(RenderScreen());
-  if (png.empty()) {
-    *error = "cannot encode " + base + ".png";
-    return false;
-  }
-  return WriteWhole(base + ".png", png, error);
 }
 
 }  // namespace snapshot

@@ -22,6 +22,17 @@ struct Image {
 // one pixel per screen pixel. Neither the text cursor nor the mouse pointer is drawn.
 Image RenderScreen();
 
+// A rectangle of a picture; empty when width or height is 0.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// Draws over a picture of RenderScreen what a live screen shows on top: in text mode the
+// underline cursor when cursorOn (the blink's "on" half), in graphics mode the mouse pointer
+// while the driver shows it. Returns the rectangle it drew in (empty when it drew nothing).
+Rect DrawOverlay(Image* image, bool cursorOn);
+
 // The text screen as 25 lines of 80 characters in UTF-8, each line ended by '\n'.
 std::string TextLines();
 // The attributes of the text screen as 25 lines of 80 two-digit lowercase hex numbers.

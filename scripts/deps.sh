@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing GYROLUX need.
 # As root it installs what is missing; otherwise it prints the apt-get line that would.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|web|web-test|npm
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+case "${1:-run}" in
+  # The browser build: emscripten's compiler (its JavaScript tools need acorn) and the fonts it
+  # preloads; its tests drive the page in Debian's Chromium with puppeteer-core from npm.
+  web) packages=(cmake make emscripten node-acorn console-setup-linux libtinygltf-dev
+                 nlohmann-json3-dev) ;;
+  web-test) packages=(cmake make emscripten node-acorn console-setup-linux libtinygltf-dev
+                      nlohmann-json3-dev chromium) ;;
+  npm) packages=(npm) ;;
+esac
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xdotool imagemagick povray
              assimp-utils admesh)

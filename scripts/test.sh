@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+scripts/web_test_setup.sh
 jobs="$(nproc)"
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DGYROLUX_SANITIZE=ON -DGYROLUX_BENCHMARKS=ON >/dev/null

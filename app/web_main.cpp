@@ -1,0 +1,22 @@
+// The program entry of the browser build: the page is the device and there is no command line;
+// then the program runs as everywhere: StartUp, CommandLoop until Quit, FreeModelArrays.
+#include "app/command_loop.h"
+#include "app/startup.h"
+#include "model/model.h"
+#include "platform/platform.h"
+#include "platform/web_device.h"
+
+namespace {
+
+// A profile or a solid would be lost by leaving the page.
+bool HasWork() { return ProfileDefined == 1 || RevolveDone == 1 || HelicalDone == 1; }
+
+}  // namespace
+
+int main() {
+  webdevice::Open(HasWork);
+  StartUp();
+  CommandLoop();
+  FreeModelArrays();
+  EndProgram(0);
+}

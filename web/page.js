@@ -1,0 +1,281 @@
+// The page's side of GYROLUX's web device (platform/web_device.cpp): the canvas, the queue of
+// keyboard and pointer events the program takes at its next input request, the working folder
+// (kept in the browser's IndexedDB across reloads) and the files going in and out.
+(() => {
+'use strict';
+
+// The program's current folder: saved files land here, Profile-Read finds files here by name.
+const WorkFolder = '/home/gyrolux';
+// Where the page's file system holds the help file and the example profile.
+const DataFolder = '/usr/share/gyrolux';
+const ExampleProfile = 'VASE.PRF';
+
+const canvas = document.getElementById('pc');
+// Opaque: the browser need not blend the screen with the page behind it.
+const context = canvas.getContext('2d', { alpha: false });
+const statusLine = document.getElementById('status');
+
+// PC key codes of the special keys, as the window device gives them (scan code high, character
+// low). Typed characters go to the program as Unicode and are mapped there.
+const KeyCodes = {
+  Enter: 0x1C0D, Escape: 0x011B, Backspace: 0x0E08, Tab: 0x0F09, Delete: 0x5300,
+  Insert: 0x5200, ArrowUp: 0x4800, ArrowDown: 0x5000, ArrowLeft: 0x4B00, ArrowRight: 0x4D00,
+  Home: 0x4700, End: 0x4F00, PageUp: 0x4900, PageDown: 0x5100,
+};
+for (let n = 1; n <= 10; ++n) KeyCodes['F' + n] = 0x3B00 + ((n - 1) << 8);
+const ShiftTab = 0x0F00;
+
+// The kinds of event, as web_device.cpp numbers them.
+const Kind = { KeyCode: 1, Character: 2, CtrlLetter: 3, PointerMove: 4, Button: 5 };
+
+let ended = false;
+let firstScreenMs = null;
+
+function say(text) { statusLine.textContent = text; }
+
+// ---------------------------------------------------------------------------------------------
+// The event queue and the program's wait for it.
+// ---------------------------------------------------------------------------------------------
+
+const events = [];
+let wake = null;
+
+function queue(kind, a, b) {
+  if (ended) return;
+  events.push([kind, a, b || 0]);
+  if (wake) wake();
+}
+
+// A promise that resolves at the next queued event, or after timeoutMs when that is >= 0. The
+// program shows its screen before it waits: the first wait is the first screen's time.
+function nextEvent(timeoutMs) {
+  if (firstScreenMs === null) firstScreenMs = performance.now();
+  return new Promise((resolve) => {
+    let timer = null;
+    wake = () => {
+      wake = null;
+      if (timer !== null) clearTimeout(timer);
+      resolve();
+    };
+    if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
+  });
+}
+
+function keyDown(e) {
+  // AltGr types characters (and reports Ctrl and Alt with them on some systems); other Alt and
+  // Meta combinations are the browser's and the system's.
+  const altGraph = e.getModifierState('AltGraph');
+  if (e.target instanceof HTMLInputElement || e.metaKey || (e.altKey && !altGraph)) return;
+  let kind = 0, code = 0;
+  if (e.key in KeyCodes) {
+    kind = Kind.KeyCode;
+    code = e.key === 'Tab' && e.shiftKey ? ShiftTab : KeyCodes[e.key];
+  } else if (e.ctrlKey && !altGraph && /^[a-z]$/i.test(e.key)) {
+    kind = Kind.CtrlLetter;
+    code = e.key.toLowerCase().charCodeAt(0);
+  } else if ((!e.ctrlKey || altGraph) && [...e.key].length === 1) {
+    kind = Kind.Character;
+    code = e.key.codePointAt(0);
+  }
+  if (kind === 0) return;
+  // F1 (browser help), Tab (focus), Backspace, the arrows and Space (scrolling) and the rest
+  // belong to the program while it runs.
+  e.preventDefault();
+  queue(kind, code);
+}
+
+// The pixel of the PC screen under a pointer event, kept on the screen.
+function screenPixel(e) {
+  const r = canvas.getBoundingClientRect();
+  const x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
+  const y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
+  return [Math.min(Math.max(x, 0), canvas.width - 1), Math.min(Math.max(y, 0), canvas.height - 1)];
+}
+
+function pointer(e) {
+  const [x, y] = screenPixel(e);
+  queue(Kind.PointerMove, x, y);
+  if (e.type === 'pointermove') return;
+  const button = e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
+  if (button < 0) return;
+  e.preventDefault();
+  if (e.type === 'pointerdown') canvas.setPointerCapture(e.pointerId);
+  queue(Kind.Button, button, e.type === 'pointerdown' ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The canvas: the PC screen at its own resolution, scaled by whole device pixels where it fits.
+// ---------------------------------------------------------------------------------------------
+
+function layout() {
+  const box = document.getElementById('screen');
+  const dpr = window.devicePixelRatio || 1;
+  let scale = Math.min(box.clientWidth * dpr / 640, box.clientHeight * dpr / 480);
+  if (scale >= 1) scale = Math.floor(scale);
+  canvas.style.width = (canvas.width * scale / dpr) + 'px';
+  canvas.style.height = (canvas.height * scale / dpr) + 'px';
+}
+
+// Puts the PC screen's picture on the canvas; only the rectangle changed = [x, y, w, h] is new.
+function show(rgba, width, height, changed, graphics) {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+    layout();
+  }
+  canvas.classList.toggle('graphics', graphics !== 0);
+  const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+  context.putImageData(new ImageData(pixels, width, height), 0, 0, ...changed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The working folder and the files going in and out.
+// ---------------------------------------------------------------------------------------------
+
+// Writes the working folder to IndexedDB, one write after another.
+let saving = Promise.resolve();
+function persist() {
+  saving = saving.then(() => new Promise((done) => FS.syncfs(false, (error) => {
+    if (error) console.warn('gyrolux: the working folder could not be kept:', error);
+    done();
+  })));
+  return saving;
+}
+
+function baseName(path) { return path.substring(path.lastIndexOf('/') + 1); }
+
+function offerDownload(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function fileSaved(path) {
+  const name = baseName(path);
+  try {
+    offerDownload(name, FS.readFile(path));
+    say(name + ' saved in the working folder and offered as a download.');
+  } catch (error) {
+    say(name + ' is saved in the working folder, but it could not be offered as a download.');
+  }
+  persist();
+}
+
+// Puts files from the picker or a drop into the program's current folder.
+async function receive(files) {
+  const names = [];
+  for (const file of files) {
+    const name = baseName(file.name);
+    if (name === '' || name === '.' || name === '..') continue;
+    FS.writeFile(FS.cwd() + '/' + name, new Uint8Array(await file.arrayBuffer()));
+    names.push(name);
+  }
+  if (names.length === 0) return;
+  await persist();
+  say(names.join(', ') + (names.length > 1 ? ' are' : ' is') +
+      ' in the working folder: Profile-Read reads it by that name.');
+}
+
+function placeExample() {
+  const target = WorkFolder + '/' + ExampleProfile;
+  if (!FS.analyzePath(target).exists) {
+    FS.writeFile(target, FS.readFile(DataFolder + '/' + ExampleProfile));
+  }
+}
+
+async function clearFolder() {
+  if (!confirm('Remove every file in the working folder? The example profile comes back.')) return;
+  for (const name of FS.readdir(WorkFolder)) {
+    const path = WorkFolder + '/' + name;
+    if (FS.isFile(FS.stat(path).mode)) FS.unlink(path);
+  }
+  placeExample();
+  await persist();
+  say('The working folder is cleared.');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program.
+// ---------------------------------------------------------------------------------------------
+
+window.Module = {
+  page: {
+    takeEvent: () => events.shift(),
+    nextEvent,
+    show,
+    fileSaved,
+    ended: (status) => {
+      ended = true;
+      say('GYROLUX has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
+          '. Reload the page to start it again.');
+    },
+  },
+  preRun: [() => {
+    FS.mkdirTree(WorkFolder);
+    FS.mount(IDBFS, {}, WorkFolder);
+    FS.chdir(WorkFolder);
+    addRunDependency('working-folder');
+    FS.syncfs(true, (error) => {
+      if (error) console.warn('gyrolux: the kept working folder could not be read:', error);
+      removeRunDependency('working-folder');
+    });
+  }],
+  // Every file of the page's file system is there now, the working folder's too.
+  onRuntimeInitialized: placeExample,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
+
+// For the tests: the text screen as replay snapshots give it, and when the first screen showed
+// (milliseconds after the start of loading).
+window.gyrolux = {
+  textLines: () => UTF8ToString(window.Module._gyrolux_text_lines()),
+  overlayShown: () => window.Module._gyrolux_overlay_shown() !== 0,
+  firstScreenMs: () => firstScreenMs,
+  // The program has taken every event and waits for the next one.
+  idle: () => wake !== null && events.length === 0,
+  ended: () => ended,
+};
+
+window.addEventListener('keydown', keyDown);
+for (const type of ['pointerdown', 'pointerup', 'pointermove']) canvas.addEventListener(type, pointer);
+canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+for (const button of document.querySelectorAll('#keys button')) {
+  // pointerdown, so that the canvas keeps the keyboard and a touch needs no second tap.
+  button.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    queue(Kind.KeyCode, KeyCodes[button.dataset.key]);
+  });
+}
+document.getElementById('open').addEventListener('change', (e) => {
+  receive(e.target.files).finally(() => { e.target.value = ''; });
+});
+document.getElementById('clear').addEventListener('click', clearFolder);
+document.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('drop');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('drop'));
+document.addEventListener('drop', (e) => {
+  e.preventDefault();
+  document.body.classList.remove('drop');
+  receive(e.dataTransfer.files);
+});
+window.addEventListener('beforeunload', (e) => {
+  if (ended || !window.Module._gyrolux_has_work || window.Module._gyrolux_has_work() === 0) return;
+  e.preventDefault();
+  e.returnValue = '';
+});
+// Quit ends the program with emscripten's ExitStatus, thrown through the page's last event: that
+// is the program's normal end, not an error.
+const isExit = (error) => error && error.name === 'ExitStatus';
+window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
+window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
+window.addEventListener('resize', layout);
+layout();
+})();
