@@ -261,7 +261,7 @@ const FormatEntry* FormatByExtension(const std::string& path) {
 // The number of an option as it was typed, for messages ("--segments 5000").
 std::string Shown(double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.9g", value);
+  std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
 
