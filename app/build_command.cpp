@@ -608,8 +608,8 @@ int BuildClassic(const BuildOptions& o, std::string* line) {
   if (estimate > MaxFacets)
     return Fail(BuildFailed, "the classic format holds at most " + std::to_string(MaxFacets) +
                                  " facets and this spin makes " + std::to_string(estimate) +
-                                 " (profile points - 1) x segments" + (o.helical ? " x revolutions" : "") +
-                                 "; lower --segments" + (o.helical ? " or --revolutions" : "") +
+                                 " ((profile points - 1) x segments" + (o.helical ? " x revolutions" : "") +
+                                 "); lower --segments" + (o.helical ? " or --revolutions" : "") +
                                  ", or write a modern format");
   SpinMessage refusal = {};
   if (o.helical ? HelicalRefusal(&refusal) : RevolveRefusal(&refusal))
