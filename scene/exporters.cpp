@@ -2,6 +2,7 @@
 #include "scene/exporters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -155,9 +156,14 @@ void WriteObj(SaveFile* f, const Mesh& mesh, const Bounds& b) {
   }
 }
 
-// Little-endian bytes, whatever the host's order.
+// Little-endian bytes, whatever the host's order (on a little-endian host, the bytes as they
+// are).
 void PutUint32(unsigned char* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof value);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
 }
 void PutFloat(unsigned char* out, float value) {
   uint32_t bits;
@@ -219,7 +225,7 @@ uint64_t ExportTriangleLimit(ExportFormat format) {
 ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh) {
   if (!AllFinite(mesh)) return ExportResult::NotFinite;
   if (mesh.triangles.size() > ExportTriangleLimit(format)) return ExportResult::TooLarge;
-  const Bounds bounds = BoundsOf(mesh);
+  const Bounds bounds = format == ExportFormat::Stl ? Bounds() : BoundsOf(mesh);
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {
