@@ -27,24 +27,28 @@ uint32_t Bits(float f) {
 
 }  // namespace
 
+void MeshBounds(const Mesh& mesh, double min[3], double max[3]) {
+  for (int k = 0; k < 3; ++k) min[k] = max[k] = 0.0;
+  if (mesh.positions.empty()) return;
+  for (int k = 0; k < 3; ++k) {
+    min[k] = INFINITY;
+    max[k] = -INFINITY;
+  }
+  for (const Vec3f& p : mesh.positions) {
+    const float c[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      min[k] = std::min(min[k], static_cast<double>(c[k]));
+      max[k] = std::max(max[k], static_cast<double>(c[k]));
+    }
+  }
+}
+
 // Edges are gathered per lower welded vertex (counted, then placed, as a counting sort does),
 // so that each vertex's few edges are matched among themselves.
 MeshFacts CheckMesh(const Mesh& mesh) {
   MeshFacts facts;
   facts.triangles = mesh.triangles.size();
-  if (!mesh.positions.empty()) {
-    for (int k = 0; k < 3; ++k) {
-      facts.min[k] = INFINITY;
-      facts.max[k] = -INFINITY;
-    }
-    for (const Vec3f& p : mesh.positions) {
-      const float c[3] = {p.x, p.y, p.z};
-      for (int k = 0; k < 3; ++k) {
-        facts.min[k] = std::min(facts.min[k], static_cast<double>(c[k]));
-        facts.max[k] = std::max(facts.max[k], static_cast<double>(c[k]));
-      }
-    }
-  }
+  MeshBounds(mesh, facts.min, facts.max);
 
   const uint32_t welded = mesh.weldedCount;
   std::vector<uint64_t> first(static_cast<std::size_t>(welded) + 1, 0);

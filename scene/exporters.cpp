@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mesh/mesh_check.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,18 +19,7 @@ struct Bounds {
 
 Bounds BoundsOf(const Mesh& mesh) {
   Bounds b;
-  if (mesh.positions.empty()) return b;
-  for (int k = 0; k < 3; ++k) {
-    b.min[k] = INFINITY;
-    b.max[k] = -INFINITY;
-  }
-  for (const Vec3f& p : mesh.positions) {
-    const float c[3] = {p.x, p.y, p.z};
-    for (int k = 0; k < 3; ++k) {
-      b.min[k] = std::min(b.min[k], static_cast<double>(c[k]));
-      b.max[k] = std::max(b.max[k], static_cast<double>(c[k]));
-    }
-  }
+  MeshBounds(mesh, b.min, b.max);
   return b;
 }
 
