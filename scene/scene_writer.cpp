@@ -12,7 +12,6 @@
 #include "scene/scene_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
+#include "platform/number_text.h"
 #include "platform/platform.h"
 #include "scene/vertex_normals.h"
 #include "tui/line_editor.h"
@@ -48,17 +48,6 @@ bool SceneNumbersFinite() {
   for (int i = 0; i < NumVertices; ++i)
     if (!Finite(Vertices[i]) || !Finite(VertexNormals[i])) return false;
   return std::isfinite(BoundingClearance);
-}
-
-// Appends value as printf's "%f" prints it: std::to_chars in fixed notation with six decimals
-// gives the very same text at a fraction of the cost.
-void AppendFixed6(std::string* text, double value) {
-  const std::size_t start = text->size();
-  text->resize(start + NumberRoom);
-  char* begin = text->data() + start;
-  const std::to_chars_result printed =
-      std::to_chars(begin, begin + NumberRoom, value, std::chars_format::fixed, 6);
-  text->resize(static_cast<std::size_t>(printed.ptr - text->data()));
 }
 
 // The text of the file, built line by line in a block of a megabyte that goes to the save in
