@@ -138,17 +138,25 @@ TEST_F(ExportersTest, ObjNumbersAreTheTextOfPrintfsNineDigits) {
   std::mt19937 random(2024);
   std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
   std::uniform_int_distribution<int> exponent(-40, 37);
-  std::vector<Point3> points = {{0.0f, -0.0f, 1e-45f}, {3.4028235e38f, -1.17549435e-38f, 0.1f},
+  std::vector<Vec3f> points = {{0.0f, -0.0f, 1e-45f}, {3.4028235e38f, -1.17549435e-38f, 0.1f},
                                 {123456789.0f, 1.5e-5f, -100000000.0f}};
   while (points.size() < 3000) {
     float c[3];
     for (float& v : c) v = ((random() & 1) ? -1.0f : 1.0f) * mantissa(random) * std::pow(10.0f, float(exponent(random)));
     points.push_back({c[0], c[1], c[2]});
   }
-  SetSolid(points, {{{0, 1, 2}}});
+  mesh_ = Mesh{};
+  for (const Vec3f& p : points) {
+    mesh_.weldedIndex.push_back(static_cast<uint32_t>(mesh_.positions.size()));
+    mesh_.positions.push_back(p);
+    mesh_.normals.push_back({0, 1, 0});
+    mesh_.uvs.push_back({0, 0});
+  }
+  mesh_.weldedCount = static_cast<uint32_t>(points.size());
+  mesh_.triangles = {{0, 1, 2}};
   std::string expected;
   char line[200];
-  for (const Point3& p : points) {
+  for (const Vec3f& p : points) {
     std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
     expected += line;
   }

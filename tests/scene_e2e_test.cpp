@@ -249,7 +249,8 @@ TEST_F(SceneEndToEnd, DegenerateProfilesGiveFilesTheReaderTakesWhole) {
     int status = -1;
     const std::string out = externaltools::Capture(command, &status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out.substr(0, out.find(" triangles")), std::to_string(c.triangles)) << out;
+    // The report line: "SCENE: N triangles, X ...".
+    EXPECT_EQ(out.rfind(scene + ": " + std::to_string(c.triangles) + " triangles,", 0), 0u) << out;
     const SceneCheck check = CheckAsTheReaderDoes(ReadFile(scene));
     EXPECT_EQ(check.triangles, c.triangles);
     EXPECT_TRUE(check.degenerateLines.empty())
