@@ -54,9 +54,25 @@ const char HelpText[] =
     "                           pov-include  the mesh2 alone, declared as GyroluxSolid, for\n"
     "                                        your own scenes: object { GyroluxSolid ... }\n"
     "                           obj          Wavefront OBJ (v, vn, f a//a b//b c//c)\n"
-    "                           stl          binary STL\n"
-    "                           Without --format the extension of OUTPUT decides: .dat and\n"
-    "                           .inc classic, .pov pov, .obj obj, .stl stl (any letter case).\n"
+    "                           stl          binary STL, Z up, for slicers\n"
+    "                           glb          glTF 2.0 binary, for three.js, Blender, game\n"
+    "                                        engines and web viewers\n"
+    "                           gltf         glTF 2.0 JSON with its buffer inside the file\n"
+    "                           3mf          a 3MF model for slicers, Z up; the surface must\n"
+    "                                        be closed\n"
+    "                           Without --format the extension of OUTPUT decides: .dat\n"
+    "                           classic, .pov pov, .inc pov-include, .obj obj, .stl stl, .glb\n"
+    "                           glb, .gltf gltf, .3mf 3mf (any letter case).\n"
+    "  --up y|z                 the axis that points up in the file (every format but\n"
+    "                           classic): Y as the profile stands, or Z, turned a quarter turn\n"
+    "                           about X after every --scale, --translate and --rotate; the\n"
+    "                           frame stays right-handed. Default z for stl and 3mf, y for\n"
+    "                           the others; the pov scene's camera and lights follow it.\n"
+    "  --color R G B            the surface colour, each 0 to 1 in linear light: glTF's base\n"
+    "                           colour, the pov scene's pigment, 3MF's base material (obj,\n"
+    "                           stl and pov-include have none; default a mid grey 0.5 0.5 0.5)\n"
+    "\n"
+    "Units: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n"
     "\n"
     "Spin (Spin menu and Spin-Settings; the default is Spin-Revolve):\n"
     "  --helical                Spin-Helical instead of Spin-Revolve\n"
@@ -90,7 +106,10 @@ const char HelpText[] =
     "stderr. On success the triangle count and the dimensions go to stdout, as DAT-Generate\n"
     "reports them.\n";
 
-enum class Format { Classic, Pov, PovInclude, Obj, Stl };
+enum class Format { Classic, Pov, PovInclude, Obj, Stl, Glb, Gltf, ThreeMf };
+
+// The names --format takes, for the messages that list them.
+const char FormatNames[] = "classic, pov, pov-include, obj, stl, glb, gltf or 3mf";
 
 // One XForm step of the command line.
 struct TransformStep {
@@ -112,6 +131,10 @@ struct BuildOptions {
   float clearance = 0.0f;
   std::vector<std::string> textures;
   std::vector<TransformStep> steps;
+  bool upGiven = false;
+  UpAxis up = UpAxis::Y;
+  bool colorGiven = false;
+  LinearColor color = DefaultSurfaceColor;
   std::string image;
   bool sizeGiven = false;
   int width = 640, height = 480;
@@ -221,29 +244,44 @@ bool FormatByName(const std::string& name, Format* format) {
   else if (name == "pov-include") *format = Format::PovInclude;
   else if (name == "obj") *format = Format::Obj;
   else if (name == "stl") *format = Format::Stl;
+  else if (name == "glb") *format = Format::Glb;
+  else if (name == "gltf") *format = Format::Gltf;
+  else if (name == "3mf") *format = Format::ThreeMf;
   else return false;
   return true;
 }
 
 bool FormatByExtension(const std::string& path, Format* format) {
   std::string name = Lowered(path);
-  if (EndsWith(name, ".dat") || EndsWith(name, ".inc")) *format = Format::Classic;
+  if (EndsWith(name, ".dat")) *format = Format::Classic;
   else if (EndsWith(name, ".pov")) *format = Format::Pov;
+  else if (EndsWith(name, ".inc")) *format = Format::PovInclude;
   else if (EndsWith(name, ".obj")) *format = Format::Obj;
   else if (EndsWith(name, ".stl")) *format = Format::Stl;
+  else if (EndsWith(name, ".glb")) *format = Format::Glb;
+  else if (EndsWith(name, ".gltf")) *format = Format::Gltf;
+  else if (EndsWith(name, ".3mf")) *format = Format::ThreeMf;
   else return false;
   return true;
 }
 
-const char* FormatLabel(Format format) {
+// The export format of a modern format.
+ExportFormat ExportFormatOf(Format format) {
   switch (format) {
-    case Format::Classic: return "classic scene file";
-    case Format::Pov: return ExportFormatName(ExportFormat::PovScene);
-    case Format::PovInclude: return ExportFormatName(ExportFormat::PovInclude);
-    case Format::Obj: return ExportFormatName(ExportFormat::Obj);
-    case Format::Stl: return ExportFormatName(ExportFormat::Stl);
+    case Format::Classic:
+    case Format::Pov: return ExportFormat::PovScene;
+    case Format::PovInclude: return ExportFormat::PovInclude;
+    case Format::Obj: return ExportFormat::Obj;
+    case Format::Stl: return ExportFormat::Stl;
+    case Format::Glb: return ExportFormat::Glb;
+    case Format::Gltf: return ExportFormat::Gltf;
+    case Format::ThreeMf: return ExportFormat::ThreeMf;
   }
-  return "";
+  return ExportFormat::PovScene;
+}
+
+const char* FormatLabel(Format format) {
+  return format == Format::Classic ? "classic scene file" : ExportFormatName(ExportFormatOf(format));
 }
 
 // Reads the command line into options; returns BuildOk or the status of a usage error (with
@@ -260,7 +298,7 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
     }
     // True when the next count arguments are there to be the option's values.
     auto values = [&](int count) { return i + count < argc; };
-    auto needs = [&](const char* what) {
+    auto needs = [&](const std::string& what) {
       return BadUsage(arg + " needs " + what);
     };
     auto badNumber = [&](const char* text, const char* what) {
@@ -276,11 +314,27 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       o->output = argv[++i];
       if (o->output.empty()) return needs("a file name");
     } else if (arg == "--format") {
-      if (!values(1)) return needs("a format: classic, pov, pov-include, obj or stl");
+      if (!values(1)) return needs(std::string("a format: ") + FormatNames);
       std::string name = argv[++i];
       if (!FormatByName(name, &o->format))
-        return BadUsage("unknown format \"" + name + "\" (classic, pov, pov-include, obj or stl)");
+        return BadUsage("unknown format \"" + name + "\" (" + FormatNames + ")");
       o->formatGiven = true;
+    } else if (arg == "--up") {
+      if (!values(1)) return needs("an axis, y or z");
+      std::string axis = Lowered(argv[++i]);
+      if (axis == "y") o->up = UpAxis::Y;
+      else if (axis == "z") o->up = UpAxis::Z;
+      else return BadUsage("--up: unknown axis \"" + std::string(argv[i]) + "\" (y or z)");
+      o->upGiven = true;
+    } else if (arg == "--color") {
+      if (!values(3)) return needs("three numbers R G B, each 0 to 1");
+      float rgb[3] = {};
+      for (int k = 0; k < 3; ++k)
+        if (!ParseFloat(argv[i + 1 + k], &rgb[k]) || rgb[k] < 0.0f || rgb[k] > 1.0f)
+          return badNumber(argv[i + 1 + k], "a number from 0 to 1");
+      i += 3;
+      o->color = {rgb[0], rgb[1], rgb[2]};
+      o->colorGiven = true;
     } else if (arg == "--helical") {
       o->helical = true;
     } else if (arg == "--segments" || arg == "--revolutions") {
@@ -365,10 +419,12 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
   if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
   if (!o->formatGiven && !FormatByExtension(o->output, &o->format))
-    return BadUsage("cannot tell the format from \"" + o->output +
-                    "\"; use --format classic, pov, pov-include, obj or stl");
+    return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + FormatNames);
   if (o->format != Format::Classic && (!o->textures.empty() || o->clearanceGiven))
     return BadUsage("--texture and --clearance belong to the classic format only");
+  if (o->format == Format::Classic && o->colorGiven)
+    return BadUsage("--color belongs to the modern formats; the classic format takes --texture");
+  if (!o->upGiven) o->up = DefaultUpAxis(ExportFormatOf(o->format));
   if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
   if (!o->image.empty() && o->format != Format::Pov)
     return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");
@@ -568,15 +624,17 @@ int Build(const BuildOptions& o) {
     }
   } else {
     ComputeExtents();
-    ExportFormat format = o.format == Format::Pov          ? ExportFormat::PovScene
-                          : o.format == Format::PovInclude ? ExportFormat::PovInclude
-                          : o.format == Format::Obj        ? ExportFormat::Obj
-                                                           : ExportFormat::Stl;
-    switch (WriteExport(format, o.output.c_str(), &triangles)) {
+    ExportOptions options;
+    options.up = o.up;
+    options.color = o.color;
+    options.colorGiven = o.colorGiven;
+    std::string refusal;
+    switch (WriteExport(ExportFormatOf(o.format), o.output.c_str(), options, &triangles, &refusal)) {
       case ExportResult::Written: break;
       case ExportResult::OpenFailed: return Fail(BuildFailed, CantOpen(o.output));
       case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
       case ExportResult::NotFinite: return Fail(BuildFailed, TooLarge());
+      case ExportResult::Refused: return Fail(BuildFailed, refusal + "; nothing was written");
     }
   }
 

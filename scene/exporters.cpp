@@ -1,11 +1,17 @@
 // The current solid as a POV-Ray 3.7 scene or include, a Wavefront OBJ file or a binary STL.
 #include "scene/exporters.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "platform/platform.h"
+#include "scene/byte_save.h"
+#include "scene/gltf_writer.h"
+#include "scene/threemf_writer.h"
 
 namespace {
 
@@ -245,7 +251,60 @@ void WriteStl(SaveFile* f, const ExportMesh& mesh) {
   }
 }
 
+// ---- The formats of the modern mesh (glTF, 3MF) ----
+
+// The export view of the solid as a modern mesh: one render vertex for each pair of vertex and
+// normal that a corner uses, welded by exact position.
+Mesh MeshFromExportMesh(const ExportMesh& solid) {
+  Mesh mesh;
+  std::map<std::pair<int32_t, int32_t>, uint32_t> renderVertex;
+  std::map<std::tuple<float, float, float>, uint32_t> welded;
+  for (const ExportMesh::Triangle& t : solid.triangles) {
+    std::array<uint32_t, 3> corners;
+    for (int k = 0; k < 3; ++k) {
+      auto found = renderVertex.find({t.v[k], t.n[k]});
+      if (found == renderVertex.end()) {
+        const Point3& p = Vertices[t.v[k]];
+        const Point3& n = solid.normals[t.n[k]];
+        auto spot = welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<uint32_t>(welded.size()));
+        mesh.positions.push_back({p.x, p.y, p.z});
+        mesh.normals.push_back({n.x, n.y, n.z});
+        mesh.uvs.push_back({0.0f, 0.0f});
+        mesh.weldedIndex.push_back(spot.first->second);
+        found = renderVertex.emplace(std::make_pair(t.v[k], t.n[k]),
+                                     static_cast<uint32_t>(mesh.positions.size() - 1)).first;
+      }
+      corners[k] = found->second;
+    }
+    mesh.triangles.push_back(corners);
+  }
+  mesh.weldedCount = static_cast<uint32_t>(welded.size());
+  return mesh;
+}
+
+// Encodes the mesh in one of its formats and saves it.
+ExportResult WriteMeshFormat(ExportFormat format, const char* path, const ExportOptions& options,
+                             Mesh mesh, std::string* refusal) {
+  TurnToUpAxis(options.up, &mesh);
+  std::vector<unsigned char> bytes;
+  bool encoded = format == ExportFormat::ThreeMf
+                     ? Encode3mf(mesh, options.colorGiven ? &options.color : nullptr, &bytes, refusal)
+                     : EncodeGltf(mesh, format == ExportFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
+                                  options.color, &bytes, refusal);
+  if (!encoded) return ExportResult::Refused;
+  switch (SaveBytes(path, bytes)) {
+    case ByteSaveResult::Saved: return ExportResult::Written;
+    case ByteSaveResult::OpenFailed: return ExportResult::OpenFailed;
+    case ByteSaveResult::WriteFailed: return ExportResult::WriteFailed;
+  }
+  return ExportResult::WriteFailed;
+}
+
 }  // namespace
+
+UpAxis DefaultUpAxis(ExportFormat format) {
+  return format == ExportFormat::Stl || format == ExportFormat::ThreeMf ? UpAxis::Z : UpAxis::Y;
+}
 
 Point3 TriangleUnitNormal(const Point3& u, const Point3& v, const Point3& w) {
   double ax = static_cast<double>(v.x) - u.x, ay = static_cast<double>(v.y) - u.y,
@@ -293,11 +352,18 @@ void BuildExportMesh(ExportMesh* mesh) {
   }
 }
 
-ExportResult WriteExport(ExportFormat format, const char* path, uint32_t* triangles) {
+ExportResult WriteExport(ExportFormat format, const char* path, const ExportOptions& options,
+                         uint32_t* triangles, std::string* refusal) {
   *triangles = 0;
   if (!AllVerticesFinite()) return ExportResult::NotFinite;
   ExportMesh mesh;
   BuildExportMesh(&mesh);
+  if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf) {
+    Mesh modern = MeshFromExportMesh(mesh);
+    ExportResult result = WriteMeshFormat(format, path, options, modern, refusal);
+    if (result == ExportResult::Written) *triangles = static_cast<uint32_t>(modern.triangles.size());
+    return result;
+  }
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {
@@ -305,6 +371,9 @@ ExportResult WriteExport(ExportFormat format, const char* path, uint32_t* triang
     case ExportFormat::PovInclude: WritePovInclude(f, mesh); break;
     case ExportFormat::Obj: WriteObj(f, mesh); break;
     case ExportFormat::Stl: WriteStl(f, mesh); break;
+    case ExportFormat::Glb:
+    case ExportFormat::Gltf:
+    case ExportFormat::ThreeMf: break;  // written from the modern mesh above
   }
   if (!SaveCommit(f)) return ExportResult::WriteFailed;
   *triangles = static_cast<uint32_t>(mesh.triangles.size());
@@ -317,6 +386,9 @@ const char* ExportFormatName(ExportFormat format) {
     case ExportFormat::PovInclude: return "POV-Ray 3.7 include";
     case ExportFormat::Obj: return "Wavefront OBJ";
     case ExportFormat::Stl: return "Binary STL";
+    case ExportFormat::Glb: return "glTF 2.0 binary";
+    case ExportFormat::Gltf: return "glTF 2.0 JSON";
+    case ExportFormat::ThreeMf: return "3MF model";
   }
   return "";
 }

@@ -7,13 +7,20 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <string>
 #include "model/model.h"
+#include "scene/surface_color.h"
+#include "scene/up_axis.h"
 
 enum class ExportFormat {
   PovScene,    // POV-Ray 3.7 scene: mesh2, default texture, camera and light from Extents
   PovInclude,  // POV-Ray 3.7 include: the mesh2 alone, declared as PovSolidName
   Obj,         // Wavefront OBJ: v, vn, f a//a b//b c//c (1-based)
   Stl,         // binary STL, one normal per triangle from its corners
+  // Formats of the modern mesh (render vertices with normals and UVs, welded positions).
+  Glb,         // glTF 2.0 binary
+  Gltf,        // glTF 2.0 JSON with the buffer embedded
+  ThreeMf,     // 3MF core package, millimetres; closed solids only
 };
 
 enum class ExportResult {
@@ -21,6 +28,8 @@ enum class ExportResult {
   OpenFailed,  // the file could not be created; nothing changed
   WriteFailed, // writing or closing failed; any old file is as it was
   NotFinite,   // a vertex coordinate is not a finite number; nothing was written
+  Refused,     // the format cannot hold this solid (an open surface in 3MF, a size past its
+               // limits); the writer says why; nothing was written
 };
 
 // The identifier under which the include (and the scene) declare the mesh.
@@ -49,9 +58,23 @@ void BuildExportMesh(ExportMesh* mesh);
 // triangle without area.
 Point3 TriangleUnitNormal(const Point3& u, const Point3& v, const Point3& w);
 
+// What the user chose beyond the format: the axis that points up in the file and the
+// surface colour (glTF's base colour, the POV-Ray scene's pigment, 3MF's base material).
+struct ExportOptions {
+  UpAxis up = UpAxis::Y;
+  LinearColor color = DefaultSurfaceColor;
+  bool colorGiven = false;  // 3MF gets a base material only when a colour was asked for
+};
+
+// The up axis a format has unless the user says otherwise: Z for the printing formats (STL,
+// 3MF), which slicers read Z-up; Y for the others, as glTF, OBJ and POV-Ray have it.
+UpAxis DefaultUpAxis(ExportFormat format);
+
 // Writes the current solid to path in the given format. The caller has run ApplyNetTransform,
-// ComputeVertexNormals and ComputeExtents. On Written, *triangles is the triangle count.
-ExportResult WriteExport(ExportFormat format, const char* path, uint32_t* triangles);
+// ComputeVertexNormals and ComputeExtents. On Written, *triangles is the triangle count; on
+// Refused, *refusal says why the format cannot hold the solid.
+ExportResult WriteExport(ExportFormat format, const char* path, const ExportOptions& options,
+                         uint32_t* triangles, std::string* refusal);
 
 // A short name of the format for reports ("Wavefront OBJ").
 const char* ExportFormatName(ExportFormat format);

@@ -86,7 +86,7 @@ bool EncodeGltf(const Mesh& mesh, GltfContainer container, const LinearColor& ba
     return false;
   }
   if (!AllFinite(mesh.positions) || !AllFinite(mesh.normals)) {
-    *error = "the solid is too large to write (numbers not finite), nothing was saved";
+    *error = "a coordinate is not a finite number (the solid is too large to write)";
     return false;
   }
   const bool shortIndices = vertices <= MaxShortIndexVertices;

@@ -128,7 +128,7 @@ bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned 
   bytes->clear();
   for (const Vec3f& p : mesh.positions) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-      *error = "the solid is too large to write (numbers not finite), nothing was saved";
+      *error = "a coordinate is not a finite number (the solid is too large to write)";
       return false;
     }
   }

@@ -160,13 +160,20 @@ TEST_F(BuildCommandTest, TheFormatFollowsTheExtensionUnlessGiven) {
   const Case cases[] = {
       {{"-o", "a.dat"}, "a.dat", "COMPOSITE\n"},
       {{"-o", "B.DAT"}, "B.DAT", "COMPOSITE\n"},
-      {{"-o", "c.inc"}, "c.inc", "COMPOSITE\n"},
+      {{"-o", "c.inc"}, "c.inc", "// GYROLUX solid: 60 triangles"},
       {{"-o", "d.pov"}, "d.pov", "// GYROLUX solid: 60 triangles"},
       {{"-o", "e.Obj"}, "e.Obj", "# GYROLUX solid: 60 triangles"},
       {{"-o", "f.stl"}, "f.stl", "GYROLUX binary STL"},
       {{"-o", "g.inc", "--format", "pov-include"}, "g.inc", "// GYROLUX solid"},
       {{"--format", "obj", "-o", "h.txt"}, "h.txt", "# GYROLUX solid"},
       {{"-o", "i.pov", "--format", "classic"}, "i.pov", "COMPOSITE\n"},
+      {{"-o", "j.inc", "--format", "classic"}, "j.inc", "COMPOSITE\n"},
+      {{"-o", "k.glb"}, "k.glb", "glTF"},
+      {{"-o", "l.GLTF"}, "l.GLTF", "{"},
+      {{"-o", "m.3mf"}, "m.3mf", "PK\x03\x04"},
+      {{"-o", "n.bin", "--format", "glb"}, "n.bin", "glTF"},
+      {{"-o", "o.json", "--format", "gltf"}, "o.json", "{"},
+      {{"-o", "p.zip", "--format", "3mf"}, "p.zip", "PK\x03\x04"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sphere.prf"};
@@ -241,10 +248,10 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "out.dat", "--scale", "1", "0", "1"}, 2,
        "--scale: a factor of 0 is refused, as XForm-Scale refuses it" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--format", "ply"}, 2,
-       "unknown format \"ply\" (classic, pov, pov-include, obj or stl)" + seeHelp},
+       "unknown format \"ply\" (classic, pov, pov-include, obj, stl, glb, gltf or 3mf)" + seeHelp},
       {{"sphere.prf", "-o", "out.ply"}, 2,
-       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj or "
-       "stl" + seeHelp},
+       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj, "
+       "stl, glb, gltf or 3mf" + seeHelp},
       {{"sphere.prf", "-o", "no/such/dir/out.dat"}, 1, "Can't open no/such/dir/out.dat for some reason"},
       {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1, "Can't open no/such/dir/out.stl for some reason"},
       {{"sphere.prf", "-o", "/dev/full", "--format", "obj"}, 1,
@@ -293,6 +300,17 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        "IMAGE would replace the profile file" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2,
        "--revolutions: \"\t3\" is not an integer from -32768 to 32767" + seeHelp},
+      // The up axis and the colour of the modern formats.
+      {{"sphere.prf", "-o", "out.stl", "--up", "x"}, 2, "--up: unknown axis \"x\" (y or z)" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--up"}, 2, "--up needs an axis, y or z" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "1", "1.5", "0"}, 2,
+       "--color: \"1.5\" is not a number from 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "-0.1", "0", "0"}, 2,
+       "--color: \"-0.1\" is not a number from 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "1", "1"}, 2,
+       "--color needs three numbers R G B, each 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--color", "1", "0", "0"}, 2,
+       "--color belongs to the modern formats; the classic format takes --texture" + seeHelp},
   };
   const std::set<std::string> before = Files();
   for (const Case& c : cases) {

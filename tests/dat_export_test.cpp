@@ -92,6 +92,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
   EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
             " 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
+  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model");
   for (int x = 2; x <= 4; ++x) EXPECT_EQ(format.Attr(x, 22), 0x70) << x;  // the field, 3 wide
   EXPECT_NE(format.Attr(5, 22), 0x70);
   EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
@@ -99,6 +100,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   TextSnap name = Snap(run, "name");
   EXPECT_EQ(name.Text(2, 19, 78), std::string(78, ' '));
   EXPECT_EQ(Trimmed(name.Text(2, 20, 78)), "Enter filename (with extenstion) to save GYROLUX data to:");
+  EXPECT_EQ(name.Text(72, 21, 7), std::string(7, ' '));  // the list's second row is gone
   for (int x = 2; x <= 71; ++x) EXPECT_EQ(name.Attr(x, 21), 0x70) << x;  // the field, 70 wide
   EXPECT_NE(name.Attr(72, 21), 0x70);
   EXPECT_EQ(name.Text(2, 22, 78), std::string(78, ' '));
@@ -122,7 +124,9 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
     const char* number;
     const char* name;
     const char* format;
-  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"}, {"4", "S.STL", "stl"}};
+  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"},
+               {"4", "S.STL", "stl"}, {"5", "S.GLB", "glb"},         {"6", "S.GLTF", "gltf"},
+               {"7", "S.3MF", "3mf"}};
   // Number_Of_Segments 12 and an XForm step first, so that the settings are seen to count.
   std::string script =
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
@@ -145,19 +149,22 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
   }
   EXPECT_NE(ReadFile(Path("S.POV")).find("#version 3.7;"), std::string::npos);
   EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 72u * 50u);
+  EXPECT_EQ(ReadFile(Path("S.GLB")).substr(0, 4), "glTF");
+  EXPECT_EQ(ReadFile(Path("S.GLTF")).substr(0, 1), "{");
+  EXPECT_EQ(ReadFile(Path("S.3MF")).substr(0, 2), "PK");
 }
 
 TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key d\n"
                       "key e\nkey Esc\nsnap escformat\n"
-                      "key e\ntype 7\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
                       "key e\ntype x\nkey Enter\nkey Space\n"
                       "key e\ntype 2\nkey Enter\ntype NOT.INC\nkey Esc\nsnap escname\n"
                       "key e\ntype 1\nkey Enter\ntype no/such/dir/A.POV\nkey Enter\nsnap cantopen\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_TRUE(OnExport(Snap(run, "escformat")));  // straight back to the menu
-  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 4, hit any key");
+  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "escname")));
   EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),
             "Can't open no/such/dir/A.POV for some reason, hit any key");

@@ -125,7 +125,9 @@ class ExportersTest : public ::testing::Test {
   std::string Write(ExportFormat format, const std::string& name, uint32_t* triangles = nullptr) {
     uint32_t count = 0;
     std::string path = dir_ + "/" + name;
-    EXPECT_EQ(WriteExport(format, path.c_str(), &count), ExportResult::Written);
+    std::string refusal;
+    EXPECT_EQ(WriteExport(format, path.c_str(), ExportOptions{}, &count, &refusal), ExportResult::Written)
+        << refusal;
     if (triangles) *triangles = count;
     return path;
   }
@@ -320,20 +322,29 @@ TEST_F(ExportersTest, PovSceneAndIncludeHoldTheMeshWithItsCounts) {
 
 TEST_F(ExportersTest, FailuresWriteNothingAndKeepTheOldFile) {
   uint32_t triangles = 99;
-  std::string missingDir = dir_ + "/no/such/dir/out.obj";
-  EXPECT_EQ(WriteExport(ExportFormat::Obj, missingDir.c_str(), &triangles), ExportResult::OpenFailed);
-  EXPECT_EQ(triangles, 0u);
-  EXPECT_EQ(WriteExport(ExportFormat::Stl, "/dev/full", &triangles), ExportResult::WriteFailed);
+  std::string refusal;
+  const ExportOptions options;
+  const ExportFormat all[] = {ExportFormat::PovScene, ExportFormat::PovInclude, ExportFormat::Obj,
+                              ExportFormat::Stl,      ExportFormat::Glb,        ExportFormat::Gltf,
+                              ExportFormat::ThreeMf};
+  std::string missingDir = dir_ + "/no/such/dir/out";
+  for (ExportFormat format : all) {
+    SCOPED_TRACE(ExportFormatName(format));
+    triangles = 99;
+    EXPECT_EQ(WriteExport(format, missingDir.c_str(), options, &triangles, &refusal), ExportResult::OpenFailed);
+    EXPECT_EQ(triangles, 0u);
+    EXPECT_EQ(WriteExport(format, "/dev/full", options, &triangles, &refusal), ExportResult::WriteFailed);
+  }
 
   std::string old = dir_ + "/old.stl";
   WriteFile(old, "the old file");
   Vertices[2].y = std::numeric_limits<float>::infinity();
-  for (ExportFormat format : {ExportFormat::PovScene, ExportFormat::PovInclude, ExportFormat::Obj,
-                              ExportFormat::Stl})
-    EXPECT_EQ(WriteExport(format, old.c_str(), &triangles), ExportResult::NotFinite);
+  for (ExportFormat format : all)
+    EXPECT_EQ(WriteExport(format, old.c_str(), options, &triangles, &refusal), ExportResult::NotFinite);
   EXPECT_EQ(ReadFile(old), "the old file");
   std::string fresh = dir_ + "/fresh.pov";
-  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), &triangles), ExportResult::NotFinite);
+  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), options, &triangles, &refusal),
+            ExportResult::NotFinite);
   struct stat st;
   EXPECT_NE(stat(fresh.c_str(), &st), 0);
 }

@@ -171,7 +171,7 @@ TEST(GltfWriter, RefusesCoordinatesThatAreNotFinite) {
   std::string error;
   EXPECT_FALSE(EncodeGltf(box, GltfContainer::Binary, DefaultSurfaceColor, &bytes, &error));
   EXPECT_TRUE(bytes.empty());
-  EXPECT_NE(error.find("not finite"), std::string::npos) << error;
+  EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
 }
 
 // The Khronos validator's verdict on a file: its first line, "errors N warnings N infos N",
