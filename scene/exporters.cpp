@@ -1,7 +1,9 @@
 // The current solid as a POV-Ray 3.7 scene or include, a Wavefront OBJ file or a binary STL.
 #include "scene/exporters.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +101,13 @@ void PrintVector(SaveFile* f, const char* before, const Point3& p, const char* b
              static_cast<double>(p.y), between, static_cast<double>(p.z), after);
 }
 
+// The shortest decimal that reads back as the same float ("0.85", not "0.850000024").
+std::string ShortestDecimal(float value) {
+  char digits[32];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, result.ptr);
+}
+
 // The mesh2 object: vertices, unit normals, triangles and, when some corner does not use its
 // vertex's normal, the normal of every corner.
 void WriteMesh2(SaveFile* f, const ExportMesh& mesh, const char* indent) {
@@ -106,7 +115,7 @@ void WriteMesh2(SaveFile* f, const ExportMesh& mesh, const char* indent) {
   SavePrintf(f, "%s  vertex_vectors {\n%s    %d", indent, indent, static_cast<int>(NumVertices));
   for (int i = 0; i < NumVertices; ++i) {
     SavePrintf(f, ",\n%s    ", indent);
-    PrintVector(f, "<", Vertices[i], ", ", ">");
+    PrintVector(f, "<", mesh.points[i], ", ", ">");
   }
   SavePrintf(f, "\n%s  }\n", indent);
   SavePrintf(f, "%s  normal_vectors {\n%s    %d", indent, indent,
@@ -135,9 +144,9 @@ void WriteMesh2(SaveFile* f, const ExportMesh& mesh, const char* indent) {
 void WriteHeaderComment(SaveFile* f, const char* lead, const ExportMesh& mesh) {
   SavePrintf(f, "%s GYROLUX solid: %u triangles, %d vertices\n", lead,
              static_cast<unsigned>(mesh.triangles.size()), static_cast<int>(NumVertices));
-  SavePrintf(f, "%s X %.6f to %.6f, Y %.6f to %.6f, Z %.6f to %.6f\n", lead, Extents[ExtMinX],
-             Extents[ExtMaxX], Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ],
-             Extents[ExtMaxZ]);
+  const double* e = mesh.extents;
+  SavePrintf(f, "%s X %.6f to %.6f, Y %.6f to %.6f, Z %.6f to %.6f\n", lead, e[ExtMinX],
+             e[ExtMaxX], e[ExtMinY], e[ExtMaxY], e[ExtMinZ], e[ExtMaxZ]);
 }
 
 void WritePovInclude(SaveFile* f, const ExportMesh& mesh) {
@@ -151,19 +160,20 @@ void WritePovInclude(SaveFile* f, const ExportMesh& mesh) {
 // from the extents so that the whole solid is in view and lit at any image size. The camera
 // uses a right-handed view (right -x), the way the model's coordinates are meant, so a
 // right-handed helix shows as one.
-void WritePovScene(SaveFile* f, const ExportMesh& mesh) {
+void WritePovScene(SaveFile* f, const ExportMesh& mesh, const ExportOptions& options) {
   WriteHeaderComment(f, "//", mesh);
   SavePrintf(f, "#version 3.7;\n\n");
   SavePrintf(f, "global_settings { assumed_gamma 1.0 }\n\n");
   SavePrintf(f, "#declare %s =\n", PovSolidName);
   WriteMesh2(f, mesh, "");
 
-  double cx = (Extents[ExtMaxX] + Extents[ExtMinX]) / 2.0;
-  double cy = (Extents[ExtMaxY] + Extents[ExtMinY]) / 2.0;
-  double cz = (Extents[ExtMaxZ] + Extents[ExtMinZ]) / 2.0;
-  double dx = Extents[ExtMaxX] - Extents[ExtMinX];
-  double dy = Extents[ExtMaxY] - Extents[ExtMinY];
-  double dz = Extents[ExtMaxZ] - Extents[ExtMinZ];
+  const double* e = mesh.extents;
+  double cx = (e[ExtMaxX] + e[ExtMinX]) / 2.0;
+  double cy = (e[ExtMaxY] + e[ExtMinY]) / 2.0;
+  double cz = (e[ExtMaxZ] + e[ExtMinZ]) / 2.0;
+  double dx = e[ExtMaxX] - e[ExtMinX];
+  double dy = e[ExtMaxY] - e[ExtMinY];
+  double dz = e[ExtMaxZ] - e[ExtMinZ];
   double radius = std::sqrt(dx * dx + dy * dy + dz * dz) / 2.0;
   // A solid without size (all vertices in one point) still gets a camera that is not on it.
   double scale = std::fmax(std::fmax(std::fabs(cx), std::fabs(cy)), std::fabs(cz));
@@ -175,42 +185,52 @@ void WritePovScene(SaveFile* f, const ExportMesh& mesh) {
   SavePrintf(f, "#declare GyroluxHalfAngle = atan(tan(radians(20)) * "
                 "min(1, image_height / image_width));\n");
   SavePrintf(f, "#declare GyroluxDistance = 1.08 * GyroluxRadius / sin(GyroluxHalfAngle);\n");
-  SavePrintf(f, "#declare GyroluxView = vnormalize(<0.55, 0.45, 1>);\n\n");
+  // The view and the key light stand where they stand for a Y-up solid, turned with it when Z
+  // is up, and the camera's sky follows, so the picture is the same.
+  const bool zUp = options.up == UpAxis::Z;
+  SavePrintf(f, "#declare GyroluxView = vnormalize(%s);\n\n", zUp ? "<0.55, -1, 0.45>" : "<0.55, 0.45, 1>");
   SavePrintf(f,
              "camera {\n"
              "  perspective\n"
              "  location GyroluxCenter + GyroluxDistance * GyroluxView\n"
              "  right -x * image_width / image_height\n"
              "  up y\n"
+             "%s"
              "  angle 40\n"
              "  look_at GyroluxCenter\n"
-             "}\n\n");
+             "}\n\n",
+             zUp ? "  sky z\n" : "");
   SavePrintf(f,
              "light_source {\n"
-             "  GyroluxCenter + 2 * GyroluxDistance * vnormalize(<-0.4, 1, 0.8>)\n"
+             "  GyroluxCenter + 2 * GyroluxDistance * vnormalize(%s)\n"
              "  color rgb <1, 1, 1>\n"
-             "}\n"
+             "}\n",
+             zUp ? "<-0.4, -0.8, 1>" : "<-0.4, 1, 0.8>");
+  SavePrintf(f,
              "light_source {\n"
              "  GyroluxCenter + 2 * GyroluxDistance * GyroluxView\n"
              "  color rgb <0.35, 0.35, 0.35>\n"
              "  shadowless\n"
              "}\n\n");
   SavePrintf(f, "background { color rgb <0.08, 0.10, 0.16> }\n\n");
+  // The scene works in linear light (assumed_gamma 1.0), as --color's numbers are.
+  const LinearColor pigment = options.colorGiven ? options.color : LinearColor{0.85f, 0.72f, 0.42f};
   SavePrintf(f,
              "object {\n"
              "  %s\n"
              "  texture {\n"
-             "    pigment { color rgb <0.85, 0.72, 0.42> }\n"
+             "    pigment { color rgb <%s, %s, %s> }\n"
              "    finish { ambient 0.12 diffuse 0.75 phong 0.4 phong_size 40 }\n"
              "  }\n"
              "}\n",
-             PovSolidName);
+             PovSolidName, ShortestDecimal(pigment.r).c_str(), ShortestDecimal(pigment.g).c_str(),
+             ShortestDecimal(pigment.b).c_str());
 }
 
 void WriteObj(SaveFile* f, const ExportMesh& mesh) {
   WriteHeaderComment(f, "#", mesh);
   SavePrintf(f, "o %s\n", PovSolidName);
-  for (int i = 0; i < NumVertices; ++i) PrintVector(f, "v ", Vertices[i], " ", "\n");
+  for (const Point3& p : mesh.points) PrintVector(f, "v ", p, " ", "\n");
   for (const Point3& n : mesh.normals) PrintVector(f, "vn ", n, " ", "\n");
   for (const ExportMesh::Triangle& t : mesh.triangles)
     SavePrintf(f, "f %d//%d %d//%d %d//%d\n", t.v[0] + 1, static_cast<int>(t.n[0]) + 1,
@@ -237,9 +257,9 @@ void WriteStl(SaveFile* f, const ExportMesh& mesh) {
   SaveWrite(f, header, sizeof header);
   for (const ExportMesh::Triangle& t : mesh.triangles) {
     unsigned char record[50] = {};
-    const Point3& a = Vertices[t.v[0]];
-    const Point3& b = Vertices[t.v[1]];
-    const Point3& c = Vertices[t.v[2]];
+    const Point3& a = mesh.points[t.v[0]];
+    const Point3& b = mesh.points[t.v[1]];
+    const Point3& c = mesh.points[t.v[2]];
     Point3 n = TriangleUnitNormal(a, b, c);
     const Point3* corners[4] = {&n, &a, &b, &c};
     for (int k = 0; k < 4; ++k) {
@@ -249,6 +269,19 @@ void WriteStl(SaveFile* f, const ExportMesh& mesh) {
     }
     SaveWrite(f, record, sizeof record);  // the last two bytes: attribute count 0
   }
+}
+
+// Stands the written solid on Z: a quarter turn about X, (x, y, z) to (x, -z, y), for the
+// points, the normals and the extents (Y's range becomes Z's, Z's turns over into Y's).
+void TurnToZUp(ExportMesh* mesh) {
+  for (auto* points : {&mesh->points, &mesh->normals})
+    for (Point3& p : *points) p = {p.x, -p.z, p.y};
+  double* e = mesh->extents;
+  const double minY = e[ExtMinY], maxY = e[ExtMaxY], minZ = e[ExtMinZ], maxZ = e[ExtMaxZ];
+  e[ExtMinY] = -maxZ;
+  e[ExtMaxY] = -minZ;
+  e[ExtMinZ] = minY;
+  e[ExtMaxZ] = maxY;
 }
 
 // ---- The formats of the modern mesh (glTF, 3MF) ----
@@ -264,7 +297,7 @@ Mesh MeshFromExportMesh(const ExportMesh& solid) {
     for (int k = 0; k < 3; ++k) {
       auto found = renderVertex.find({t.v[k], t.n[k]});
       if (found == renderVertex.end()) {
-        const Point3& p = Vertices[t.v[k]];
+        const Point3& p = solid.points[t.v[k]];
         const Point3& n = solid.normals[t.n[k]];
         auto spot = welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<uint32_t>(welded.size()));
         mesh.positions.push_back({p.x, p.y, p.z});
@@ -284,8 +317,7 @@ Mesh MeshFromExportMesh(const ExportMesh& solid) {
 
 // Encodes the mesh in one of its formats and saves it.
 ExportResult WriteMeshFormat(ExportFormat format, const char* path, const ExportOptions& options,
-                             Mesh mesh, std::string* refusal) {
-  TurnToUpAxis(options.up, &mesh);
+                             const Mesh& mesh, std::string* refusal) {
   std::vector<unsigned char> bytes;
   bool encoded = format == ExportFormat::ThreeMf
                      ? Encode3mf(mesh, options.colorGiven ? &options.color : nullptr, &bytes, refusal)
@@ -317,7 +349,9 @@ Point3 TriangleUnitNormal(const Point3& u, const Point3& v, const Point3& w) {
   return unit;
 }
 
-void BuildExportMesh(ExportMesh* mesh) {
+void BuildExportMesh(ExportMesh* mesh, UpAxis up) {
+  mesh->points.assign(Vertices, Vertices + (NumVertices > 0 ? NumVertices : 0));
+  std::copy(Extents, Extents + 6, mesh->extents);
   mesh->normals.clear();
   mesh->triangles.clear();
   mesh->cornersRedirected = false;
@@ -350,6 +384,7 @@ void BuildExportMesh(ExportMesh* mesh) {
       AddTriangle(mesh, usable, v[0], v[2], v[3], &placeholderIndex);
     }
   }
+  if (up == UpAxis::Z) TurnToZUp(mesh);
 }
 
 ExportResult WriteExport(ExportFormat format, const char* path, const ExportOptions& options,
@@ -357,7 +392,7 @@ ExportResult WriteExport(ExportFormat format, const char* path, const ExportOpti
   *triangles = 0;
   if (!AllVerticesFinite()) return ExportResult::NotFinite;
   ExportMesh mesh;
-  BuildExportMesh(&mesh);
+  BuildExportMesh(&mesh, options.up);
   if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf) {
     Mesh modern = MeshFromExportMesh(mesh);
     ExportResult result = WriteMeshFormat(format, path, options, modern, refusal);
@@ -367,7 +402,7 @@ ExportResult WriteExport(ExportFormat format, const char* path, const ExportOpti
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {
-    case ExportFormat::PovScene: WritePovScene(f, mesh); break;
+    case ExportFormat::PovScene: WritePovScene(f, mesh, options); break;
     case ExportFormat::PovInclude: WritePovInclude(f, mesh); break;
     case ExportFormat::Obj: WriteObj(f, mesh); break;
     case ExportFormat::Stl: WriteStl(f, mesh); break;

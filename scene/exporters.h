@@ -44,15 +44,17 @@ struct ExportMesh {
     int16_t v[3];  // vertex numbers, as in FacetIndices
     int32_t n[3];  // entries of normals for the three corners
   };
+  std::vector<Point3> points;       // the vertices as written, one per vertex of Vertices
   std::vector<Point3> normals;      // first NumVertices entries belong to the vertices
   std::vector<Triangle> triangles;  // in facet order, two per four-sided facet
   bool cornersRedirected = false;   // some corner uses a normal other than its vertex's
+  double extents[6] = {};           // of the points, in the order of Extents
 };
 
-// Builds the export view of the current solid from the facet arrays, Vertices and
-// VertexNormals (which the caller has computed). Facets with other than 3 or 4 sides are left
-// out, as DAT-Generate leaves them out.
-void BuildExportMesh(ExportMesh* mesh);
+// Builds the export view of the current solid from the facet arrays, Vertices, VertexNormals
+// and Extents (which the caller has computed), turned so that the model's Y points along up.
+// Facets with other than 3 or 4 sides are left out, as DAT-Generate leaves them out.
+void BuildExportMesh(ExportMesh* mesh, UpAxis up = UpAxis::Y);
 
 // The unit normal (V - U) x (W - V) of a triangle, formed in double precision; (0, 0, 0) for a
 // triangle without area.
