@@ -54,10 +54,10 @@ bool AskFormat(ExportFormat* format) {
 }
 
 // The reason a format cannot hold the solid, in words wrapped to the message rows 20 to 23,
-// then the wait.
+// and the instruction in row 24, then the wait.
 void ShowRefusal(const std::string& reason) {
   constexpr std::size_t Width = 77;
-  std::string text = reason + ". Nothing was saved, hit any key";
+  const std::string text = reason + ".";
   int row = 20;
   std::size_t start = 0;
   while (start < text.size() && row <= 23) {
@@ -71,6 +71,8 @@ void ShowRefusal(const std::string& reason) {
     start = end;
     while (start < text.size() && text[start] == ' ') ++start;
   }
+  gotoxy(2, 24);
+  ttyprintf("Nothing was saved, hit any key");
   WaitForAnyKey();
 }
 

@@ -45,7 +45,8 @@ class DatExportTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) {
       std::string n = e.path().filename();
-      if (n != "SPHERE.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt") names.push_back(n);
+      if (n != "SPHERE.PRF" && n != "RING.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt")
+        names.push_back(n);
     }
     return names;
   }
@@ -195,6 +196,30 @@ TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
             "The solid is too large to write (numbers not finite), nothing was saved");
   EXPECT_EQ(Trimmed(refused.Text(2, 22, 78)), "Use XForm-Original or a smaller scale, hit any key");
   EXPECT_EQ(ReadFile(Path("BIG.OBJ")), "old\n");
+}
+
+TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
+  // A ring profile away from the axis, open at both ends: its revolve is an open band.
+  WriteFile(Path("RING.PRF"),
+            "    3      0.01000      0.01000\n"
+            "    0    100    200      1.00000      0.00000\n"
+            "    1    150    180      1.50000      0.20000\n"
+            "    2    100    160      1.00000      0.40000\n");
+  ReplayRun run = Run(std::string("key Space\nkey p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n"
+                                  "key s\nkey r\nkey Space\nkey Esc\n"
+                                  "key d\nkey e\ntype 7\nkey Enter\ntype RING.3MF\nkey Enter\nsnap refused\n"
+                                  "key Space\nsnap back\n"));
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap refused = Snap(run, "refused");
+  std::string text;
+  for (int row = 20; row <= 23; ++row) text += Trimmed(refused.Text(2, row, 78)) + " ";
+  EXPECT_EQ(text.rfind("3MF holds closed solids only, and this surface is open (20 boundary edges); ", 0), 0u)
+      << text;
+  EXPECT_TRUE(text.ends_with(" write STL, OBJ or glTF for an open surface. ")) << text;
+  EXPECT_EQ(Trimmed(refused.Text(2, 24, 78)), "Nothing was saved, hit any key");
+  for (int row = 20; row <= 23; ++row) EXPECT_EQ(refused.Text(79, row, 1), " ") << row;  // inside the frame
+  EXPECT_TRUE(OnExport(Snap(run, "back")));
+  EXPECT_EQ(Written().size(), 0u);
 }
 
 TEST_F(DatExportTest, F1InTheFormatFieldShowsTheExportHelp) {
