@@ -14,6 +14,10 @@
 #include "tests/support/hand_meshes.h"
 #include "tests/support/work_folder.h"
 
+// lib3mf 1.8 leaks the zip sources that it opens through libzip on every read, even of files it
+// wrote itself; that leak is the library's, not the test's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
+
 namespace {
 
 using externaltools::Capture;
