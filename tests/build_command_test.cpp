@@ -94,7 +94,8 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
   for (const char* word :
        {"PROFILE", "-o", "--helical", "--segments", "--pitch", "--revolutions", "--scale", "--translate",
         "--rotate", "--texture", "--clearance", "--format", "classic", "pov-include", "obj", "stl",
-        "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status"})
+        "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "glb", "gltf",
+        "3mf", ".glb", ".gltf", ".3mf", "--up y|z", "--color R G B", "millimetre"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
