@@ -1,9 +1,10 @@
 // `gyrolux build`: a profile file to a scene, mesh or picture in one command, with no screen.
 //
-// The command runs the model code that the menus run, in the order a user would choose the
-// items: Profile-Read, the Spin-Settings and DAT settings, Spin-Revolve or Spin-Helical, the
-// XForm steps in the order given, then DAT-Generate (classic) or DAT-Export (the other
-// formats). The checks and their message texts are the menus' own; they go to stderr.
+// The classic format runs the model code that the menus run, in the order a user would choose
+// the items: Profile-Read, the Spin-Settings and DAT settings, Spin-Revolve or Spin-Helical, the
+// XForm steps in the order given, then DAT-Generate. The modern formats build the mesh of the
+// same profile, settings and net transform, without the classic limits. Every failure is one
+// line on stderr in the batch's own words: what is wrong and which option mends it.
 #include "app/build_command.h"
 
 #include <cctype>
@@ -23,6 +24,9 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "profile/profile_file.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_check.h"
+#include "mesh/model_mesh.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
@@ -42,18 +46,19 @@ const char HelpText[] =
     "usage: gyrolux build PROFILE -o OUTPUT [options]\n"
     "\n"
     "Reads a profile file (as Profile-Save writes it), spins it, transforms it and writes the\n"
-    "solid in one go, with no screen. Everything runs through the same code and the same\n"
-    "checks as the menus; a refusal prints the menu's message on stderr.\n"
+    "solid in one go, with no screen. The classic format is the menus' solid, byte for byte;\n"
+    "the modern formats get a mesh that is welded, faces outward and is closed wherever the\n"
+    "profile allows (a profile closed on itself or with both ends on the axis).\n"
     "\n"
     "  -o, --output OUTPUT      the file to write (required); it is replaced only when it is\n"
     "                           complete, so a failed build never leaves a partial file\n"
     "  --format FORMAT          classic      the upper-case scene file of DAT-Generate, byte\n"
     "                                        for byte\n"
-    "                           pov          a POV-Ray 3.7 scene, ready to render: the mesh2,\n"
-    "                                        a default texture, a camera and a light\n"
+    "                           pov          a POV-Ray 3.7 scene, ready to render: the mesh2\n"
+    "                                        with normals and UVs, a texture, camera, lights\n"
     "                           pov-include  the mesh2 alone, declared as GyroluxSolid, for\n"
     "                                        your own scenes: object { GyroluxSolid ... }\n"
-    "                           obj          Wavefront OBJ (v, vn, f a//a b//b c//c)\n"
+    "                           obj          Wavefront OBJ (v, vt, vn, f v/vt/vn)\n"
     "                           stl          binary STL, Z up, for slicers\n"
     "                           glb          glTF 2.0 binary, for three.js, Blender, game\n"
     "                                        engines and web viewers\n"
@@ -72,26 +77,35 @@ const char HelpText[] =
     "                           colour (default a mid grey, 0.5 0.5 0.5), the pov scene's\n"
     "                           pigment (default 0.85 0.72 0.42) and a base material in 3mf;\n"
     "                           obj, stl and pov-include have no colour\n"
+    "  --quiet                  no report on stdout\n"
     "\n"
     "Units: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n"
     "\n"
-    "Spin (Spin menu and Spin-Settings; the default is Spin-Revolve):\n"
-    "  --helical                Spin-Helical instead of Spin-Revolve\n"
-    "  --segments N             Number_Of_Segments, 1 to 100 (default 10)\n"
-    "  --pitch P                Pitch: rise per revolution of the helix (default 0.0, which\n"
-    "                           Spin-Helical refuses)\n"
-    "  --revolutions R          Revolutions of the helix (default 1)\n"
+    "Spin (the default is a revolve):\n"
+    "  --helical                a helix instead of a revolve\n"
+    "  --segments N             segments per turn (default 10): 3 to 4096 for the modern\n"
+    "                           formats, 1 to 100 for classic\n"
+    "  --angle DEG              degrees a revolve sweeps, more than 0 and at most 360 (default\n"
+    "                           360); the ends of a partial sweep of a closed profile are\n"
+    "                           capped. Modern formats only; not with --helical\n"
+    "  --pitch P                rise per turn of the helix (required with --helical, not 0)\n"
+    "  --revolutions R          turns of the helix (default 1): 1 to 1000 for the modern\n"
+    "                           formats; the ends of a helix of a closed profile are capped\n"
+    "  --smooth-angle DEG       0 to 180 (default 60): where the profile turns more sharply,\n"
+    "                           the shading keeps a crease; 180 smooths everything. Modern\n"
+    "                           formats only\n"
     "\n"
-    "Transform (XForm menu), applied in the order given, each option as often as needed:\n"
-    "  --scale X Y Z            XForm-Scale; a factor of 0 is refused\n"
-    "  --translate X Y Z        XForm-Translate\n"
-    "  --rotate AXIS DEGREES    XForm-Rotate; AXIS is x, y or z\n"
+    "Transform, applied in the order given, each option as often as needed:\n"
+    "  --scale X Y Z            scale about the origin; a factor of 0 is refused, a negative\n"
+    "                           one mirrors (the mesh still faces outward)\n"
+    "  --translate X Y Z        move\n"
+    "  --rotate AXIS DEGREES    rotate about the x, y or z axis\n"
     "\n"
-    "Classic scene file only (DAT menu):\n"
+    "Classic scene file only:\n"
     "  --texture LINE           a texture line, up to three times, at most 80 printable\n"
     "                           ASCII characters each; without one every TEXTURE block is\n"
     "                           empty\n"
-    "  --clearance C            Bounding_Clearance (default 0.1)\n"
+    "  --clearance C            the margin of the bounding planes (default 0.1)\n"
     "\n"
     "Picture (needs the pov format and the povray program):\n"
     "  --render IMAGE.png       renders the written scene with povray into IMAGE.png\n"
@@ -102,15 +116,42 @@ const char HelpText[] =
     "Numbers must be whole arguments: finite decimal numbers, integers for --segments and\n"
     "--revolutions. Options may come before or after PROFILE; -- ends the options.\n"
     "\n"
+    "Report: one line on stdout for the written file, for example\n"
+    "  vase.stl: 2400 triangles, 1202 vertices, closed, volume 12.3456, X -1.5 1.5 Y ...\n"
+    "where vertices are the distinct positions and an open mesh says \"open (N boundary\n"
+    "edges)\"; the classic format gives its triangles and bounds.\n"
+    "\n"
     "Exit status: 0 when OUTPUT (and IMAGE) were written; 1 when the profile, the spin, the\n"
     "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
-    "stderr. On success the triangle count and the dimensions go to stdout, as DAT-Generate\n"
-    "reports them.\n";
+    "stderr that says what is wrong and which option mends it.\n";
 
-enum class Format { Classic, Pov, PovInclude, Obj, Stl, Glb, Gltf, ThreeMf };
+// The output formats: the name of --format, the extensions that choose it, and what writes it.
+struct FormatEntry {
+  const char* name;
+  std::vector<const char*> extensions;  // lower case
+  bool classic;                         // the classic scene file; otherwise a mesh writer
+  ExportFormat mesh;                    // the writer of a modern format
+};
 
-// The names --format takes, for the messages that list them.
-const char FormatNames[] = "classic, pov, pov-include, obj, stl, glb, gltf or 3mf";
+const FormatEntry Formats[] = {
+    {"classic", {".dat"}, true, ExportFormat::PovScene},
+    {"pov", {".pov"}, false, ExportFormat::PovScene},
+    {"pov-include", {".inc"}, false, ExportFormat::PovInclude},
+    {"obj", {".obj"}, false, ExportFormat::Obj},
+    {"stl", {".stl"}, false, ExportFormat::Stl},
+    {"glb", {".glb"}, false, ExportFormat::Glb},
+    {"gltf", {".gltf"}, false, ExportFormat::Gltf},
+    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf},
+};
+
+// "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
+std::string FormatNames() {
+  std::string names;
+  const std::size_t count = sizeof Formats / sizeof Formats[0];
+  for (std::size_t i = 0; i < count; ++i)
+    names += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + Formats[i].name;
+  return names;
+}
 
 // One XForm step of the command line.
 struct TransformStep {
@@ -122,12 +163,13 @@ struct TransformStep {
 struct BuildOptions {
   std::string profile;
   std::string output;
-  bool formatGiven = false;
-  Format format = Format::Classic;
+  const FormatEntry* format = nullptr;
   bool helical = false;
   bool segmentsGiven = false, pitchGiven = false, revolutionsGiven = false;
-  int16_t segments = 0, revolutions = 0;
+  long segments = 10, revolutions = 1;
   float pitch = 0.0f;
+  bool angleGiven = false, smoothAngleGiven = false;
+  double angle = 360.0, smoothAngle = 60.0;
   bool clearanceGiven = false;
   float clearance = 0.0f;
   std::vector<std::string> textures;
@@ -139,6 +181,7 @@ struct BuildOptions {
   std::string image;
   bool sizeGiven = false;
   int width = 640, height = 480;
+  bool quiet = false;
 };
 
 // Prints the one-line reason for a failure; returns status for the caller to pass on.
@@ -152,26 +195,6 @@ int BadUsage(const std::string& reason) {
   return BadCommand;
 }
 
-// A message of the menus (lines separated by '\n') as one line: the lines joined by one blank,
-// without the blanks that lined them up on the screen.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find('\n', start);
-    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::size_t first = piece.find_first_not_of(' ');
-    std::size_t last = piece.find_last_not_of(' ');
-    if (first != std::string::npos) {
-      if (!line.empty()) line += ' ';
-      line += piece.substr(line.empty() ? 0 : first, last + 1 - (line.empty() ? 0 : first));
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return line;
-}
-
 std::string Lowered(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -182,31 +205,37 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A single-precision number that takes the whole argument and is finite once stored.
-bool ParseFloat(const char* text, float* out) {
+// A number that takes the whole argument and is finite in single precision.
+bool ParseNumber(const char* text, double* out) {
   if (text == nullptr || *text == '\0') return false;
   if (std::isspace(static_cast<unsigned char>(*text))) return false;
   errno = 0;
   char* end = nullptr;
   double value = std::strtod(text, &end);
   if (end == text || *end != '\0') return false;
-  if (!std::isfinite(value)) return false;
-  float stored = static_cast<float>(value);
-  if (!std::isfinite(stored)) return false;
-  *out = stored;
+  if (!std::isfinite(value) || !std::isfinite(static_cast<float>(value))) return false;
+  *out = value;
   return true;
 }
 
-// A 16-bit integer that takes the whole argument.
-bool ParseInt16(const char* text, int16_t* out) {
+// A single-precision number that takes the whole argument and is finite once stored.
+bool ParseFloat(const char* text, float* out) {
+  double value = 0;
+  if (!ParseNumber(text, &value)) return false;
+  *out = static_cast<float>(value);
+  return true;
+}
+
+// An integer that takes the whole argument, of at most six digits.
+bool ParseInteger(const char* text, long* out) {
   if (text == nullptr || *text == '\0') return false;
   if (std::isspace(static_cast<unsigned char>(*text))) return false;
   errno = 0;
   char* end = nullptr;
   long value = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || errno == ERANGE) return false;
-  if (value < INT16_MIN || value > INT16_MAX) return false;
-  *out = static_cast<int16_t>(value);
+  if (value < -999999 || value > 999999) return false;
+  *out = value;
   return true;
 }
 
@@ -239,50 +268,25 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, error);  // false (with error set) when either is missing
 }
 
-bool FormatByName(const std::string& name, Format* format) {
-  if (name == "classic") *format = Format::Classic;
-  else if (name == "pov") *format = Format::Pov;
-  else if (name == "pov-include") *format = Format::PovInclude;
-  else if (name == "obj") *format = Format::Obj;
-  else if (name == "stl") *format = Format::Stl;
-  else if (name == "glb") *format = Format::Glb;
-  else if (name == "gltf") *format = Format::Gltf;
-  else if (name == "3mf") *format = Format::ThreeMf;
-  else return false;
-  return true;
+const FormatEntry* FormatByName(const std::string& name) {
+  for (const FormatEntry& entry : Formats)
+    if (name == entry.name) return &entry;
+  return nullptr;
 }
 
-bool FormatByExtension(const std::string& path, Format* format) {
+const FormatEntry* FormatByExtension(const std::string& path) {
   std::string name = Lowered(path);
-  if (EndsWith(name, ".dat")) *format = Format::Classic;
-  else if (EndsWith(name, ".pov")) *format = Format::Pov;
-  else if (EndsWith(name, ".inc")) *format = Format::PovInclude;
-  else if (EndsWith(name, ".obj")) *format = Format::Obj;
-  else if (EndsWith(name, ".stl")) *format = Format::Stl;
-  else if (EndsWith(name, ".glb")) *format = Format::Glb;
-  else if (EndsWith(name, ".gltf")) *format = Format::Gltf;
-  else if (EndsWith(name, ".3mf")) *format = Format::ThreeMf;
-  else return false;
-  return true;
+  for (const FormatEntry& entry : Formats)
+    for (const char* extension : entry.extensions)
+      if (EndsWith(name, extension)) return &entry;
+  return nullptr;
 }
 
-// The export format of a modern format.
-ExportFormat ExportFormatOf(Format format) {
-  switch (format) {
-    case Format::Classic:
-    case Format::Pov: return ExportFormat::PovScene;
-    case Format::PovInclude: return ExportFormat::PovInclude;
-    case Format::Obj: return ExportFormat::Obj;
-    case Format::Stl: return ExportFormat::Stl;
-    case Format::Glb: return ExportFormat::Glb;
-    case Format::Gltf: return ExportFormat::Gltf;
-    case Format::ThreeMf: return ExportFormat::ThreeMf;
-  }
-  return ExportFormat::PovScene;
-}
-
-const char* FormatLabel(Format format) {
-  return format == Format::Classic ? "classic scene file" : ExportFormatName(ExportFormatOf(format));
+// The number of an option as it was typed, for messages ("--segments 5000").
+std::string Shown(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 // Reads the command line into options; returns BuildOk or the status of a usage error (with
@@ -299,7 +303,7 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
     }
     // True when the next count arguments are there to be the option's values.
     auto values = [&](int count) { return i + count < argc; };
-    auto needs = [&](const std::string& what) {
+    auto needs = [&](const char* what) {
       return BadUsage(arg + " needs " + what);
     };
     auto badNumber = [&](const char* text, const char* what) {
@@ -315,11 +319,14 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       o->output = argv[++i];
       if (o->output.empty()) return needs("a file name");
     } else if (arg == "--format") {
-      if (!values(1)) return needs(std::string("a format: ") + FormatNames);
+      if (!values(1)) return needs(("a format: " + FormatNames()).c_str());
       std::string name = argv[++i];
-      if (!FormatByName(name, &o->format))
-        return BadUsage("unknown format \"" + name + "\" (" + FormatNames + ")");
-      o->formatGiven = true;
+      o->format = FormatByName(name);
+      if (o->format == nullptr) return BadUsage("unknown format \"" + name + "\" (" + FormatNames() + ")");
+    } else if (arg == "--helical") {
+      o->helical = true;
+    } else if (arg == "--quiet") {
+      o->quiet = true;
     } else if (arg == "--up") {
       if (!values(1)) return needs("an axis, y or z");
       std::string axis = Lowered(argv[++i]);
@@ -336,13 +343,10 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       i += 3;
       o->color = {rgb[0], rgb[1], rgb[2]};
       o->colorGiven = true;
-    } else if (arg == "--helical") {
-      o->helical = true;
     } else if (arg == "--segments" || arg == "--revolutions") {
       if (!values(1)) return needs("an integer");
-      int16_t value = 0;
-      if (!ParseInt16(argv[i + 1], &value))
-        return badNumber(argv[i + 1], "an integer from -32768 to 32767");
+      long value = 0;
+      if (!ParseInteger(argv[i + 1], &value)) return badNumber(argv[i + 1], "an integer");
       ++i;
       if (arg == "--segments") {
         o->segments = value;
@@ -363,6 +367,22 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
         o->clearance = value;
         o->clearanceGiven = true;
       }
+    } else if (arg == "--angle" || arg == "--smooth-angle") {
+      if (!values(1)) return needs("a number of degrees");
+      double value = 0;
+      if (!ParseNumber(argv[i + 1], &value)) return badNumber(argv[i + 1], "a finite number");
+      ++i;
+      if (arg == "--angle") {
+        if (!(value > 0.0 && value <= 360.0))
+          return BadUsage("--angle " + Shown(value) + ": a sweep takes more than 0 and at most 360 degrees");
+        o->angle = value;
+        o->angleGiven = true;
+      } else {
+        if (!(value >= 0.0 && value <= 180.0))
+          return BadUsage("--smooth-angle " + Shown(value) + ": give 0 to 180 degrees");
+        o->smoothAngle = value;
+        o->smoothAngleGiven = true;
+      }
     } else if (arg == "--scale" || arg == "--translate") {
       if (!values(3)) return needs("three numbers X Y Z");
       TransformStep step = {};
@@ -373,7 +393,7 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       i += 3;
       if (step.kind == TransformStep::Scale &&
           (step.value[0] == 0.0f || step.value[1] == 0.0f || step.value[2] == 0.0f))
-        return BadUsage("--scale: a factor of 0 is refused, as XForm-Scale refuses it");
+        return BadUsage("--scale: a factor of 0 would flatten the solid; give factors other than 0");
       o->steps.push_back(step);
     } else if (arg == "--rotate") {
       if (!values(2)) return needs("an axis (x, y or z) and degrees");
@@ -419,15 +439,35 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   o->profile = positional[0];
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
   if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
-  if (!o->formatGiven && !FormatByExtension(o->output, &o->format))
-    return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + FormatNames);
-  if (o->format != Format::Classic && (!o->textures.empty() || o->clearanceGiven))
+  if (o->format == nullptr) o->format = FormatByExtension(o->output);
+  if (o->format == nullptr)
+    return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + FormatNames());
+  const bool classic = o->format->classic;
+  if (!classic && (!o->textures.empty() || o->clearanceGiven))
     return BadUsage("--texture and --clearance belong to the classic format only");
-  if (o->format == Format::Classic && o->colorGiven)
+  if (classic && o->colorGiven)
     return BadUsage("--color belongs to the modern formats; the classic format takes --texture");
-  if (!o->upGiven) o->up = DefaultUpAxis(ExportFormatOf(o->format));
+  if (!o->upGiven) o->up = DefaultUpAxis(o->format->mesh);
+  if (classic && (o->angleGiven || o->smoothAngleGiven))
+    return BadUsage("--angle and --smooth-angle belong to the modern formats; the classic format "
+                    "always sweeps 360 degrees");
+  if (o->angleGiven && o->helical)
+    return BadUsage("--angle is for a revolve; a helix sweeps whole turns, set by --revolutions");
+  if (o->helical && o->pitch == 0.0f)
+    return BadUsage("--helical needs --pitch, the rise per turn, other than 0");
+  const long minSegments = classic ? 1 : MinMeshSegments, maxSegments = classic ? 100 : MaxMeshSegments;
+  if (o->segments < minSegments || o->segments > maxSegments)
+    return BadUsage("--segments " + std::to_string(o->segments) + ": the " +
+                    (classic ? "classic format takes 1 to 100 segments (the modern formats 3 to 4096)"
+                             : "modern formats take 3 to 4096 segments (the classic format 1 to 100)"));
+  if (classic && (o->revolutions < INT16_MIN || o->revolutions > INT16_MAX))
+    return BadUsage("--revolutions " + std::to_string(o->revolutions) +
+                    ": the classic format takes -32768 to 32767");
+  if (!classic && o->helical && (o->revolutions < 1 || o->revolutions > MaxMeshRevolutions))
+    return BadUsage("--revolutions " + std::to_string(o->revolutions) +
+                    ": the modern formats take 1 to 1000 turns");
   if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
-  if (!o->image.empty() && o->format != Format::Pov)
+  if (!o->image.empty() && o->format != FormatByName("pov"))
     return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");
   if (!o->image.empty() && SameFile(o->image, o->output))
     return BadUsage("--render needs an image name other than OUTPUT");
@@ -458,15 +498,6 @@ void BatchStartUp() {
   machine::SetShutdownHandler(nullptr);
 }
 
-std::string JoinLines(const SpinMessage& message) {
-  std::string text;
-  for (int i = 0; i < message.count; ++i) {
-    if (i > 0) text += '\n';
-    text += message.lines[i];
-  }
-  return OneLine(text);
-}
-
 // One XForm step, as the XForm command of its kind applies it once its input is accepted.
 void ApplyStep(const TransformStep& step) {
   switch (step.kind) {
@@ -478,19 +509,53 @@ void ApplyStep(const TransformStep& step) {
   }
 }
 
-void PrintBounds(const char* title, double minX, double maxX, double minY, double maxY,
-                 double minZ, double maxZ) {
-  std::printf("%s\n", title);
-  std::printf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f\n", minX, maxX, minY, maxY, minZ,
-              maxZ);
+// The failures of a save.
+std::string CantCreate(const std::string& path) {
+  return "cannot create " + path + "; check that its folder exists and may be written";
+}
+std::string WriteError(const std::string& path) {
+  return "error writing " + path + " (is the disk full?); nothing was saved, any old file of "
+         "that name is unchanged";
+}
+std::string NotFinite() {
+  return "the solid is too large to write (numbers not finite); give a smaller --scale";
 }
 
-// The failures of a save, in the words DAT-Generate uses for them on the screen.
-std::string CantOpen(const std::string& path) { return "Can't open " + path + " for some reason"; }
-std::string WriteError(const std::string& path) {
-  return "Error writing " + path + ", nothing was saved; any old file of that name is unchanged";
+// Profile-Read's message ("Can't read a profile from F\nReason, profile unchanged, hit any
+// key") in the batch's words: what is wrong with which file.
+std::string ProfileFailure(const std::string& path, const std::string& message) {
+  if (message.rfind("Can't open", 0) == 0) return "cannot open the profile file " + path;
+  std::size_t start = message.find('\n');
+  std::string reason = start == std::string::npos ? message : message.substr(start + 1);
+  std::size_t tail = reason.find(", profile unchanged");
+  if (tail != std::string::npos) reason.erase(tail);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return "cannot read a profile from " + path + ": " + reason;
 }
-std::string TooLarge() { return "The solid is too large to write (numbers not finite), nothing was saved"; }
+
+// A refusal of the mesh builder in the batch's words, with the option that mends it.
+std::string MeshFailure(MeshError error, const BuildOptions& o, const MeshOptions& mesh) {
+  switch (error) {
+    case MeshError::TooFewPoints:
+      return o.profile + " has fewer than two distinct points, so it sweeps no surface";
+    case MeshError::CapCrossesItself:
+      return std::string("the profile crosses itself, so it cannot cap the ends of the ") +
+             (o.helical ? "helix; mend the profile" : "partial sweep; give --angle 360 or mend the profile");
+    case MeshError::TurnsCutEachOther: {
+      double low = mesh.profile[0].y, high = low;
+      for (const MeshProfilePoint& p : mesh.profile) {
+        low = std::fmin(low, p.y);
+        high = std::fmax(high, p.y);
+      }
+      return "--pitch " + Shown(o.pitch) + " is below the profile's height " + Shown(high - low) +
+             ", so the turns of the helix would cut into each other; give --pitch " + Shown(high - low) +
+             " or more";
+    }
+    case MeshError::TooLarge: return "the mesh would have more than 50 million triangles; lower --segments or --revolutions";
+    case MeshError::NotFinite: return NotFinite();
+    default: return MeshErrorText(error);  // the command line has ruled out the others
+  }
+}
 
 // Puts a file name into a povray option; false when no quoting can hold it.
 bool PovOption(const char* key, const std::string& path, std::string* option) {
@@ -561,13 +626,115 @@ int Render(const BuildOptions& o) {
   if (std::ferror(rendered)) ok = false;
   std::fclose(rendered);
   std::remove(temp.c_str());
-  if (save == nullptr) return Fail(BuildFailed, CantOpen(o.image));
+  if (save == nullptr) return Fail(BuildFailed, CantCreate(o.image));
   if (!ok) {
     SaveAbandon(save);
     return Fail(BuildFailed, "cannot read the picture that povray made");
   }
   if (!SaveCommit(save)) return Fail(BuildFailed, WriteError(o.image));
-  std::printf("Picture %dx%d rendered to %s\n", o.width, o.height, o.image.c_str());
+  if (!o.quiet) std::printf("%s: picture %dx%d\n", o.image.c_str(), o.width, o.height);
+  return BuildOk;
+}
+
+// The classic solid: the menus' Spin-Revolve or Spin-Helical with their limits, checked first
+// in the batch's own words, then DAT-Generate's file. *line gets the report.
+int BuildClassic(const BuildOptions& o, std::string* line) {
+  SegmentsPerRev = static_cast<int16_t>(o.segments);
+  if (o.pitchGiven) DeltaYPerRev = o.pitch;
+  if (o.revolutionsGiven) NumRevolutions = static_cast<int16_t>(o.revolutions);
+  if (o.clearanceGiven) BoundingClearance = o.clearance;
+  for (std::size_t k = 0; k < o.textures.size(); ++k)
+    std::snprintf(TextureString[k + 1], 81, "%s", o.textures[k].c_str());
+
+  const long long estimate = (static_cast<long long>(NumProfilePoints) - 1) * SegmentsPerRev *
+                             (o.helical ? NumRevolutions : 1);
+  if (estimate > MaxFacets)
+    return Fail(BuildFailed, "the classic format holds at most " + std::to_string(MaxFacets) +
+                                 " facets and this spin makes " + std::to_string(estimate) +
+                                 " ((profile points - 1) x segments" + (o.helical ? " x revolutions" : "") +
+                                 "); lower --segments" + (o.helical ? " or --revolutions" : "") +
+                                 ", or write a modern format");
+  SpinMessage refusal = {};
+  if (o.helical ? HelicalRefusal(&refusal) : RevolveRefusal(&refusal))
+    return Fail(BuildFailed, "the classic solid would have more than " + std::to_string(MaxVertices) +
+                                 " vertices; lower --segments or --revolutions, or write a modern format");
+  if (o.helical) {
+    HelicalSweep(NumProfilePoints, SegmentsPerRev, ProfilePoints, DeltaYPerRev, NumRevolutions);
+    HelicalDone = 1;
+    RevolveDone = 0;
+  } else {
+    RevolveProfile(NumProfilePoints, SegmentsPerRev, ProfilePoints);
+    RevolveDone = 1;
+    HelicalDone = 0;
+  }
+  // The net transform is applied once at the end, which gives the vertices that applying it
+  // after every step would give.
+  for (const TransformStep& step : o.steps) ApplyStep(step);
+  ApplyNetTransform();
+  if (NumFacets == 0)
+    return Fail(BuildFailed, o.profile + " makes no facets: the spin needs two profile points, not "
+                                         "both on the axis" + (o.helical ? ", and --revolutions 1 or more" : ""));
+
+  ComputeVertexNormals();
+  std::snprintf(SceneFileName, sizeof SceneFileName, "%s", o.output.c_str());
+  uint32_t triangles = 0;
+  switch (TryWriteSceneText(o.output.c_str(), &triangles)) {
+    case SceneWriteResult::Written: break;
+    case SceneWriteResult::OpenFailed: return Fail(BuildFailed, CantCreate(o.output));
+    case SceneWriteResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
+    case SceneWriteResult::NotFinite: return Fail(BuildFailed, NotFinite());
+  }
+  char text[300];
+  std::snprintf(text, sizeof text, "%lu triangles, X %.6g %.6g Y %.6g %.6g Z %.6g %.6g",
+                static_cast<unsigned long>(triangles), Extents[ExtMinX], Extents[ExtMaxX],
+                Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ], Extents[ExtMaxZ]);
+  *line = text;
+  return BuildOk;
+}
+
+// A modern format: the mesh of the profile, the spin options and the net transform, its size
+// checked against the format before anything is built.
+int BuildModern(const BuildOptions& o, std::string* line) {
+  for (const TransformStep& step : o.steps) ApplyStep(step);
+  MeshOptions options = MeshOptionsFromModel();
+  options.helical = o.helical;
+  options.segments = static_cast<int>(o.segments);
+  options.pitch = o.pitch;
+  options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
+  options.angle = o.angle;
+  options.smoothAngle = o.smoothAngle;
+
+  MeshSize size;
+  MeshError error = EstimateMeshSize(options, &size);
+  if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, o, options));
+  const uint64_t limit = ExportTriangleLimit(o.format->mesh);
+  if (size.triangles > limit)
+    return Fail(BuildFailed, "the mesh would have " + std::to_string(size.triangles) +
+                                 " triangles, more than " + ExportFormatName(o.format->mesh) +
+                                 " can hold (" + std::to_string(limit) +
+                                 "); lower --segments or --revolutions");
+  MeshBuild build = BuildMesh(options);
+  if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, o, options));
+
+  // The up axis turns the mesh last, after the net transform; the report gives the file's
+  // coordinates.
+  TurnToUpAxis(o.up, &build.mesh);
+  ExportOptions look;
+  look.up = o.up;
+  look.color = o.color;
+  look.colorGiven = o.colorGiven;
+  std::string refusal;
+  switch (WriteExport(o.format->mesh, o.output.c_str(), build.mesh, look, &refusal)) {
+    case ExportResult::Written: break;
+    case ExportResult::Refused: return Fail(BuildFailed, refusal + "; nothing was written");
+    case ExportResult::OpenFailed: return Fail(BuildFailed, CantCreate(o.output));
+    case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
+    case ExportResult::NotFinite: return Fail(BuildFailed, NotFinite());
+    case ExportResult::TooLarge:
+      return Fail(BuildFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->mesh) +
+                                   "; lower --segments or --revolutions");
+  }
+  *line = MeshSummary(CheckMesh(build.mesh), build.notes.turnsOverlap);
   return BuildOk;
 }
 
@@ -578,78 +745,14 @@ int Build(const BuildOptions& o) {
   static ProfileFileData data;
   char message[400];
   if (!ReadProfileFile(o.profile.c_str(), &data, message, sizeof message))
-    return Fail(BuildFailed, OneLine(message));
+    return Fail(BuildFailed, ProfileFailure(o.profile, message));
   std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
   TakeProfileIntoModel(data);
 
-  // Spin-Settings and DAT settings.
-  if (o.segmentsGiven) SegmentsPerRev = o.segments;
-  if (o.pitchGiven) DeltaYPerRev = o.pitch;
-  if (o.revolutionsGiven) NumRevolutions = o.revolutions;
-  if (o.clearanceGiven) BoundingClearance = o.clearance;
-  for (std::size_t k = 0; k < o.textures.size(); ++k)
-    std::snprintf(TextureString[k + 1], 81, "%s", o.textures[k].c_str());
-
-  // Spin-Revolve or Spin-Helical.
-  SpinMessage refusal = {};
-  if (o.helical) {
-    if (HelicalRefusal(&refusal)) return Fail(BuildFailed, JoinLines(refusal));
-    HelicalSweep(NumProfilePoints, SegmentsPerRev, ProfilePoints, DeltaYPerRev, NumRevolutions);
-    HelicalDone = 1;
-    RevolveDone = 0;
-  } else {
-    if (RevolveRefusal(&refusal)) return Fail(BuildFailed, JoinLines(refusal));
-    RevolveProfile(NumProfilePoints, SegmentsPerRev, ProfilePoints);
-    RevolveDone = 1;
-    HelicalDone = 0;
-  }
-
-  // XForm, in the order given; the net transform is applied once at the end, which gives the
-  // vertices that applying it after every step would give.
-  for (const TransformStep& step : o.steps) ApplyStep(step);
-  ApplyNetTransform();
-
-  // DAT-Generate's guard.
-  if (NumFacets == 0 || (RevolveDone == 0 && HelicalDone == 0))
-    return Fail(BuildFailed, "Facets have not been calculated, use Spin-Revolve or Spin-Helical");
-
-  ComputeVertexNormals();
-  uint32_t triangles = 0;
-  if (o.format == Format::Classic) {
-    std::snprintf(SceneFileName, sizeof SceneFileName, "%s", o.output.c_str());
-    switch (TryWriteSceneText(o.output.c_str(), &triangles)) {
-      case SceneWriteResult::Written: break;
-      case SceneWriteResult::OpenFailed: return Fail(BuildFailed, CantOpen(o.output));
-      case SceneWriteResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
-      case SceneWriteResult::NotFinite: return Fail(BuildFailed, TooLarge());
-    }
-  } else {
-    ComputeExtents();
-    ExportOptions options;
-    options.up = o.up;
-    options.color = o.color;
-    options.colorGiven = o.colorGiven;
-    std::string refusal;
-    switch (WriteExport(ExportFormatOf(o.format), o.output.c_str(), options, &triangles, &refusal)) {
-      case ExportResult::Written: break;
-      case ExportResult::OpenFailed: return Fail(BuildFailed, CantOpen(o.output));
-      case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
-      case ExportResult::NotFinite: return Fail(BuildFailed, TooLarge());
-      case ExportResult::Refused: return Fail(BuildFailed, refusal + "; nothing was written");
-    }
-  }
-
-  std::printf("%lu triangles written to %s (%s)\n", static_cast<unsigned long>(triangles),
-              o.output.c_str(), FormatLabel(o.format));
-  PrintBounds("Actual maximum XYZ dimensions were:", Extents[ExtMinX], Extents[ExtMaxX],
-              Extents[ExtMinY], Extents[ExtMaxY], Extents[ExtMinZ], Extents[ExtMaxZ]);
-  if (o.format == Format::Classic) {
-    long double c = BoundingClearance;
-    PrintBounds("Bounding planes written surround:", static_cast<double>(Extents[ExtMinX] - c),
-                static_cast<double>(Extents[ExtMaxX] + c), static_cast<double>(Extents[ExtMinY] - c),
-                static_cast<double>(Extents[ExtMaxY] + c), static_cast<double>(Extents[ExtMinZ] - c),
-                static_cast<double>(Extents[ExtMaxZ] + c));
-  }
+  std::string report;
+  int status = o.format->classic ? BuildClassic(o, &report) : BuildModern(o, &report);
+  if (status != BuildOk) return status;
+  if (!o.quiet) std::printf("%s: %s\n", o.output.c_str(), report.c_str());
   std::fflush(stdout);
 
   if (!o.image.empty()) return Render(o);

@@ -1,17 +1,20 @@
-// DAT-Export: the current solid as a POV-Ray 3.7 scene or include, an OBJ or an STL file, asked
-// for and reported in the manner of DAT-Generate.
+// DAT-Export: the mesh of the current solid's profile and settings as a POV-Ray 3.7 scene or
+// include, an OBJ, STL, glTF or 3MF file, asked for and reported in the manner of DAT-Generate.
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "tui/wait_key.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_check.h"
+#include "mesh/model_mesh.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
-#include "scene/vertex_normals.h"
 #include "tui/line_editor.h"
-#include "xform/matrix.h"
+#include "tui/wait_key.h"
 
 namespace {
 
@@ -19,6 +22,15 @@ namespace {
 void BlankRow(int row) {
   gotoxy(2, row);
   ttyprintf("%78s", "");
+}
+
+// A refusal in two rows from (2, 20), then the wait for a key.
+void Refuse(const char* what, const char* advice) {
+  gotoxy(2, 20);
+  ttyprintf("%s", what);
+  gotoxy(2, 21);
+  ttyprintf("%s, hit any key", advice);
+  WaitForAnyKey();
 }
 
 // The formats by their numbers in the list, which fills row 20 and goes on in row 21.
@@ -76,18 +88,75 @@ void ShowRefusal(const std::string& reason) {
   WaitForAnyKey();
 }
 
+// Builds the mesh of the model's settings, or says on the screen why it cannot be built.
+bool BuildModelMesh(MeshBuild* build) {
+  if (SegmentsPerRev < MinMeshSegments) {
+    char what[80];
+    std::snprintf(what, sizeof what, "Number_Of_Segments is %d, the modern formats need at least %d",
+                  static_cast<int>(SegmentsPerRev), MinMeshSegments);
+    Refuse(what, "Use Spin-Settings to change Number_Of_Segments");
+    return false;
+  }
+  *build = BuildMesh(MeshOptionsFromModel());
+  switch (build->error) {
+    case MeshError::None: return true;
+    case MeshError::TurnsCutEachOther:
+      Refuse("Pitch is below the profile's height, the turns would cut into each other",
+             "Use Spin-Settings to raise the Pitch");
+      return false;
+    case MeshError::CapCrossesItself:
+      Refuse("The profile crosses itself, so it cannot cap the ends of the helix",
+             "Use Profile-Edit to mend the profile");
+      return false;
+    case MeshError::NotFinite:
+      gotoxy(2, 20);
+      ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
+      gotoxy(2, 22);
+      ttyprintf("Use XForm-Original or a smaller scale, hit any key");
+      WaitForAnyKey();
+      return false;
+    default: {
+      char what[80];
+      std::snprintf(what, sizeof what, "No mesh: %s", MeshErrorText(build->error));
+      Refuse(what, "Use Spin-Settings or Profile-Edit");
+      return false;
+    }
+  }
+}
+
+// The report: rows 19 to 23, then the wait at row 24.
+void Report(const MeshFacts& facts, bool turnsOverlap, ExportFormat format) {
+  gotoxy(2, 19);
+  ttyprintf("%" PRIu64 " triangles, %u vertices written to file", facts.triangles, facts.vertices);
+  gotoxy(2, 20);
+  ttyprintf("Actual maximum XYZ dimensions were:");
+  gotoxy(2, 21);
+  ttyprintf("   X %10.5f %10.5f  Y %10.5f %10.5f  Z %10.5f %10.5f", facts.min[0], facts.max[0],
+            facts.min[1], facts.max[1], facts.min[2], facts.max[2]);
+  gotoxy(2, 22);
+  ttyprintf("Format written: %s", ExportFormatName(format));
+  gotoxy(2, 23);
+  if (facts.Closed())
+    ttyprintf("Closed, volume %.6g", facts.volume);
+  else
+    ttyprintf("Open (%" PRIu64 " boundary edges)%s", facts.boundaryEdges + facts.nonManifoldEdges,
+              turnsOverlap ? ", turns overlap" : "");
+  gotoxy(2, 24);
+  ttyprintf("Hit any key");
+}
+
 }  // namespace
 
 void DatExport() {
   if (!SolidReadyForScene()) return;  // DAT-Generate's guard and message
+  MeshBuild build;
+  if (!BuildModelMesh(&build)) return;
 
   ExportFormat format = ExportFormat::PovScene;
   if (!AskFormat(&format)) return;
   BlankRow(19);
   BlankRow(20);
   BlankRow(21);
-
-  ComputeVertexNormals();
 
   // The file name, as DAT-Generate asks for it.
   gotoxy(2, 20);
@@ -97,12 +166,12 @@ void DatExport() {
   gotoxy(2, 20);
   ttyprintf("%62s", "");
 
-  ComputeExtents();
-  uint32_t triangles = 0;
+  // The file's up axis is the format's own; the report gives the coordinates as written.
   ExportOptions options;
   options.up = DefaultUpAxis(format);
+  TurnToUpAxis(options.up, &build.mesh);
   std::string refusal;
-  switch (WriteExport(format, name, options, &triangles, &refusal)) {
+  switch (WriteExport(format, name, build.mesh, options, &refusal)) {
     case ExportResult::Written: break;
     case ExportResult::Refused:
       ShowRefusal(refusal);
@@ -123,18 +192,14 @@ void DatExport() {
       WaitForAnyKey();
       return;
     case ExportResult::NotFinite:
+    case ExportResult::TooLarge:
+      // The mesh builder has refused both already; a writer that still finds them says so.
       gotoxy(2, 20);
-      ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
-      gotoxy(2, 22);
-      ttyprintf("Use XForm-Original or a smaller scale, hit any key");
+      ttyprintf("The solid is too large for this format, nothing was saved, hit any key");
       WaitForAnyKey();
       return;
   }
 
-  PrintTrianglesAndExtents(triangles);
-  gotoxy(2, 22);
-  ttyprintf("Format written: %s", ExportFormatName(format));
-  gotoxy(2, 24);
-  ttyprintf("Hit any key");
+  Report(CheckMesh(build.mesh), build.notes.turnsOverlap, format);
   WaitForAnyKey();
 }

@@ -12,8 +12,8 @@
 #include <limits>
 #include <sstream>
 
+#include "mesh/mesh_check.h"
 #include "model/version.h"
-#include "scene/mesh_edges.h"
 
 // The buffer takes the mesh's arrays as they lie in memory: glTF's floats are little-endian and
 // tightly packed, as they are here.
@@ -143,7 +143,7 @@ bool EncodeGltf(const Mesh& mesh, GltfContainer container, const LinearColor& ba
   material.pbrMetallicRoughness.baseColorFactor = {baseColor.r, baseColor.g, baseColor.b, 1.0};
   material.pbrMetallicRoughness.metallicFactor = 0.0;
   material.pbrMetallicRoughness.roughnessFactor = 0.5;
-  material.doubleSided = !EnclosesSolid(TallyEdges(mesh));
+  material.doubleSided = !CheckMesh(mesh).Closed();
   model.materials.push_back(material);
   primitive.material = 0;
 

@@ -2,13 +2,14 @@
 // compression, which the 3MF core specification permits.
 #include "scene/threemf_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "mesh/mesh_check.h"
 #include "model/version.h"
-#include "scene/mesh_edges.h"
 #include "scene/stored_zip.h"
 
 namespace {
@@ -50,8 +51,13 @@ void AppendNumber(std::vector<unsigned char>* out, uint32_t value) {
   out->insert(out->end(), digits, result.ptr);
 }
 
-// The model part: the welded positions as vertices, every triangle with an area by its welded
-// corners.
+// True when two corners of the triangle are one welded position.
+bool HasRepeatedCorner(const Mesh& mesh, const std::array<uint32_t, 3>& t) {
+  const uint32_t a = mesh.weldedIndex[t[0]], b = mesh.weldedIndex[t[1]], c = mesh.weldedIndex[t[2]];
+  return a == b || b == c || c == a;
+}
+
+// The model part: the welded positions as vertices, the triangles by their welded corners.
 std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color) {
   std::vector<Vec3f> welded(mesh.weldedCount);
   std::vector<bool> seen(mesh.weldedCount, false);
@@ -99,7 +105,6 @@ std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color)
   Append(&out, "        </vertices>\n        <triangles>\n");
   for (const auto& t : mesh.triangles) {
     uint32_t a = mesh.weldedIndex[t[0]], b = mesh.weldedIndex[t[1]], c = mesh.weldedIndex[t[2]];
-    if (a == b || b == c || c == a) continue;  // no area; 3MF forbids repeated corners
     Append(&out, "          <triangle v1=\"");
     AppendNumber(&out, a);
     Append(&out, "\" v2=\"");
@@ -132,22 +137,33 @@ bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned 
       return false;
     }
   }
-  EdgeTally tally = TallyEdges(mesh);
-  if (mesh.triangles.size() == tally.degenerateTriangles) {
+  // Triangles with two corners on one welded position have no area and no place in 3MF; the
+  // shell is judged, and written, without them.
+  Mesh solid;
+  const Mesh* shell = &mesh;
+  for (const auto& t : mesh.triangles) {
+    if (!HasRepeatedCorner(mesh, t)) continue;
+    solid = mesh;
+    std::erase_if(solid.triangles, [&](const auto& u) { return HasRepeatedCorner(mesh, u); });
+    shell = &solid;
+    break;
+  }
+  const MeshFacts facts = CheckMesh(*shell);
+  if (facts.triangles == 0) {
     *error = "the mesh has no triangles, so there is nothing to write";
     return false;
   }
-  if (tally.openEdges > 0) {
+  if (facts.boundaryEdges > 0) {
     *error = "3MF holds closed solids only, and this surface is open (" +
-             std::to_string(tally.openEdges) +
+             std::to_string(facts.boundaryEdges) +
              " boundary edges); a profile closed on itself, or one that starts and ends on the "
              "axis, spun a full turn, gives a closed solid (a helix or a partial sweep of a "
              "closed profile gets end caps), or write STL, OBJ or glTF for an open surface";
     return false;
   }
-  if (tally.unpairedEdges > 0 || !(tally.signedVolume > 0.0)) {
+  if (!facts.Closed() || !(facts.volume > 0.0)) {
     *error = "3MF holds closed solids only, and this surface is not one consistent outward "
-             "shell (" + std::to_string(tally.unpairedEdges) +
+             "shell (" + std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
              " edges shared wrongly); write STL, OBJ or glTF instead";
     return false;
   }
@@ -155,7 +171,7 @@ bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned 
   std::vector<ZipMember> members;
   members.push_back({"[Content_Types].xml", Bytes(ContentTypes)});
   members.push_back({"_rels/.rels", Bytes(PackageRelationships)});
-  members.push_back({"3D/3dmodel.model", ModelPart(mesh, color)});
+  members.push_back({"3D/3dmodel.model", ModelPart(*shell, color)});
   if (members.back().data.size() > ZipSizeLimit || !WriteStoredZip(members, bytes)) {
     *error = "the mesh is too large for a 3MF package (its model would pass 4 GB); use fewer "
              "segments or write STL";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
+#include "tests/support/spring_profile.h"
 
 namespace {
 
@@ -43,6 +45,40 @@ const char Thread[] =
     "    0    100    200      1.00000      0.00000\n"
     "    1    150    180      1.50000      0.20000\n"
     "    2    100    160      1.00000      0.40000\n";
+
+// A square tube wall, x 1 to 2 and y -1 to 1, closed on itself.
+const char TubeProfile[] =
+    "    5      0.01000      0.01000\n"
+    "    0    100    200      1.00000     -1.00000\n"
+    "    1    200    200      2.00000     -1.00000\n"
+    "    2    200      0      2.00000      1.00000\n"
+    "    3    100      0      1.00000      1.00000\n"
+    "    4    100    200      1.00000     -1.00000\n";
+
+// A closed outline that crosses itself.
+const char BowtieProfile[] =
+    "    5      0.01000      0.01000\n"
+    "    0    100    200      1.00000      0.00000\n"
+    "    1    200    100      2.00000      1.00000\n"
+    "    2    200    200      2.00000      0.00000\n"
+    "    3    100    100      1.00000      1.00000\n"
+    "    4    100    200      1.00000      0.00000\n";
+
+// The spring traced the other way round.
+std::string Reversed(const std::string& profile) {
+  std::istringstream lines(profile);
+  std::string header, line;
+  std::getline(lines, header);
+  std::vector<std::string> points;
+  while (std::getline(lines, line)) points.push_back(line.substr(5));
+  std::string out = header + "\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%5zu", i);
+    out += number + points[points.size() - 1 - i] + "\n";
+  }
+  return out;
+}
 
 class BuildCommandTest : public ::testing::Test {
  protected:
@@ -79,12 +115,11 @@ class BuildCommandTest : public ::testing::Test {
   std::string dir_;
 };
 
-// The "Actual maximum XYZ dimensions" line of the report.
-std::string DimensionsLine(const std::string& out) {
-  std::size_t at = out.find("Actual maximum XYZ dimensions were:\n");
+// The bounds at the end of the report line ("X -1 1 Y 0 3.4 Z -1 1").
+std::string BoundsOfReport(const std::string& out) {
+  std::size_t at = out.rfind(", X ");
   if (at == std::string::npos) return "";
-  std::size_t start = out.find('\n', at) + 1;
-  return out.substr(start, out.find('\n', start) - start);
+  return out.substr(at + 2, out.find('\n', at) - at - 2);
 }
 
 TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
@@ -94,8 +129,9 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
   for (const char* word :
        {"PROFILE", "-o", "--helical", "--segments", "--pitch", "--revolutions", "--scale", "--translate",
         "--rotate", "--texture", "--clearance", "--format", "classic", "pov-include", "obj", "stl",
-        "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "glb", "gltf",
-        "3mf", ".glb", ".gltf", ".3mf", "--up y|z", "--color R G B", "millimetre"})
+        "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "--angle",
+        "--smooth-angle", "--quiet", "boundary", "glb", "gltf", "3mf", ".glb", ".gltf", ".3mf",
+        "--up y|z", "--color R G B", "millimetre"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
@@ -142,7 +178,7 @@ TEST_F(BuildCommandTest, ClassicOutputIsWhatDatGenerateWrites) {
   BuildRun run = Build(revolve);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(Path("revolve.dat")), menusRevolve);
-  EXPECT_NE(run.out.find("72 triangles written to revolve.dat"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out, "revolve.dat: 72 triangles, X -0.741025 2.72308 Y -2 1.4 Z -1.36603 0.799038\n");
 
   std::vector<std::string> helix = {"sphere.prf", "-o", "helix.dat", "--helical", "--pitch", "0.75",
                                     "--revolutions", "2"};
@@ -198,24 +234,29 @@ TEST_F(BuildCommandTest, TransformsApplyInTheOrderGiven) {
     std::string dimensions;
   } cases[] = {
       {{"--translate", "1", "0", "0", "--scale", "2", "2", "2"},
-       "   X    0.00000    4.00000  Y    0.00000    6.80000  Z   -1.90211    1.90211"},
+       "X 0 4 Y 0 6.8 Z -1.90211 1.90211"},
       {{"--scale", "2", "2", "2", "--translate", "1", "0", "0"},
-       "   X   -1.00000    3.00000  Y    0.00000    6.80000  Z   -1.90211    1.90211"},
+       "X -1 3 Y 0 6.8 Z -1.90211 1.90211"},
       {{"--translate", "0", "10", "0", "--rotate", "z", "45", "--rotate", "Z", "45"},
-       "   X  -13.40000  -10.00000  Y   -1.00000    1.00000  Z   -0.95106    0.95106"},
+       "X -13.4 -10 Y -1 1 Z -0.951057 0.951057"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sphere.prf", "-o", "t.obj"};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
     BuildRun run = Build(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(DimensionsLine(run.out), c.dimensions) << run.out;
+    EXPECT_EQ(BoundsOfReport(run.out), c.dimensions) << run.out;
   }
 }
 
+// A batch failure is one line in the batch's own words: what is wrong and which option mends it,
+// never the menus' advice.
 TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
   WriteFile(Path("bad.prf"), "this is no profile\n");
   WriteFile(Path("point.prf"), "    1      0.01000      0.01000\n    0    100    200      1.00000      0.00000\n");
+  WriteFile(Path("tube.prf"), TubeProfile);
+  WriteFile(Path("bowtie.prf"), BowtieProfile);
+  WriteFile(Path("spring.prf"), SpringProfile);
   WriteFile(Path("old.dat"), "the old file\n");
   fs::create_directory_symlink(".", Path("here"));  // here/sphere.prf is the profile too
   struct Case {
@@ -226,52 +267,72 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
   const std::string seeHelp = " (see gyrolux build --help)";
   const Case cases[] = {
       {{"bad.prf", "-o", "old.dat"}, 1,
-       "Can't read a profile from bad.prf Line 1 needs a point count and two scales, profile "
-       "unchanged, hit any key"},
-      {{"missing.prf", "-o", "out.dat"}, 1,
-       "Can't open missing.prf for input Use Profile-Draw, then Profile-Save, hit any key"},
-      {{"sphere.prf", "-o", "out.dat", "--segments", "12x"}, 2,
-       "--segments: \"12x\" is not an integer from -32768 to 32767" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--segments", "99999"}, 2,
-       "--segments: \"99999\" is not an integer from -32768 to 32767" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--pitch", "nan"}, 2,
-       "--pitch: \"nan\" is not a finite number" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--clearance", ""}, 2,
-       "--clearance: \"\" is not a finite number" + seeHelp},
+       "cannot read a profile from bad.prf: line 1 needs a point count and two scales"},
+      {{"missing.prf", "-o", "out.dat"}, 1, "cannot open the profile file missing.prf"},
+      {{"sphere.prf", "-o", "out.dat", "--segments", "12x"}, 2, "--segments: \"12x\" is not an integer" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--segments", "99999999"}, 2,
+       "--segments: \"99999999\" is not an integer" + seeHelp},
+      {{"sphere.prf", "-o", "old.dat", "--segments", "101"}, 2,
+       "--segments 101: the classic format takes 1 to 100 segments (the modern formats 3 to 4096)" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--segments", "2"}, 2,
+       "--segments 2: the modern formats take 3 to 4096 segments (the classic format 1 to 100)" + seeHelp},
+      {{"sphere.prf", "-o", "out.obj", "--segments", "4097"}, 2,
+       "--segments 4097: the modern formats take 3 to 4096 segments (the classic format 1 to 100)" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--angle", "0"}, 2,
+       "--angle 0: a sweep takes more than 0 and at most 360 degrees" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--angle", "360.5"}, 2,
+       "--angle 360.5: a sweep takes more than 0 and at most 360 degrees" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--angle", "90"}, 2,
+       "--angle and --smooth-angle belong to the modern formats; the classic format always sweeps "
+       "360 degrees" + seeHelp},
+      {{"tube.prf", "-o", "out.stl", "--angle", "90", "--helical", "--pitch", "3"}, 2,
+       "--angle is for a revolve; a helix sweeps whole turns, set by --revolutions" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--smooth-angle", "181"}, 2, "--smooth-angle 181: give 0 to 180 degrees" + seeHelp},
+      {{"tube.prf", "-o", "out.stl", "--helical", "--pitch", "3", "--revolutions", "1001"}, 2,
+       "--revolutions 1001: the modern formats take 1 to 1000 turns" + seeHelp},
+      {{"sphere.prf", "-o", "old.dat", "--helical"}, 2,
+       "--helical needs --pitch, the rise per turn, other than 0" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--helical", "--pitch", "0"}, 2,
+       "--helical needs --pitch, the rise per turn, other than 0" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--pitch", "nan"}, 2, "--pitch: \"nan\" is not a finite number" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--clearance", ""}, 2, "--clearance: \"\" is not a finite number" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--scale", "1", "1e39", "1"}, 2,
        "--scale: \"1e39\" is not a finite number" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--translate", "1", "0"}, 2,
-       "--translate needs three numbers X Y Z" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--rotate", "y", " 30"}, 2,
-       "--rotate: \" 30\" is not a finite number" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--rotate", "w", "30"}, 2,
-       "--rotate: unknown axis \"w\" (x, y or z)" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--translate", "1", "0"}, 2, "--translate needs three numbers X Y Z" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--rotate", "y", " 30"}, 2, "--rotate: \" 30\" is not a finite number" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--rotate", "w", "30"}, 2, "--rotate: unknown axis \"w\" (x, y or z)" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--scale", "1", "0", "1"}, 2,
-       "--scale: a factor of 0 is refused, as XForm-Scale refuses it" + seeHelp},
+       "--scale: a factor of 0 would flatten the solid; give factors other than 0" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--format", "ply"}, 2,
        "unknown format \"ply\" (classic, pov, pov-include, obj, stl, glb, gltf or 3mf)" + seeHelp},
       {{"sphere.prf", "-o", "out.ply"}, 2,
-       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj, "
-       "stl, glb, gltf or 3mf" + seeHelp},
-      {{"sphere.prf", "-o", "no/such/dir/out.dat"}, 1, "Can't open no/such/dir/out.dat for some reason"},
-      {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1, "Can't open no/such/dir/out.stl for some reason"},
+       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj, stl, glb, "
+       "gltf or 3mf" + seeHelp},
+      {{"sphere.prf", "-o", "no/such/dir/out.dat"}, 1,
+       "cannot create no/such/dir/out.dat; check that its folder exists and may be written"},
+      {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1,
+       "cannot create no/such/dir/out.stl; check that its folder exists and may be written"},
       {{"sphere.prf", "-o", "/dev/full", "--format", "obj"}, 1,
-       "Error writing /dev/full, nothing was saved; any old file of that name is unchanged"},
-      {{"sphere.prf", "-o", "old.dat", "--segments", "101"}, 1,
-       "Number_Of_Segments is 101, Spin-Revolve needs 1 to 100 segments Use Spin-Settings to "
-       "change Number_Of_Segments, hit any key"},
-      {{"sphere.prf", "-o", "old.dat", "--helical"}, 1,
-       "Delta Y per revolution is 0.0 Use Spin-Settings, hit any key"},
-      {{"sphere.prf", "-o", "out.stl", "--helical", "--pitch", "1", "--revolutions", "10",
-        "--segments", "40"},
-       1,
-       "Warning: Program handles up to 1300 facets and 5200 vertices Estimated facets after spin: "
-       "= Segments\\revolution * (profile vertices-1) * Number Revolutions = 1600 Use "
-       "Spin-Settings to reduce Number_Of_Segments or Revolutions, hit any key"},
-      {{"point.prf", "-o", "out.pov"}, 1,
-       "Facets have not been calculated, use Spin-Revolve or Spin-Helical"},
-      {{"sphere.prf", "-o", "out.dat", "--texture", "a", "--texture", "b", "--texture", "c",
-        "--texture", "d"},
+       "error writing /dev/full (is the disk full?); nothing was saved, any old file of that name is unchanged"},
+      {{"sphere.prf", "-o", "/dev/full", "--format", "classic"}, 1,
+       "error writing /dev/full (is the disk full?); nothing was saved, any old file of that name is unchanged"},
+      {{"sphere.prf", "-o", "out.dat", "--helical", "--pitch", "1", "--revolutions", "10", "--segments", "40"}, 1,
+       "the classic format holds at most 1300 facets and this spin makes 1600 ((profile points - 1) x "
+       "segments x revolutions); lower --segments or --revolutions, or write a modern format"},
+      {{"point.prf", "-o", "out.dat"}, 1,
+       "point.prf makes no facets: the spin needs two profile points, not both on the axis"},
+      {{"point.prf", "-o", "out.pov"}, 1, "point.prf has fewer than two distinct points, so it sweeps no surface"},
+      {{"tube.prf", "-o", "out.stl", "--helical", "--pitch", "1.5", "--revolutions", "3"}, 1,
+       "--pitch 1.5 is below the profile's height 2, so the turns of the helix would cut into each "
+       "other; give --pitch 2 or more"},
+      {{"bowtie.prf", "-o", "out.stl", "--angle", "90"}, 1,
+       "the profile crosses itself, so it cannot cap the ends of the partial sweep; give --angle 360 "
+       "or mend the profile"},
+      {{"spring.prf", "-o", "out.stl", "--helical", "--pitch", "1", "--revolutions", "1000", "--segments", "4096"},
+       1, "the mesh would have more than 50 million triangles; lower --segments or --revolutions"},
+      {{"sphere.prf", "-o", "out.stl", "--scale", "1e30", "1e30", "1e30", "--scale", "1e30", "1e30", "1e30"}, 1,
+       "the solid is too large to write (numbers not finite); give a smaller --scale"},
+      {{"sphere.prf", "-o", "out.dat", "--texture", "a", "--texture", "b", "--texture", "c", "--texture", "d"},
        2, "--texture may be given at most three times" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--texture", std::string(81, 'x')}, 2,
        "--texture: a line holds at most 80 characters" + seeHelp},
@@ -286,21 +347,15 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        "--size: \"0x48\" is not a size WxH (1 to 16384 each)" + seeHelp},
       {{"sphere.prf"}, 2, "no output file given (-o OUTPUT)" + seeHelp},
       {{"-o", "out.dat"}, 2, "no profile file given" + seeHelp},
-      {{"sphere.prf", "thread.prf", "-o", "out.dat"}, 2,
-       "one profile file only (\"thread.prf\" is extra)" + seeHelp},
+      {{"sphere.prf", "thread.prf", "-o", "out.dat"}, 2, "one profile file only (\"thread.prf\" is extra)" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--spin"}, 2, "unknown option \"--spin\"" + seeHelp},
-      {{"sphere.prf", "-o", "sphere.prf", "--format", "obj"}, 2,
-       "OUTPUT would replace the profile file" + seeHelp},
-      {{"sphere.prf", "-o", "./sphere.prf", "--format", "obj"}, 2,
-       "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "sphere.prf", "--format", "obj"}, 2, "OUTPUT would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "./sphere.prf", "--format", "obj"}, 2, "OUTPUT would replace the profile file" + seeHelp},
       {{"sphere.prf", "-o", "here/sphere.prf", "--format", "obj"}, 2,
        "OUTPUT would replace the profile file" + seeHelp},
-      {{"sphere.prf", "-o", "s.pov", "--render", "./s.pov"}, 2,
-       "--render needs an image name other than OUTPUT" + seeHelp},
-      {{"sphere.prf", "-o", "s.pov", "--render", "here/sphere.prf"}, 2,
-       "IMAGE would replace the profile file" + seeHelp},
-      {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2,
-       "--revolutions: \"\t3\" is not an integer from -32768 to 32767" + seeHelp},
+      {{"sphere.prf", "-o", "s.pov", "--render", "./s.pov"}, 2, "--render needs an image name other than OUTPUT" + seeHelp},
+      {{"sphere.prf", "-o", "s.pov", "--render", "here/sphere.prf"}, 2, "IMAGE would replace the profile file" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2, "--revolutions: \"\t3\" is not an integer" + seeHelp},
       // The up axis and the colour of the modern formats.
       {{"sphere.prf", "-o", "out.stl", "--up", "x"}, 2, "--up: unknown axis \"x\" (y or z)" + seeHelp},
       {{"sphere.prf", "-o", "out.stl", "--up"}, 2, "--up needs an axis, y or z" + seeHelp},
@@ -313,6 +368,9 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "out.dat", "--color", "1", "0", "0"}, 2,
        "--color belongs to the modern formats; the classic format takes --texture" + seeHelp},
   };
+  // The menus' words, which a batch message never carries.
+  const char* const menuWords[] = {"hit any key", "Hit any key", "Spin-", "XForm-", "Profile-", "DAT-",
+                                   "Number_Of_Segments", "Bounding_Clearance", "Delta Y per revolution"};
   const std::set<std::string> before = Files();
   for (const Case& c : cases) {
     std::string shown;
@@ -320,11 +378,114 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
     BuildRun run = Build(c.args);
     EXPECT_EQ(run.status, c.status) << shown;
     EXPECT_EQ(run.err, "gyrolux build: " + c.message + "\n") << shown;
+    for (const char* word : menuWords) EXPECT_EQ(run.err.find(word), std::string::npos) << shown << ": " << word;
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_EQ(Files(), before) << shown;
     EXPECT_EQ(ReadFile(Path("old.dat")), "the old file\n") << shown;
     EXPECT_EQ(ReadFile(Path("sphere.prf")), SphereProfile) << shown;
   }
+}
+
+// The volume admesh reports ("Volume   :  2.666667"), or NaN.
+double AdmeshVolume(const std::string& text) {
+  std::size_t at = text.find("Volume");
+  if (at == std::string::npos) return std::nan("");
+  std::size_t colon = text.find(':', at);
+  return colon == std::string::npos ? std::nan("") : std::atof(text.c_str() + colon + 1);
+}
+
+// The volume in a report line, or NaN when it gives none.
+double ReportedVolume(const std::string& out) {
+  std::size_t at = out.find(", volume ");
+  return at == std::string::npos ? std::nan("") : std::atof(out.c_str() + at + 9);
+}
+
+TEST_F(BuildCommandTest, ModernMeshesReportOneLineEach) {
+  BuildRun sphere = Build({"sphere.prf", "-o", "s.stl"});
+  ASSERT_EQ(sphere.status, 0) << sphere.err;
+  // STL stands on Z: the sphere's height 0 to 3.4 is the file's Z.
+  EXPECT_EQ(sphere.out, "s.stl: 60 triangles, 32 vertices, closed, volume 4.96287, X -1 1 Y -0.951057 0.951057 Z 0 3.4\n");
+  BuildRun thread = Build({"thread.prf", "-o", "t.obj", "--helical", "--pitch", "0.5", "--revolutions", "2",
+                           "--segments", "16"});
+  ASSERT_EQ(thread.status, 0) << thread.err;
+  // Both long edges of the sheet (2 x 32 steps) and its two ends (2 bands each).
+  EXPECT_EQ(thread.out.rfind("t.obj: 128 triangles, 99 vertices, open (68 boundary edges), X ", 0), 0u) << thread.out;
+  BuildRun quiet = Build({"sphere.prf", "-o", "q.pov", "--quiet"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(ReadFile(Path("q.pov")).find("uv_vectors"), std::string::npos);
+}
+
+// The spring traced both ways, and a solid mirrored by a negative scale, come out closed and
+// outward: admesh has nothing to mend and finds a positive volume.
+TEST_F(BuildCommandTest, AdmeshFindsSpringsAndMirroredSolidsClosedAndOutward) {
+  WriteFile(Path("spring.prf"), SpringProfile);
+  WriteFile(Path("backward.prf"), Reversed(SpringProfile));
+  struct Case {
+    std::vector<std::string> args;
+    int facets;
+  } cases[] = {
+      {{"spring.prf", "-o", "a.stl", "--helical", "--pitch", "1", "--revolutions", "5", "--segments", "20"},
+       12 * 100 * 2 + 2 * 10},
+      {{"backward.prf", "-o", "b.stl", "--helical", "--pitch", "1", "--revolutions", "5", "--segments", "20"},
+       12 * 100 * 2 + 2 * 10},
+      {{"spring.prf", "-o", "c.stl", "--helical", "--pitch", "-1", "--revolutions", "2", "--segments", "100",
+        "--scale", "-1", "1", "1"},
+       12 * 200 * 2 + 2 * 10},
+      {{"sphere.prf", "-o", "d.stl", "--segments", "64", "--scale", "-1", "1", "1", "--rotate", "x", "20"},
+       64 * 2 + 64 * 2 * 2},
+  };
+  for (const Case& c : cases) {
+    BuildRun run = Build(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(", closed, volume "), std::string::npos) << run.out;
+    std::string report = Capture("admesh " + Quoted(Path(c.args[2])));
+    ExpectAdmeshFoundClosedMesh(report, c.facets);
+    EXPECT_GT(AdmeshVolume(report), 0) << report;
+    EXPECT_NEAR(AdmeshVolume(report), ReportedVolume(run.out), 1e-3 * ReportedVolume(run.out)) << report;
+  }
+}
+
+TEST_F(BuildCommandTest, APartialSweepOfAClosedProfileIsCappedAndClosed) {
+  WriteFile(Path("tube.prf"), TubeProfile);
+  BuildRun full = Build({"tube.prf", "-o", "full.stl", "--segments", "64"});
+  BuildRun part = Build({"tube.prf", "-o", "part.stl", "--segments", "64", "--angle", "270"});
+  ASSERT_EQ(full.status, 0) << full.err;
+  ASSERT_EQ(part.status, 0) << part.err;
+  // 48 of the 64 segments, 4 sides of two triangles each, and two caps of two triangles.
+  EXPECT_EQ(part.out.rfind("part.stl: 388 triangles, 196 vertices, closed, volume ", 0), 0u) << part.out;
+  // The report gives six digits.
+  EXPECT_NEAR(ReportedVolume(part.out), 0.75 * ReportedVolume(full.out), 1e-5 * ReportedVolume(part.out))
+      << part.out << full.out;
+  ExpectAdmeshFoundClosedMesh(Capture("admesh " + Quoted(Path("part.stl"))), 388);
+}
+
+// OBJ carries UVs: u around the sweep, v along the profile, each from 0 to 1.
+TEST_F(BuildCommandTest, ObjUvsSpanZeroToOne) {
+  BuildRun run = Build({"sphere.prf", "-o", "uv.obj", "--segments", "16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(ReadFile(Path("uv.obj")));
+  std::string line;
+  double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
+  int count = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("vt ", 0) != 0) continue;
+    std::istringstream numbers(line.substr(3));
+    double uv[2];
+    numbers >> uv[0] >> uv[1];
+    for (int k = 0; k < 2; ++k) {
+      low[k] = std::fmin(low[k], uv[k]);
+      high[k] = std::fmax(high[k], uv[k]);
+    }
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(low[k], 0.0) << k;
+    EXPECT_EQ(high[k], 1.0) << k;
+  }
+  EXPECT_EQ(NumberAfter(Capture("assimp info " + Quoted(Path("uv.obj"))), "Faces"), 16 * 6);
 }
 
 TEST_F(BuildCommandTest, RenderMakesAPictureOfTheSolid) {
@@ -333,7 +494,7 @@ TEST_F(BuildCommandTest, RenderMakesAPictureOfTheSolid) {
                         "--translate", "10", "0", "-4", "--render", "thread.png", "--size", "64x48"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");  // povray's banner and statistics stay in its log
-  EXPECT_NE(run.out.find("Picture 64x48 rendered to thread.png"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nthread.png: picture 64x48\n"), std::string::npos) << run.out;
   PngImage png = ReadPng(Path("thread.png"));
   ASSERT_TRUE(png.ok);
   ASSERT_EQ(png.width, 64);

@@ -15,6 +15,7 @@
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
+#include "tests/support/spring_profile.h"
 #include "tests/support/work_folder.h"
 
 namespace {
@@ -58,6 +59,7 @@ class BuildModernFormatsTest : public ::testing::Test {
     WriteFile(folder_.Path("goblet.prf"), Goblet);
     WriteFile(folder_.Path("thread.prf"), Thread);
     WriteFile(folder_.Path("puck.prf"), Puck);
+    WriteFile(folder_.Path("spring.prf"), SpringProfile);
   }
 
   // Runs gyrolux build in the folder (povray gets its HOME there); returns stdout and stderr.
@@ -83,8 +85,11 @@ double InfoValue(const std::string& info, const std::string& key) {
   return at == std::string::npos ? NAN : std::atof(info.c_str() + at + key.size() + 4);
 }
 
-// The triangle count in the report line ("60 triangles written to ...").
-long ReportedTriangles(const std::string& out) { return std::atol(out.c_str()); }
+// The triangle count in the report line ("s.glb: 60 triangles, ...").
+long ReportedTriangles(const std::string& out) {
+  std::size_t at = out.find(": ");
+  return at == std::string::npos ? -1 : std::atol(out.c_str() + at + 2);
+}
 
 struct Bounds {
   float low[3], high[3];
@@ -175,9 +180,23 @@ TEST_F(BuildModernFormatsTest, TheGobletStandsOnZInStlAnd3mfAndOnYElsewhere) {
 }
 
 TEST_F(BuildModernFormatsTest, PrusaSlicerSlicesTheStlAnd3mfAsOneManifoldObject) {
-  for (const char* name : {"puck.stl", "puck.3mf"}) {
+  // A revolve with a flat foot, and a capped five-turn spring; 10 mm a model unit.
+  struct Case {
+    const char* name;
+    std::vector<std::string> spin;
+  };
+  const Case cases[] = {
+      {"puck.stl", {"puck.prf", "--segments", "24"}},
+      {"puck.3mf", {"puck.prf", "--segments", "24"}},
+      {"spring.stl", {"spring.prf", "--helical", "--pitch", "1", "--revolutions", "5", "--segments", "32"}},
+      {"spring.3mf", {"spring.prf", "--helical", "--pitch", "1", "--revolutions", "5", "--segments", "32"}},
+  };
+  for (const Case& c : cases) {
+    const char* name = c.name;
     SCOPED_TRACE(name);
-    BuildOk({"puck.prf", "-o", name, "--segments", "24", "--scale", "10", "10", "10"});
+    std::vector<std::string> args = c.spin;
+    for (const char* a : {"-o", name, "--scale", "10", "10", "10"}) args.push_back(a);
+    BuildOk(args);
     int status = -1;
     std::string info = Capture("prusa-slicer --info " + Quoted(Path(name)), &status);
     EXPECT_EQ(status, 0) << info;
@@ -225,7 +244,8 @@ TEST_F(BuildModernFormatsTest, ValidatorFindsNoErrorsAndNoWarningsInBuiltFiles) 
     GTEST_SKIP() << "gltf-validator is not installed (the npm registry could not be reached)";
   BuildOk({"sphere.prf", "-o", "sphere.glb", "--segments", "24", "--color", "0.7", "0.2", "0.1"});
   BuildOk({"thread.prf", "-o", "thread.gltf", "--helical", "--pitch", "0.5", "--revolutions", "2"});
-  for (const char* name : {"sphere.glb", "thread.gltf"}) {
+  BuildOk({"spring.prf", "-o", "spring.glb", "--helical", "--pitch", "1", "--revolutions", "5", "--segments", "64"});
+  for (const char* name : {"sphere.glb", "thread.gltf", "spring.glb"}) {
     int status = -1;
     std::string report = Capture("node " + Quoted(GLTF_VALIDATOR_SCRIPT) + " " + Quoted(validator) +
                                      " " + Quoted(Path(name)),

@@ -107,11 +107,12 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_EQ(name.Text(2, 22, 78), std::string(78, ' '));
 
   TextSnap report = Snap(run, "report");
-  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "60 triangles written to file");
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "60 triangles, 32 vertices written to file");
   EXPECT_EQ(Trimmed(report.Text(2, 20, 78)), "Actual maximum XYZ dimensions were:");
   EXPECT_EQ(Trimmed(report.Text(2, 21, 78)),
             "   X   -1.00000    1.00000  Y    0.00000    3.40000  Z   -0.95106    0.95106");
   EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Wavefront OBJ");
+  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Closed, volume 4.96287");
   EXPECT_EQ(Trimmed(report.Text(2, 24, 78)), "Hit any key");
   // Back in the DAT menu on Export.
   EXPECT_TRUE(OnExport(Snap(run, "back")));
@@ -184,18 +185,50 @@ TEST_F(DatExportTest, AWriteErrorIsReportedWithTheFileName) {
   EXPECT_EQ(Trimmed(failed.Text(2, 19, 78)), "");  // no success report
 }
 
+// Refusals come before the format is asked for, so nothing typed is in vain.
 TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
   WriteFile(Path("BIG.OBJ"), "old\n");
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key x\nkey s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\n"
                       "key s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\nkey Esc\n"
-                      "key d\nkey e\ntype 3\nkey Enter\ntype BIG.OBJ\nkey Enter\nsnap refused\n");
+                      "key d\nkey e\nsnap refused\nkey Space\nsnap back\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap refused = Snap(run, "refused");
   EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)),
             "The solid is too large to write (numbers not finite), nothing was saved");
   EXPECT_EQ(Trimmed(refused.Text(2, 22, 78)), "Use XForm-Original or a smaller scale, hit any key");
+  EXPECT_TRUE(OnExport(Snap(run, "back")));
   EXPECT_EQ(ReadFile(Path("BIG.OBJ")), "old\n");
+}
+
+TEST_F(DatExportTest, TheModernFormatsNeedThreeSegments) {
+  ReplayRun run = Run(
+      "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
+      "key s\nkey s\nkey n\ntype 2\nkey Enter\nkey Esc\nkey r\nkey Space\nkey Esc\n"
+      "key d\nkey e\nsnap refused\nkey Space\nsnap back\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap refused = Snap(run, "refused");
+  EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)), "Number_Of_Segments is 2, the modern formats need at least 3");
+  EXPECT_EQ(Trimmed(refused.Text(2, 21, 78)), "Use Spin-Settings to change Number_Of_Segments, hit any key");
+  EXPECT_TRUE(OnExport(Snap(run, "back")));
+  EXPECT_EQ(Written().size(), 0u);
+}
+
+// A helix exports as one welded sweep; the sphere outline stays an open sheet whose turns, at a
+// pitch below its height, overlap, and the report says so.
+TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
+  ReplayRun run = Run(
+      "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
+      "key s\nkey s\nkey p\ntype 2\nkey Enter\nkey r\ntype 2\nkey Enter\nkey Esc\nkey h\nkey Space\nkey Esc\n"
+      "key d\nkey e\ntype 4\nkey Enter\ntype H.STL\nkey Enter\nsnap report\nkey Space\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap report = Snap(run, "report");
+  // 4 bands, 20 steps, 2 triangles each; 3 rings of 21 and the two axis points at each step.
+  // Open: the two axis lines (20 edges each) and the profile at both ends (4 edges each).
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "160 triangles, 105 vertices written to file");
+  EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Binary STL");
+  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Open (48 boundary edges), turns overlap");
+  EXPECT_EQ(ReadFile(Path("H.STL")).size(), 84u + 160u * 50u);
 }
 
 TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {

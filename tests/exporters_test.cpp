@@ -1,5 +1,5 @@
-// The four export formats, written from a hand-made solid in the model arrays, checked by their
-// bytes and by the real readers: povray renders them, assimp and admesh read them.
+// The four export formats, written from a hand-made mesh, checked by their bytes and by the real
+// readers: povray renders them, assimp and admesh read them.
 #include "scene/exporters.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,8 @@
 
 #include <sys/stat.h>
 
-#include "model/model.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
-#include "tests/support/solid_arrays.h"
 
 namespace {
 
@@ -58,227 +56,97 @@ int ObjectPixels(const PngImage& png) {
   return count;
 }
 
-struct Facet {
-  std::vector<int16_t> v;
-};
+// A closed square pyramid as the mesh builder would make it: the base with its own flat normal
+// (render vertices 0 to 3), the sides (4 to 7 at the base corners, 8 the apex), five welded
+// positions, every triangle counter-clockwise seen from outside.
+Mesh Pyramid() {
+  const Vec3f corner[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  Mesh mesh;
+  for (int k = 0; k < 4; ++k) {
+    mesh.positions.push_back(corner[k]);
+    mesh.normals.push_back({0, -1, 0});
+    mesh.uvs.push_back({(corner[k].x + 1) / 2, (corner[k].z + 1) / 2});
+    mesh.weldedIndex.push_back(k);
+  }
+  for (int k = 0; k < 4; ++k) {
+    mesh.positions.push_back(corner[k]);
+    float length = std::sqrt(corner[k].x * corner[k].x + corner[k].z * corner[k].z + 1.0f);
+    mesh.normals.push_back({corner[k].x / length, 1.0f / length, corner[k].z / length});
+    mesh.uvs.push_back({k / 4.0f, 0.0f});
+    mesh.weldedIndex.push_back(k);
+  }
+  mesh.positions.push_back({0, 2, 0});
+  mesh.normals.push_back({0, 1, 0});
+  mesh.uvs.push_back({0.5f, 1.0f});
+  mesh.weldedIndex.push_back(4);
+  mesh.weldedCount = 5;
+  mesh.triangles = {{0, 1, 2}, {0, 2, 3}, {4, 8, 5}, {5, 8, 6}, {6, 8, 7}, {7, 8, 4}};
+  return mesh;
+}
 
 class ExportersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RevolveDone = 1;
-    HelicalDone = 0;
     char pattern[] = "/tmp/gyrolux-exporters-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    SetPyramid();
+    mesh_ = Pyramid();
   }
   void TearDown() override {
     int status;
     Capture("rm -rf " + Quoted(dir_), &status);
-    NumVertices = NumFacets = NumFacetIndices = 0;
-    RevolveDone = 0;
   }
 
-  // Puts a solid into the arrays, with area-weighted vertex normals as DAT-Generate uses them.
-  void SetSolid(const std::vector<Point3>& points, const std::vector<Facet>& facets) {
-    NumVertices = static_cast<int16_t>(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) Vertices[i] = points[i];
-    NumFacets = 0;
-    NumFacetIndices = 0;
-    for (const Facet& f : facets) modelarrays::AddFacet(f.v);
-    for (int i = 0; i < NumVertices; ++i) VertexNormals[i] = Point3{0, 0, 0};
-    for (const Facet& f : facets) {
-      const Point3 &u = points[f.v[0]], &v = points[f.v[1]], &w = points[f.v[2]];
-      float ax = v.x - u.x, ay = v.y - u.y, az = v.z - u.z;
-      float bx = w.x - v.x, by = w.y - v.y, bz = w.z - v.z;
-      Point3 n = {ay * bz - by * az, az * bx - bz * ax, ax * by - bx * ay};
-      for (int16_t k : f.v) {
-        VertexNormals[k].x += n.x;
-        VertexNormals[k].y += n.y;
-        VertexNormals[k].z += n.z;
-      }
-    }
-    ComputeBounds();
-  }
-
-  // A closed square pyramid: the base (a four-sided facet) and four three-sided sides, all
-  // wound so that (V - U) x (W - V) points out.
-  void SetPyramid() {
-    SetSolid({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}},
-             {{{0, 1, 2, 3}}, {{0, 4, 1}}, {{1, 4, 2}}, {{2, 4, 3}}, {{3, 4, 0}}});
-  }
-
-  void ComputeBounds() {
-    Extents[ExtMaxX] = Extents[ExtMaxY] = Extents[ExtMaxZ] = -1e6;
-    Extents[ExtMinX] = Extents[ExtMinY] = Extents[ExtMinZ] = 1e6;
-    for (int i = 0; i < NumVertices; ++i) {
-      const Point3& p = Vertices[i];
-      Extents[ExtMaxX] = std::fmax(Extents[ExtMaxX], p.x);
-      Extents[ExtMinX] = std::fmin(Extents[ExtMinX], p.x);
-      Extents[ExtMaxY] = std::fmax(Extents[ExtMaxY], p.y);
-      Extents[ExtMinY] = std::fmin(Extents[ExtMinY], p.y);
-      Extents[ExtMaxZ] = std::fmax(Extents[ExtMaxZ], p.z);
-      Extents[ExtMinZ] = std::fmin(Extents[ExtMinZ], p.z);
-    }
-  }
-
-  std::string Write(ExportFormat format, const std::string& name, uint32_t* triangles = nullptr) {
-    uint32_t count = 0;
+  std::string Write(ExportFormat format, const std::string& name) {
     std::string path = dir_ + "/" + name;
     std::string refusal;
-    EXPECT_EQ(WriteExport(format, path.c_str(), ExportOptions{}, &count, &refusal), ExportResult::Written)
+    EXPECT_EQ(WriteExport(format, path.c_str(), mesh_, ExportOptions{}, &refusal), ExportResult::Written)
         << refusal;
-    if (triangles) *triangles = count;
     return path;
   }
 
-  modelarrays::Arrays arrays_;  // the model's arrays at the start-up capacities, 1300 facets
+  Mesh mesh_;
   std::string dir_;
 };
 
-using Tri = std::vector<int>;
-
-std::vector<Tri> VertexTriples(const ExportMesh& mesh) {
-  std::vector<Tri> out;
-  for (const auto& t : mesh.triangles) out.push_back({t.v[0], t.v[1], t.v[2]});
-  return out;
-}
-
-TEST_F(ExportersTest, SplitsFourSidedFacetsAlongTheFirstToThirdDiagonalAndSkipsOthers) {
-  // Vertex numbers 7, 8, 9, 10 as in the classic file's example, then a five-sided facet that
-  // DAT-Generate skips, then a triangle that must still come out.
-  std::vector<Point3> points(12);
-  for (int i = 0; i < 12; ++i) points[i] = Point3{static_cast<float>(i), static_cast<float>(i * i), 1.0f};
-  SetSolid(points, {{{7, 8, 9, 10}}, {{0, 1, 2, 3, 4}}, {{11, 5, 6}}});
-  ExportMesh mesh;
-  BuildExportMesh(&mesh);
-  EXPECT_EQ(VertexTriples(mesh), (std::vector<Tri>{{7, 8, 9}, {7, 9, 10}, {11, 5, 6}}));
-  uint32_t triangles = 0;
-  Write(ExportFormat::Obj, "skip.obj", &triangles);
-  EXPECT_EQ(triangles, 3u);
-}
-
-TEST_F(ExportersTest, UsableVertexNormalsBecomeUnitNormalsOfTheSameDirection) {
-  ExportMesh mesh;
-  BuildExportMesh(&mesh);
-  ASSERT_EQ(mesh.normals.size(), 5u);
-  EXPECT_FALSE(mesh.cornersRedirected);
-  for (int i = 0; i < NumVertices; ++i) {
-    const Point3 &n = mesh.normals[i], &raw = VertexNormals[i];
-    double rawLength = std::sqrt(double(raw.x) * raw.x + double(raw.y) * raw.y + double(raw.z) * raw.z);
-    EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0, 1e-6) << "vertex " << i;
-    EXPECT_NEAR(n.x, raw.x / rawLength, 1e-6);
-    EXPECT_NEAR(n.y, raw.y / rawLength, 1e-6);
-    EXPECT_NEAR(n.z, raw.z / rawLength, 1e-6);
-  }
-  for (const auto& t : mesh.triangles)
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(t.n[k], t.v[k]);
-  // The apex normal of a symmetric pyramid points straight up.
-  EXPECT_NEAR(mesh.normals[4].y, 1.0, 1e-6);
-}
-
-TEST_F(ExportersTest, UnusableVertexNormalsAreReplacedByTheTrianglesOwnNormal) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float inf = std::numeric_limits<float>::infinity();
-  const Point3 cases[] = {{0, 0, 0}, {nan, 1, 0}, {inf, 0, 0}, {0, -inf, 0}};
-  for (const Point3& bad : cases) {
-    SetPyramid();
-    VertexNormals[4] = bad;  // the apex, used by the four sides
-    ExportMesh mesh;
-    BuildExportMesh(&mesh);
-    ASSERT_TRUE(mesh.cornersRedirected);
-    for (const auto& t : mesh.triangles) {
-      for (int k = 0; k < 3; ++k) {
-        const Point3& n = mesh.normals.at(t.n[k]);
-        ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
-        EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0, 1e-5);
-        if (t.v[k] != 4) {
-          EXPECT_EQ(t.n[k], t.v[k]);
-        } else {
-          Point3 own = TriangleUnitNormal(Vertices[t.v[0]], Vertices[t.v[1]], Vertices[t.v[2]]);
-          EXPECT_EQ(n.x, own.x);
-          EXPECT_EQ(n.y, own.y);
-          EXPECT_EQ(n.z, own.z);
-        }
-      }
-    }
-  }
-}
-
-TEST_F(ExportersTest, ANormalLeftOverFromCancellingFacetsCountsAsNone) {
-  // Two segments per revolution: each band is two coincident facets wound against each other,
-  // and the vertex normals are rounding noise.
-  SetSolid({{1, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {1, 1, 0}}, {{{0, 1, 2, 3}}, {{3, 2, 1, 0}}});
-  for (int i = 0; i < 4; ++i) VertexNormals[i] = Point3{3e-7f, -2e-7f, 1e-7f};
-  ExportMesh mesh;
-  BuildExportMesh(&mesh);
-  EXPECT_TRUE(mesh.cornersRedirected);
-  for (const auto& t : mesh.triangles)
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_GE(t.n[k], 4);
-      EXPECT_NEAR(std::fabs(mesh.normals.at(t.n[k]).z), 1.0, 1e-6);
-    }
-
-  // A solid that is merely small keeps its own (small) vertex normals.
-  std::vector<Point3> tiny = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}};
-  for (Point3& p : tiny) p = Point3{p.x * 1e-4f, p.y * 1e-4f, p.z * 1e-4f};
-  SetSolid(tiny, {{{0, 1, 2, 3}}, {{0, 4, 1}}, {{1, 4, 2}}, {{2, 4, 3}}, {{3, 4, 0}}});
-  BuildExportMesh(&mesh);
-  EXPECT_FALSE(mesh.cornersRedirected);
-  EXPECT_NEAR(mesh.normals[4].y, 1.0, 1e-6);
-}
-
-TEST_F(ExportersTest, ATriangleWithoutAreaAndWithoutNormalsStillGetsUnitNormals) {
-  SetSolid({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{{0, 1, 2}}});
-  ExportMesh mesh;
-  BuildExportMesh(&mesh);
-  ASSERT_EQ(mesh.triangles.size(), 1u);
-  for (int k = 0; k < 3; ++k) {
-    const Point3& n = mesh.normals.at(mesh.triangles[0].n[k]);
-    EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0, 1e-6);
-  }
-  Point3 none = TriangleUnitNormal(Vertices[0], Vertices[1], Vertices[2]);
-  EXPECT_EQ(none.x, 0.0f);
-  EXPECT_EQ(none.y, 0.0f);
-  EXPECT_EQ(none.z, 0.0f);
-}
-
-TEST_F(ExportersTest, ObjHasOneBasedVerticesNormalsAndFaces) {
-  VertexNormals[4] = Point3{0, 0, 0};  // the apex's corners need their own normals
-  std::string text = ReadFile(Write(ExportFormat::Obj, "pyramid.obj"));
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& lead) {
   std::istringstream lines(text);
   std::string line;
-  std::vector<std::string> v, vn, f;
-  while (std::getline(lines, line)) {
-    if (line.rfind("v ", 0) == 0) v.push_back(line);
-    if (line.rfind("vn ", 0) == 0) vn.push_back(line);
-    if (line.rfind("f ", 0) == 0) f.push_back(line);
-  }
-  ASSERT_EQ(v.size(), 5u);
+  std::vector<std::string> found;
+  while (std::getline(lines, line))
+    if (line.rfind(lead, 0) == 0) found.push_back(line);
+  return found;
+}
+
+TEST_F(ExportersTest, ObjSharesWeldedPositionsAndGivesEveryCornerItsUvAndNormal) {
+  std::string text = ReadFile(Write(ExportFormat::Obj, "pyramid.obj"));
+  std::vector<std::string> v = LinesStartingWith(text, "v "), vt = LinesStartingWith(text, "vt "),
+                           vn = LinesStartingWith(text, "vn "), f = LinesStartingWith(text, "f ");
+  ASSERT_EQ(v.size(), 5u);  // one per welded position, so readers see one connected surface
   EXPECT_EQ(v[0], "v -1 0 -1");
   EXPECT_EQ(v[4], "v 0 2 0");
-  EXPECT_EQ(vn.size(), 5u + 4u);  // one per vertex and one per side whose apex was redirected
+  ASSERT_EQ(vt.size(), 9u);
+  EXPECT_EQ(vt[8], "vt 0.5 1");
+  ASSERT_EQ(vn.size(), 9u);
+  EXPECT_EQ(vn[0], "vn 0 -1 0");
   ASSERT_EQ(f.size(), 6u);
-  EXPECT_EQ(f[0], "f 1//1 2//2 3//3");
-  EXPECT_EQ(f[1], "f 1//1 3//3 4//4");
-  EXPECT_EQ(f[2], "f 1//1 5//6 2//2");
+  EXPECT_EQ(f[0], "f 1/1/1 2/2/2 3/3/3");
+  EXPECT_EQ(f[2], "f 1/5/5 5/9/9 2/6/6");  // the side's corner shares position 1, not its normal
 }
 
 TEST_F(ExportersTest, StlHasOneRecordPerTriangleWithItsOwnNormalAndTheWindingKept) {
-  VertexNormals[0] = Point3{0, 0, 0};  // STL normals never come from the vertex normals
+  mesh_.normals[0] = {1, 0, 0};  // STL normals never come from the vertex normals
   std::string bytes = ReadFile(Write(ExportFormat::Stl, "pyramid.stl"));
   ASSERT_EQ(bytes.size(), 84u + 6u * 50u);
   EXPECT_NE(bytes.compare(0, 5, "solid"), 0);
   uint32_t count;
   std::memcpy(&count, bytes.data() + 80, 4);
   EXPECT_EQ(count, 6u);
-  ExportMesh mesh;
-  BuildExportMesh(&mesh);
   for (int t = 0; t < 6; ++t) {
     float r[12];
     std::memcpy(r, bytes.data() + 84 + 50 * t, sizeof r);
     for (int k = 0; k < 3; ++k) {
-      const Point3& p = Vertices[mesh.triangles[t].v[k]];
+      const Vec3f& p = mesh_.positions[mesh_.triangles[t][k]];
       EXPECT_EQ(r[3 + 3 * k], p.x);
       EXPECT_EQ(r[4 + 3 * k], p.y);
       EXPECT_EQ(r[5 + 3 * k], p.z);
@@ -297,31 +165,26 @@ TEST_F(ExportersTest, StlHasOneRecordPerTriangleWithItsOwnNormalAndTheWindingKep
   }
 }
 
-TEST_F(ExportersTest, PovSceneAndIncludeHoldTheMeshWithItsCounts) {
+TEST_F(ExportersTest, PovSceneAndIncludeHoldTheMeshWithNormalsAndUvs) {
   std::string scene = ReadFile(Write(ExportFormat::PovScene, "pyramid.pov"));
   std::string include = ReadFile(Write(ExportFormat::PovInclude, "pyramid.inc"));
   EXPECT_NE(scene.find("\n#version 3.7;\n"), std::string::npos);
   for (const std::string* text : {&scene, &include}) {
     EXPECT_NE(text->find("#declare GyroluxSolid =\nmesh2 {"), std::string::npos);
-    EXPECT_NE(text->find("vertex_vectors {\n    5,\n    <-1, 0, -1>,"), std::string::npos);
-    EXPECT_NE(text->find("normal_vectors {\n    5,"), std::string::npos);
-    EXPECT_NE(text->find("face_indices {\n    6,\n    <0, 1, 2>,\n    <0, 2, 3>,"), std::string::npos);
-    EXPECT_EQ(text->find("normal_indices"), std::string::npos);
+    EXPECT_NE(text->find("vertex_vectors {\n    9,\n    <-1, 0, -1>,"), std::string::npos);
+    EXPECT_NE(text->find("normal_vectors {\n    9,\n    <0, -1, 0>,"), std::string::npos);
+    EXPECT_NE(text->find("uv_vectors {\n    9,\n    <0, 0>,\n    <1, 0>,"), std::string::npos);
+    EXPECT_NE(text->find("face_indices {\n    6,\n    <0, 1, 2>,\n    <0, 2, 3>,\n    <4, 8, 5>,"),
+              std::string::npos);
+    EXPECT_NE(text->find("GYROLUX solid: 6 triangles, 5 vertices"), std::string::npos);
   }
   for (const char* word : {"\ncamera {", "\nlight_source {", "texture {", "\nobject {"})
     EXPECT_NE(scene.find(word), std::string::npos) << word;
   for (const char* word : {"#version", "\ncamera", "\nlight_source", "\nobject {"})
     EXPECT_EQ(include.find(word), std::string::npos) << word;
-
-  VertexNormals[4] = Point3{0, 0, 0};
-  std::string redirected = ReadFile(Write(ExportFormat::PovInclude, "redirected.inc"));
-  EXPECT_NE(redirected.find("normal_vectors {\n    9,"), std::string::npos);
-  EXPECT_NE(redirected.find("normal_indices {\n    6,\n    <0, 1, 2>,\n    <0, 2, 3>,\n    <0, 5, 1>,"),
-            std::string::npos);
 }
 
 TEST_F(ExportersTest, FailuresWriteNothingAndKeepTheOldFile) {
-  uint32_t triangles = 99;
   std::string refusal;
   const ExportOptions options;
   const ExportFormat all[] = {ExportFormat::PovScene, ExportFormat::PovInclude, ExportFormat::Obj,
@@ -330,21 +193,18 @@ TEST_F(ExportersTest, FailuresWriteNothingAndKeepTheOldFile) {
   std::string missingDir = dir_ + "/no/such/dir/out";
   for (ExportFormat format : all) {
     SCOPED_TRACE(ExportFormatName(format));
-    triangles = 99;
-    EXPECT_EQ(WriteExport(format, missingDir.c_str(), options, &triangles, &refusal), ExportResult::OpenFailed);
-    EXPECT_EQ(triangles, 0u);
-    EXPECT_EQ(WriteExport(format, "/dev/full", options, &triangles, &refusal), ExportResult::WriteFailed);
+    EXPECT_EQ(WriteExport(format, missingDir.c_str(), mesh_, options, &refusal), ExportResult::OpenFailed);
+    EXPECT_EQ(WriteExport(format, "/dev/full", mesh_, options, &refusal), ExportResult::WriteFailed);
   }
 
   std::string old = dir_ + "/old.stl";
   WriteFile(old, "the old file");
-  Vertices[2].y = std::numeric_limits<float>::infinity();
+  mesh_.positions[2].y = std::numeric_limits<float>::infinity();
   for (ExportFormat format : all)
-    EXPECT_EQ(WriteExport(format, old.c_str(), options, &triangles, &refusal), ExportResult::NotFinite);
+    EXPECT_EQ(WriteExport(format, old.c_str(), mesh_, options, &refusal), ExportResult::NotFinite);
   EXPECT_EQ(ReadFile(old), "the old file");
   std::string fresh = dir_ + "/fresh.pov";
-  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), options, &triangles, &refusal),
-            ExportResult::NotFinite);
+  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), mesh_, options, &refusal), ExportResult::NotFinite);
   struct stat st;
   EXPECT_NE(stat(fresh.c_str(), &st), 0);
 }
@@ -353,13 +213,7 @@ TEST_F(ExportersTest, FailuresWriteNothingAndKeepTheOldFile) {
 
 TEST_F(ExportersTest, PovraySceneRendersTheSolidInView) {
   // Moved far off the origin and made small, so a camera not placed from the extents misses it.
-  for (int i = 0; i < NumVertices; ++i) {
-    Vertices[i].x = Vertices[i].x * 0.01f + 40.0f;
-    Vertices[i].y = Vertices[i].y * 0.01f - 7.0f;
-    Vertices[i].z = Vertices[i].z * 0.01f + 3.0f;
-  }
-  SetSolid(std::vector<Point3>(Vertices, Vertices + NumVertices),
-           {{{0, 1, 2, 3}}, {{0, 4, 1}}, {{1, 4, 2}}, {{2, 4, 3}}, {{3, 4, 0}}});
+  for (Vec3f& p : mesh_.positions) p = {p.x * 0.01f + 40.0f, p.y * 0.01f - 7.0f, p.z * 0.01f + 3.0f};
   std::string log;
   PngImage png = Render(dir_, Write(ExportFormat::PovScene, "far.pov"), &log);
   ASSERT_TRUE(png.ok) << log;
@@ -376,15 +230,6 @@ TEST_F(ExportersTest, PovraySceneRendersTheSolidInView) {
   for (int x = 0; x < png.width; ++x) edge += differs(x, 0) + differs(x, png.height - 1);
   for (int y = 0; y < png.height; ++y) edge += differs(0, y) + differs(png.width - 1, y);
   EXPECT_EQ(edge, 0);
-}
-
-TEST_F(ExportersTest, PovraySceneRendersWithZeroNormals) {
-  for (int i = 0; i < NumVertices; ++i) VertexNormals[i] = Point3{0, 0, 0};
-  std::string log;
-  PngImage png = Render(dir_, Write(ExportFormat::PovScene, "zero.pov"), &log);
-  ASSERT_TRUE(png.ok) << log;
-  EXPECT_GT(ObjectPixels(png), 64 * 48 / 20);
-  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
 }
 
 TEST_F(ExportersTest, PovrayIncludeRendersFromTheUsersOwnScene) {
@@ -406,7 +251,6 @@ TEST_F(ExportersTest, PovrayIncludeRendersFromTheUsersOwnScene) {
 }
 
 TEST_F(ExportersTest, AssimpReadsObjAndStlWithEveryTriangle) {
-  VertexNormals[4] = Point3{0, 0, 0};
   for (ExportFormat format : {ExportFormat::Obj, ExportFormat::Stl}) {
     std::string path = Write(format, format == ExportFormat::Obj ? "p.obj" : "p.stl");
     int status = 0;

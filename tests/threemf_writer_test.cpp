@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Model/COM/NMR_DLLInterfaces.h"
+#include "mesh/mesh_builder.h"
 #include "scene/stored_zip.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/hand_meshes.h"
@@ -158,6 +160,41 @@ TEST_F(ThreeMfWriter, Lib3mfReadsTheWeldedBoxInMillimetres) {
       EXPECT_EQ(v.m_fPosition[0], box.positions[render].x);
       EXPECT_EQ(v.m_fPosition[1], box.positions[render].y);
       EXPECT_EQ(v.m_fPosition[2], box.positions[render].z);
+    }
+  }
+}
+
+// A revolve of a profile closed on the axis and a capped helix of a circle, as the mesh
+// builder makes them: lib3mf finds one manifold, oriented object with the mesh's welded
+// vertices, at their positions, and every triangle.
+TEST_F(ThreeMfWriter, RevolveAndHelixAreReadAsTheMeshesWeldedShells) {
+  MeshOptions revolve;
+  revolve.profile = {{0, 0}, {0.7, 0.7}, {1, 1.7}, {0.7, 2.7}, {0, 3.4}};
+  revolve.segments = 24;
+  MeshOptions helix;
+  for (int k = 0; k <= 12; ++k)
+    helix.profile.push_back({2 + 0.4 * std::cos(k * M_PI / 6), 0.4 * std::sin(k * M_PI / 6)});
+  helix.helical = true;
+  helix.pitch = 1;
+  helix.revolutions = 3;
+  helix.segments = 32;
+  for (const MeshOptions* options : {&revolve, &helix}) {
+    SCOPED_TRACE(options->helical ? "helix" : "revolve");
+    MeshBuild build = BuildMesh(*options);
+    ASSERT_EQ(build.error, MeshError::None);
+    const Mesh& mesh = build.mesh;
+    Read3mf r = ReadWithLib3mf(Write("swept.3mf", mesh));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.meshObjects, 1);
+    EXPECT_TRUE(r.manifoldAndOriented);
+    ASSERT_EQ(r.vertices.size(), mesh.weldedCount);
+    ASSERT_EQ(r.triangles.size(), mesh.triangles.size());
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t render = mesh.triangles[t][k];
+        ASSERT_EQ(r.triangles[t].m_nIndices[k], mesh.weldedIndex[render]) << t;
+        EXPECT_EQ(r.vertices[mesh.weldedIndex[render]].m_fPosition[1], mesh.positions[render].y);
+      }
     }
   }
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/mesh_edges.h"
+#include "mesh/mesh_check.h"
 #include "tests/support/hand_meshes.h"
 
 namespace {
@@ -22,10 +22,10 @@ TEST(UpAxis, ZUpStandsTheHeightOnZAndKeepsTheSolidOutward) {
     EXPECT_EQ(turned.normals[i].y, -box.normals[i].z);
   }
   // A mirror would turn the volume negative; a rotation keeps it, and the shell stays closed.
-  EdgeTally before = TallyEdges(box), after = TallyEdges(turned);
-  EXPECT_NEAR(before.signedVolume, 7.8, 1e-6);
-  EXPECT_NEAR(after.signedVolume, before.signedVolume, 1e-6);
-  EXPECT_TRUE(EnclosesSolid(after));
+  MeshFacts before = CheckMesh(box), after = CheckMesh(turned);
+  EXPECT_NEAR(before.volume, 7.8, 1e-6);
+  EXPECT_NEAR(after.volume, before.volume, 1e-6);
+  EXPECT_TRUE(after.Closed());
   // Every normal still points out of its face: along the face's outward cross product.
   for (const auto& t : turned.triangles) {
     const Vec3f& a = turned.positions[t[0]];

@@ -1,0 +1,77 @@
+// The modern mesh builder: a profile swept around the Y axis (a revolve, whole or partial, or a
+// helix) into a welded, outward-facing triangle mesh, capped where the ends can be closed.
+//
+// The sweep places profile point (x, y) at angle t as (x cos t, y, -x sin t), the classic
+// solid's right-handed turn about +Y, then applies the net transform, so the mesh and the
+// classic solid of the same settings stand in the same place.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+
+constexpr int MinMeshSegments = 3;
+constexpr int MaxMeshSegments = 4096;
+constexpr int MaxMeshRevolutions = 1000;
+// No mesh larger than this is built, whatever the format could hold.
+constexpr uint64_t MaxMeshTriangles = 50000000;
+
+struct MeshProfilePoint {
+  double x, y;  // distance from the axis, height along it
+};
+
+struct MeshOptions {
+  std::vector<MeshProfilePoint> profile;
+  int segments = 10;         // segments per full turn
+  double angle = 360.0;      // degrees swept by a revolve, more than 0 and at most 360
+  bool helical = false;      // a helix instead of a revolve
+  double pitch = 0.0;        // helix: rise per turn, not 0
+  int revolutions = 1;       // helix: turns
+  double smoothAngle = 60.0; // degrees: sharper turns of the profile keep a crease
+  // The affine net transform, row by row: x' = t[0][0] x + t[0][1] y + t[0][2] z + t[0][3].
+  double transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+};
+
+enum class MeshError {
+  None,
+  TooFewPoints,        // fewer than two distinct profile points
+  SegmentsOutOfRange,  // segments outside MinMeshSegments..MaxMeshSegments
+  AngleOutOfRange,     // angle not in (0, 360]
+  AngleWithHelix,      // a partial angle given for a helix
+  ZeroPitch,           // helix with pitch 0
+  RevolutionsOutOfRange,  // helix turns outside 1..MaxMeshRevolutions
+  SmoothAngleOutOfRange,  // smooth angle outside 0..180
+  CapCrossesItself,    // the profile polygon that must cap the ends crosses or touches itself
+  TurnsCutEachOther,   // a closed helix whose pitch is below the profile's height
+  TooLarge,            // more than MaxMeshTriangles
+  NotFinite,           // a position is not a finite number
+};
+
+// What the mesh is, beside its arrays.
+struct MeshNotes {
+  bool capped = false;        // both ends carry a cap
+  bool openProfile = false;   // the profile neither closes on itself nor ends on the axis
+  bool turnsOverlap = false;  // an open helix sheet whose turns run into each other
+};
+
+struct MeshBuild {
+  MeshError error = MeshError::None;
+  Mesh mesh;
+  MeshNotes notes;
+};
+
+// The triangles and render vertices that BuildMesh makes from these options, worked out from
+// the options alone (no allocation); false when the options are refused before any size.
+struct MeshSize {
+  uint64_t triangles = 0;
+  uint64_t renderVertices = 0;
+};
+MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size);
+
+// Builds the mesh, or returns the reason it cannot be built (with an empty mesh). The size is
+// checked against MaxMeshTriangles before anything is allocated.
+MeshBuild BuildMesh(const MeshOptions& options);
+
+// A plain statement of the error, without advice ("the pitch is 0").
+const char* MeshErrorText(MeshError error);

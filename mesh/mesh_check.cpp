@@ -1,0 +1,131 @@
+// The mesh check: edges counted through an open-addressing table of welded vertex pairs.
+#include "mesh/mesh_check.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+struct EdgeSlot {
+  uint64_t key = 0;       // (low << 32 | high) + 1; 0 marks a free slot
+  uint32_t uses = 0;      // triangles that have the edge
+  uint32_t forward = 0;   // of them, those that run it from low to high
+};
+
+// Bit pattern of a coordinate, with -0 taken as +0.
+uint32_t Bits(float f) {
+  if (f == 0.0f) f = 0.0f;
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+MeshFacts CheckMesh(const Mesh& mesh) {
+  MeshFacts facts;
+  facts.triangles = mesh.triangles.size();
+  if (!mesh.positions.empty()) {
+    for (int k = 0; k < 3; ++k) {
+      facts.min[k] = INFINITY;
+      facts.max[k] = -INFINITY;
+    }
+    for (const Vec3f& p : mesh.positions) {
+      const float c[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        facts.min[k] = std::min(facts.min[k], static_cast<double>(c[k]));
+        facts.max[k] = std::max(facts.max[k], static_cast<double>(c[k]));
+      }
+    }
+  }
+
+  std::vector<bool> used(mesh.weldedCount, false);
+  std::size_t capacity = 16;
+  while (capacity < 4 * mesh.triangles.size()) capacity *= 2;
+  std::vector<EdgeSlot> table(capacity);
+  const Vec3f origin = mesh.positions.empty() ? Vec3f{0, 0, 0} : mesh.positions[0];
+  double volume = 0;
+  for (const auto& tri : mesh.triangles) {
+    uint32_t w[3];
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) {
+      w[k] = mesh.weldedIndex[tri[k]];
+      used[w[k]] = true;
+      const Vec3f& q = mesh.positions[tri[k]];
+      p[k][0] = static_cast<double>(q.x) - origin.x;
+      p[k][1] = static_cast<double>(q.y) - origin.y;
+      p[k][2] = static_cast<double>(q.z) - origin.z;
+    }
+    volume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
+              p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+              p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+    for (int k = 0; k < 3; ++k) {
+      uint32_t from = w[k], to = w[(k + 1) % 3];
+      if (from == to) continue;  // a corner repeated: no edge
+      uint32_t low = std::min(from, to), high = std::max(from, to);
+      uint64_t key = ((static_cast<uint64_t>(low) << 32) | high) + 1;
+      std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 20 & (capacity - 1);
+      while (table[slot].key != 0 && table[slot].key != key) slot = (slot + 1) & (capacity - 1);
+      table[slot].key = key;
+      ++table[slot].uses;
+      if (from == low) ++table[slot].forward;
+    }
+  }
+  facts.volume = volume / 6.0;
+  facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), true));
+  for (const EdgeSlot& e : table) {
+    if (e.key == 0) continue;
+    if (e.uses == 1) ++facts.boundaryEdges;
+    else if (e.uses > 2) ++facts.nonManifoldEdges;
+    else if (e.forward != 1) ++facts.misorientedEdges;
+  }
+  return facts;
+}
+
+bool WeldMatchesPositions(const Mesh& mesh) {
+  const std::size_t count = mesh.positions.size();
+  if (mesh.weldedIndex.size() != count) return false;
+  std::vector<int64_t> first(mesh.weldedCount, -1);
+  for (std::size_t v = 0; v < count; ++v) {
+    uint32_t w = mesh.weldedIndex[v];
+    if (w >= mesh.weldedCount) return false;
+    if (first[w] < 0) {
+      first[w] = static_cast<int64_t>(v);
+      continue;
+    }
+    const Vec3f &a = mesh.positions[v], &b = mesh.positions[first[w]];
+    if (Bits(a.x) != Bits(b.x) || Bits(a.y) != Bits(b.y) || Bits(a.z) != Bits(b.z)) return false;
+  }
+  std::vector<std::array<uint32_t, 3>> distinct;
+  for (int64_t v : first) {
+    if (v < 0) continue;
+    const Vec3f& p = mesh.positions[v];
+    distinct.push_back({Bits(p.x), Bits(p.y), Bits(p.z)});
+  }
+  std::sort(distinct.begin(), distinct.end());
+  return std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+}
+
+std::string MeshSummary(const MeshFacts& facts, bool turnsOverlap) {
+  char text[400];
+  int used = std::snprintf(text, sizeof text, "%" PRIu64 " triangles, %u vertices, ", facts.triangles,
+                           facts.vertices);
+  std::string line(text, static_cast<std::size_t>(used));
+  if (facts.Closed()) {
+    std::snprintf(text, sizeof text, "closed, volume %.6g", facts.volume);
+  } else if (facts.nonManifoldEdges + facts.misorientedEdges > 0) {
+    std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges, %" PRIu64 " non-manifold)",
+                  facts.boundaryEdges, facts.nonManifoldEdges + facts.misorientedEdges);
+  } else {
+    std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges)", facts.boundaryEdges);
+  }
+  line += text;
+  if (turnsOverlap) line += ", turns overlap";
+  std::snprintf(text, sizeof text, ", X %.6g %.6g Y %.6g %.6g Z %.6g %.6g", facts.min[0], facts.max[0],
+                facts.min[1], facts.max[1], facts.min[2], facts.max[2]);
+  return line + text;
+}
