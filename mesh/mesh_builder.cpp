@@ -404,7 +404,6 @@ MeshBuild BuildMesh(const MeshOptions& o) {
       into = into + sum[r * stride + c];
     }
   }
-  std::vector<Vec3d> shared(static_cast<std::size_t>(s.rows) * stride);
   for (uint32_t r = 0; r < s.rows; ++r) {
     if (group[r] != r) continue;
     const std::size_t i = rowPoint[r];

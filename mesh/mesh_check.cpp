@@ -10,10 +10,11 @@
 
 namespace {
 
-struct EdgeSlot {
-  uint64_t key = 0;       // (low << 32 | high) + 1; 0 marks a free slot
-  uint32_t uses = 0;      // triangles that have the edge
-  uint32_t forward = 0;   // of them, those that run it from low to high
+// One edge seen from its lower welded vertex: the other end, and whether the triangle runs it
+// from low to high.
+struct HalfEdge {
+  uint32_t other;
+  uint32_t forward;
 };
 
 // Bit pattern of a coordinate, with -0 taken as +0.
@@ -26,27 +27,32 @@ uint32_t Bits(float f) {
 
 }  // namespace
 
+void MeshBounds(const Mesh& mesh, double min[3], double max[3]) {
+  for (int k = 0; k < 3; ++k) min[k] = max[k] = 0.0;
+  if (mesh.positions.empty()) return;
+  for (int k = 0; k < 3; ++k) {
+    min[k] = INFINITY;
+    max[k] = -INFINITY;
+  }
+  for (const Vec3f& p : mesh.positions) {
+    const float c[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      min[k] = std::min(min[k], static_cast<double>(c[k]));
+      max[k] = std::max(max[k], static_cast<double>(c[k]));
+    }
+  }
+}
+
+// Edges are gathered per lower welded vertex (counted, then placed, as a counting sort does),
+// so that each vertex's few edges are matched among themselves.
 MeshFacts CheckMesh(const Mesh& mesh) {
   MeshFacts facts;
   facts.triangles = mesh.triangles.size();
-  if (!mesh.positions.empty()) {
-    for (int k = 0; k < 3; ++k) {
-      facts.min[k] = INFINITY;
-      facts.max[k] = -INFINITY;
-    }
-    for (const Vec3f& p : mesh.positions) {
-      const float c[3] = {p.x, p.y, p.z};
-      for (int k = 0; k < 3; ++k) {
-        facts.min[k] = std::min(facts.min[k], static_cast<double>(c[k]));
-        facts.max[k] = std::max(facts.max[k], static_cast<double>(c[k]));
-      }
-    }
-  }
+  MeshBounds(mesh, facts.min, facts.max);
 
-  std::vector<bool> used(mesh.weldedCount, false);
-  std::size_t capacity = 16;
-  while (capacity < 4 * mesh.triangles.size()) capacity *= 2;
-  std::vector<EdgeSlot> table(capacity);
+  const uint32_t welded = mesh.weldedCount;
+  std::vector<uint64_t> first(static_cast<std::size_t>(welded) + 1, 0);
+  std::vector<bool> used(welded, false);
   const Vec3f origin = mesh.positions.empty() ? Vec3f{0, 0, 0} : mesh.positions[0];
   double volume = 0;
   for (const auto& tri : mesh.triangles) {
@@ -63,25 +69,37 @@ MeshFacts CheckMesh(const Mesh& mesh) {
     volume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
               p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
               p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
-    for (int k = 0; k < 3; ++k) {
-      uint32_t from = w[k], to = w[(k + 1) % 3];
-      if (from == to) continue;  // a corner repeated: no edge
-      uint32_t low = std::min(from, to), high = std::max(from, to);
-      uint64_t key = ((static_cast<uint64_t>(low) << 32) | high) + 1;
-      std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 20 & (capacity - 1);
-      while (table[slot].key != 0 && table[slot].key != key) slot = (slot + 1) & (capacity - 1);
-      table[slot].key = key;
-      ++table[slot].uses;
-      if (from == low) ++table[slot].forward;
-    }
+    for (int k = 0; k < 3; ++k)
+      if (w[k] != w[(k + 1) % 3]) ++first[std::min(w[k], w[(k + 1) % 3]) + 1];  // a repeated corner is no edge
   }
   facts.volume = volume / 6.0;
   facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), true));
-  for (const EdgeSlot& e : table) {
-    if (e.key == 0) continue;
-    if (e.uses == 1) ++facts.boundaryEdges;
-    else if (e.uses > 2) ++facts.nonManifoldEdges;
-    else if (e.forward != 1) ++facts.misorientedEdges;
+
+  for (uint32_t v = 0; v < welded; ++v) first[v + 1] += first[v];
+  std::vector<HalfEdge> edges(first[welded]);
+  std::vector<uint64_t> next(first.begin(), first.end() - 1);
+  for (const auto& tri : mesh.triangles) {
+    for (int k = 0; k < 3; ++k) {
+      uint32_t from = mesh.weldedIndex[tri[k]], to = mesh.weldedIndex[tri[(k + 1) % 3]];
+      if (from == to) continue;
+      uint32_t low = std::min(from, to);
+      edges[next[low]++] = {std::max(from, to), from == low ? 1u : 0u};
+    }
+  }
+  for (uint32_t v = 0; v < welded; ++v) {
+    HalfEdge* begin = edges.data() + first[v];
+    HalfEdge* end = edges.data() + first[v + 1];
+    std::sort(begin, end, [](const HalfEdge& a, const HalfEdge& b) { return a.other < b.other; });
+    for (HalfEdge* e = begin; e != end;) {
+      HalfEdge* same = e;
+      uint32_t forward = 0;
+      while (same != end && same->other == e->other) forward += (same++)->forward;
+      const std::size_t uses = static_cast<std::size_t>(same - e);
+      if (uses == 1) ++facts.boundaryEdges;
+      else if (uses > 2) ++facts.nonManifoldEdges;
+      else if (forward != 1) ++facts.misorientedEdges;
+      e = same;
+    }
   }
   return facts;
 }

@@ -23,6 +23,9 @@ struct MeshFacts {
 
 MeshFacts CheckMesh(const Mesh& mesh);
 
+// The bounds of the positions into min and max (all 0 for an empty mesh).
+void MeshBounds(const Mesh& mesh, double min[3], double max[3]);
+
 // True when weldedIndex is honest: render vertices with one welded index have one position, and
 // different welded indices have different positions.
 bool WeldMatchesPositions(const Mesh& mesh);

@@ -3,6 +3,7 @@
 #include "scene/exporters.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/mesh_check.h"
 #include "platform/platform.h"
 #include "scene/byte_save.h"
 #include "scene/gltf_writer.h"
@@ -23,18 +25,7 @@ struct Bounds {
 
 Bounds BoundsOf(const Mesh& mesh) {
   Bounds b;
-  if (mesh.positions.empty()) return b;
-  for (int k = 0; k < 3; ++k) {
-    b.min[k] = INFINITY;
-    b.max[k] = -INFINITY;
-  }
-  for (const Vec3f& p : mesh.positions) {
-    const float c[3] = {p.x, p.y, p.z};
-    for (int k = 0; k < 3; ++k) {
-      b.min[k] = std::min(b.min[k], static_cast<double>(c[k]));
-      b.max[k] = std::max(b.max[k], static_cast<double>(c[k]));
-    }
-  }
+  MeshBounds(mesh, b.min, b.max);
   return b;
 }
 
@@ -178,9 +169,14 @@ void WriteObj(SaveFile* f, const Mesh& mesh, const Bounds& b) {
   }
 }
 
-// Little-endian bytes, whatever the host's order.
+// Little-endian bytes, whatever the host's order (on a little-endian host, the bytes as they
+// are).
 void PutUint32(unsigned char* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof value);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
 }
 void PutFloat(unsigned char* out, float value) {
   uint32_t bits;
@@ -267,7 +263,7 @@ ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh
   if (mesh.triangles.size() > ExportTriangleLimit(format)) return ExportResult::TooLarge;
   if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf)
     return WriteEncoded(format, path, mesh, options, refusal);
-  const Bounds bounds = BoundsOf(mesh);
+  const Bounds bounds = format == ExportFormat::Stl ? Bounds() : BoundsOf(mesh);
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {

@@ -1,0 +1,56 @@
+#!/bin/sh
+# The walled vase at 4096 segments to binary STL, whole process against whole process:
+# `gyrolux build` and OpenSCAD's rotate_extrude($fn=4096) of the same 14 points, in turn, RUNS
+# times each (default 11), and the median wall time of each.
+#
+#   bench/vase_vs_openscad.sh path/to/gyrolux [RUNS]
+#
+# Needs openscad (Debian: apt-get install openscad) and GNU date.
+set -eu
+gyrolux=$1
+runs=${2:-11}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/vase.prf" <<'PROFILE'
+   14      0.01000      0.01000
+    0      0    499      0.00000     -1.60000
+    1    100    499      1.00000     -1.60000
+    2    140    459      1.40000     -1.20000
+    3    160    399      1.60000     -0.60000
+    4    150    339      1.50000      0.00000
+    5    110    279      1.10000      0.60000
+    6     80    219      0.80000      1.20000
+    7     90    179      0.90000      1.60000
+    8     80    179      0.80000      1.60000
+    9     70    219      0.70000      1.20000
+   10    100    279      1.00000      0.60000
+   11    140    339      1.40000      0.00000
+   12    120    459      1.20000     -1.20000
+   13      0    479      0.00000     -1.40000
+PROFILE
+cat >"$work/vase.scad" <<'SCAD'
+rotate_extrude($fn=4096) polygon([[0,-1.6],[1,-1.6],[1.4,-1.2],[1.6,-0.6],[1.5,0],[1.1,0.6],
+  [0.8,1.2],[0.9,1.6],[0.8,1.6],[0.7,1.2],[1,0.6],[1.4,0],[1.2,-1.2],[0,-1.4]]);
+SCAD
+
+# Wall milliseconds of one run of the command.
+milliseconds() {
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$work/a"
+: >"$work/b"
+i=0
+while [ "$i" -lt "$runs" ]; do
+  milliseconds "$gyrolux" build "$work/vase.prf" -o "$work/g.stl" --segments 4096 --quiet >>"$work/a"
+  milliseconds openscad -o "$work/o.stl" --export-format binstl "$work/vase.scad" >>"$work/b"
+  i=$((i + 1))
+done
+echo "gyrolux build:  $(median <"$work/a") ms median wall, $(wc -c <"$work/g.stl") bytes"
+echo "openscad:       $(median <"$work/b") ms median wall, $(wc -c <"$work/o.stl") bytes"
+"$gyrolux" build "$work/vase.prf" -o "$work/g.stl" --segments 4096
