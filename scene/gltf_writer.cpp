@@ -109,13 +109,11 @@ bool EncodeGltf(const Mesh& mesh, GltfContainer container, const LinearColor& ba
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   int view = AddBufferView(&model, mesh.positions.data(), vertices * sizeof(Vec3f), ArrayBuffer);
   int position = AddAccessor(&model, view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
-  Vec3f low = mesh.positions[0], high = mesh.positions[0];
-  for (const Vec3f& p : mesh.positions) {
-    low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
-    high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
-  }
-  model.accessors[position].minValues = {low.x, low.y, low.z};
-  model.accessors[position].maxValues = {high.x, high.y, high.z};
+  // The bounds are the positions' own floats, so readers find them exact.
+  double low[3], high[3];
+  MeshBounds(mesh, low, high);
+  model.accessors[position].minValues.assign(low, low + 3);
+  model.accessors[position].maxValues.assign(high, high + 3);
   primitive.attributes["POSITION"] = position;
 
   view = AddBufferView(&model, mesh.normals.data(), vertices * sizeof(Vec3f), ArrayBuffer);
