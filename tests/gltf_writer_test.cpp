@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "mesh/mesh_builder.h"
 #include "scene/tinygltf_config.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/hand_meshes.h"
+#include "tests/support/swept_meshes.h"
 #include "tests/support/work_folder.h"
 
 namespace {
@@ -128,20 +128,10 @@ TEST(GltfWriter, BothContainersHoldTheBoxWithItsNormalsAndUvs) {
 // A revolve of a profile closed on the axis and a capped helix of a circle, as the mesh
 // builder makes them: seams, axis points, caps and creases all come back as they went in.
 TEST(GltfWriter, RevolveAndHelixComeBackWithTheirTrianglesNormalsAndUvs) {
-  MeshOptions revolve;
-  revolve.profile = {{0, 0}, {0.7, 0.7}, {1, 1.7}, {0.7, 2.7}, {0, 3.4}};
-  revolve.segments = 24;
-  MeshOptions helix;
-  for (int k = 0; k <= 12; ++k)
-    helix.profile.push_back({2 + 0.4 * std::cos(k * M_PI / 6), 0.4 * std::sin(k * M_PI / 6)});
-  helix.helical = true;
-  helix.pitch = 1;
-  helix.revolutions = 3;
-  helix.segments = 32;
-  for (const MeshOptions* options : {&revolve, &helix}) {
-    MeshBuild build = BuildMesh(*options);
+  for (const MeshOptions& options : sweptmeshes::RevolveAndHelix()) {
+    MeshBuild build = BuildMesh(options);
     ASSERT_EQ(build.error, MeshError::None);
-    SCOPED_TRACE(options->helical ? "helix" : "revolve");
+    SCOPED_TRACE(options.helical ? "helix" : "revolve");
     for (GltfContainer container : {GltfContainer::Binary, GltfContainer::Embedded}) {
       tinygltf::Model model = ReadBack(Encoded(build.mesh, container), container);
       ExpectHoldsMesh<uint16_t>(model, build.mesh, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Model/COM/NMR_DLLInterfaces.h"
-#include "mesh/mesh_builder.h"
 #include "scene/stored_zip.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/hand_meshes.h"
+#include "tests/support/swept_meshes.h"
 #include "tests/support/work_folder.h"
 
 // lib3mf 1.8 leaks the zip sources that it opens through libzip on every read, even of files it
@@ -168,19 +168,9 @@ TEST_F(ThreeMfWriter, Lib3mfReadsTheWeldedBoxInMillimetres) {
 // builder makes them: lib3mf finds one manifold, oriented object with the mesh's welded
 // vertices, at their positions, and every triangle.
 TEST_F(ThreeMfWriter, RevolveAndHelixAreReadAsTheMeshesWeldedShells) {
-  MeshOptions revolve;
-  revolve.profile = {{0, 0}, {0.7, 0.7}, {1, 1.7}, {0.7, 2.7}, {0, 3.4}};
-  revolve.segments = 24;
-  MeshOptions helix;
-  for (int k = 0; k <= 12; ++k)
-    helix.profile.push_back({2 + 0.4 * std::cos(k * M_PI / 6), 0.4 * std::sin(k * M_PI / 6)});
-  helix.helical = true;
-  helix.pitch = 1;
-  helix.revolutions = 3;
-  helix.segments = 32;
-  for (const MeshOptions* options : {&revolve, &helix}) {
-    SCOPED_TRACE(options->helical ? "helix" : "revolve");
-    MeshBuild build = BuildMesh(*options);
+  for (const MeshOptions& options : sweptmeshes::RevolveAndHelix()) {
+    SCOPED_TRACE(options.helical ? "helix" : "revolve");
+    MeshBuild build = BuildMesh(options);
     ASSERT_EQ(build.error, MeshError::None);
     const Mesh& mesh = build.mesh;
     Read3mf r = ReadWithLib3mf(Write("swept.3mf", mesh));
