@@ -179,6 +179,13 @@ TEST_F(BuildModernFormatsTest, TheGobletStandsOnZInStlAnd3mfAndOnYElsewhere) {
   EXPECT_NEAR(InfoValue(info, "size_x"), 20.0, 1e-4) << info;
 }
 
+TEST_F(BuildModernFormatsTest, TheClassicFormatIgnoresTheUpAxis) {
+  BuildOk({"goblet.prf", "-o", "plain.dat"});
+  BuildOk({"goblet.prf", "-o", "up.dat", "--up", "z"});
+  EXPECT_NE(ReadFile(Path("plain.dat")), "");
+  EXPECT_EQ(ReadFile(Path("up.dat")), ReadFile(Path("plain.dat")));
+}
+
 TEST_F(BuildModernFormatsTest, PrusaSlicerSlicesTheStlAnd3mfAsOneManifoldObject) {
   // A revolve with a flat foot, and a capped five-turn spring; 10 mm a model unit.
   struct Case {
