@@ -120,6 +120,7 @@ struct Sweep {
   std::vector<bool> crease;              // the profile turns sharper than the smooth angle here
   std::vector<uint32_t> rowStart, rowEnd;  // the row of point i in band i, in band i - 1
   uint32_t rows = 0;
+  double low = 0, high = 0;                // the profile's heights
   bool turnsOverlap = false;
 };
 
@@ -173,12 +174,12 @@ MeshError Prepare(const MeshOptions& o, Sweep* s) {
   s->capped = (!o.helical && !full && (s->closedProfile || s->axisEnded)) ||
               (o.helical && s->closedProfile);
 
-  double low = s->points[0].y, high = low;
+  s->low = s->high = s->points[0].y;
   for (const MeshProfilePoint& p : s->points) {
-    low = std::min(low, p.y);
-    high = std::max(high, p.y);
+    s->low = std::min(s->low, p.y);
+    s->high = std::max(s->high, p.y);
   }
-  if (o.helical && std::fabs(o.pitch) < high - low) {
+  if (o.helical && std::fabs(o.pitch) < s->high - s->low) {
     if (s->closedProfile) return MeshError::TurnsCutEachOther;
     s->turnsOverlap = o.revolutions > 1;
   }
@@ -365,31 +366,25 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     for (const auto& tri : s.cap) mesh.triangles.push_back({end + tri[0], end + tri[2], end + tri[1]});
   }
 
-  // Outward: the signed volume, about a point on the transformed axis, decides. For a closed
-  // mesh the point does not matter; an open surface faces the way the same rule gives it.
-  double low = s.points[0].y, high = low;
-  for (const MeshProfilePoint& p : s.points) {
-    low = std::min(low, p.y);
-    high = std::max(high, p.y);
-  }
-  const Vec3d centre = transformed({0.0, (low + high) / 2.0 + s.stepRise * static_cast<double>(K) / 2.0, 0.0});
-  double volume = 0;
-  for (const auto& tri : mesh.triangles) {
-    Vec3d p = ToDouble(mesh.positions[tri[0]]) - centre, q = ToDouble(mesh.positions[tri[1]]) - centre,
-          r = ToDouble(mesh.positions[tri[2]]) - centre;
-    volume += Dot(p, Cross(q, r));
-  }
-  if (volume < 0)
-    for (auto& tri : mesh.triangles) std::swap(tri[1], tri[2]);
-
-  // Normals: area-weighted facet normals summed per render vertex, then over everything that
-  // shades as one surface: the two rows of a point without a crease, the seam columns of a full
-  // revolve, all the columns of an axis vertex.
+  // Normals: area-weighted facet normals summed per render vertex, then (below) over everything
+  // that shades as one surface: the two rows of a point without a crease, the seam columns of a
+  // full revolve, all the columns of an axis vertex.
+  //
+  // Outward: the signed volume about a point on the transformed axis decides, formed from the
+  // same facet normals. For a closed mesh the point does not matter; an open surface faces the
+  // way the same rule gives it. Turning every triangle round turns every normal round.
+  const Vec3d centre = transformed({0.0, (s.low + s.high) / 2.0 + s.stepRise * static_cast<double>(K) / 2.0, 0.0});
   std::vector<Vec3d> sum(size.renderVertices, Vec3d{0, 0, 0});
+  double volume = 0;
   for (const auto& tri : mesh.triangles) {
     Vec3d p = ToDouble(mesh.positions[tri[0]]);
     Vec3d normal = Cross(ToDouble(mesh.positions[tri[1]]) - p, ToDouble(mesh.positions[tri[2]]) - p);
+    volume += Dot(p - centre, normal);
     for (uint32_t v : tri) sum[v] = sum[v] + normal;
+  }
+  if (volume < 0) {
+    for (auto& tri : mesh.triangles) std::swap(tri[1], tri[2]);
+    for (Vec3d& v : sum) v = Vec3d{-v.x, -v.y, -v.z};
   }
   std::vector<uint32_t> group(s.rows);  // the row whose sums a row shares
   for (uint32_t r = 0; r < s.rows; ++r) group[r] = r;

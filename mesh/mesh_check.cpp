@@ -128,20 +128,30 @@ bool WeldMatchesPositions(const Mesh& mesh) {
   return std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
 }
 
-std::string MeshSummary(const MeshFacts& facts, bool turnsOverlap) {
-  char text[400];
-  int used = std::snprintf(text, sizeof text, "%" PRIu64 " triangles, %u vertices, ", facts.triangles,
-                           facts.vertices);
-  std::string line(text, static_cast<std::size_t>(used));
+std::string MeshState(const MeshFacts& facts) {
+  char text[200];
   if (facts.Closed()) {
     std::snprintf(text, sizeof text, "closed, volume %.6g", facts.volume);
-  } else if (facts.nonManifoldEdges + facts.misorientedEdges > 0) {
-    std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges, %" PRIu64 " non-manifold)",
-                  facts.boundaryEdges, facts.nonManifoldEdges + facts.misorientedEdges);
-  } else {
-    std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges)", facts.boundaryEdges);
+    return text;
   }
-  line += text;
+  std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges", facts.boundaryEdges);
+  std::string state = text;
+  if (facts.nonManifoldEdges > 0) {
+    std::snprintf(text, sizeof text, ", %" PRIu64 " non-manifold edges", facts.nonManifoldEdges);
+    state += text;
+  }
+  if (facts.misorientedEdges > 0) {
+    std::snprintf(text, sizeof text, ", %" PRIu64 " edges between triangles facing opposite ways",
+                  facts.misorientedEdges);
+    state += text;
+  }
+  return state + ")";
+}
+
+std::string MeshSummary(const MeshFacts& facts, bool turnsOverlap) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%" PRIu64 " triangles, %u vertices, ", facts.triangles, facts.vertices);
+  std::string line = text + MeshState(facts);
   if (turnsOverlap) line += ", turns overlap";
   std::snprintf(text, sizeof text, ", X %.6g %.6g Y %.6g %.6g Z %.6g %.6g", facts.min[0], facts.max[0],
                 facts.min[1], facts.max[1], facts.min[2], facts.max[2]);

@@ -30,6 +30,10 @@ void MeshBounds(const Mesh& mesh, double min[3], double max[3]);
 // different welded indices have different positions.
 bool WeldMatchesPositions(const Mesh& mesh);
 
+// "closed, volume 12.3456", or "open (N boundary edges)" with any non-manifold edges and edges
+// between triangles that face opposite ways.
+std::string MeshState(const MeshFacts& facts);
+
 // "2400 triangles, 1202 vertices, closed, volume 12.3456, X -1.5 1.5 Y -1.6 1.6 Z -1.5 1.5";
-// an open mesh says "open (N boundary edges)", and turnsOverlap adds that the turns overlap.
+// the state as MeshState gives it, and turnsOverlap adds that the turns overlap.
 std::string MeshSummary(const MeshFacts& facts, bool turnsOverlap);

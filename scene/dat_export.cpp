@@ -1,5 +1,6 @@
 // DAT-Export: the mesh of the current solid's profile and settings as a POV-Ray 3.7 scene or
 // include, an OBJ, STL, glTF or 3MF file, asked for and reported in the manner of DAT-Generate.
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -135,12 +136,10 @@ void Report(const MeshFacts& facts, bool turnsOverlap, ExportFormat format) {
             facts.min[1], facts.max[1], facts.min[2], facts.max[2]);
   gotoxy(2, 22);
   ttyprintf("Format written: %s", ExportFormatName(format));
+  std::string state = MeshState(facts) + (turnsOverlap ? ", turns overlap" : "");
+  state[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(state[0])));
   gotoxy(2, 23);
-  if (facts.Closed())
-    ttyprintf("Closed, volume %.6g", facts.volume);
-  else
-    ttyprintf("Open (%" PRIu64 " boundary edges)%s", facts.boundaryEdges + facts.nonManifoldEdges,
-              turnsOverlap ? ", turns overlap" : "");
+  ttyprintf("%.78s", state.c_str());
   gotoxy(2, 24);
   ttyprintf("Hit any key");
 }
