@@ -110,6 +110,7 @@ struct Sweep {
   std::vector<MeshProfilePoint> points;  // consecutive duplicates removed
   bool closedProfile = false;            // the last point joins the first
   bool axisEnded = false;                // open, first and last point on the axis
+  std::vector<bool> onAxis;              // the point lies on the axis
   std::vector<bool> welded;              // revolve point on the axis: one vertex for all columns
   int bands = 0;                         // band b joins point b and point (b + 1) % n
   uint64_t columns = 0;                  // K: sweep steps; columns 0..K
@@ -135,7 +136,7 @@ MeshError Prepare(const MeshOptions& o, Sweep* s) {
     return MeshError::RevolutionsOutOfRange;
   if (!(o.smoothAngle >= 0.0 && o.smoothAngle <= 180.0)) return MeshError::SmoothAngleOutOfRange;
 
-  // Points closer than a millionth of the profile's size are one point.
+  // Points closer than a billionth of the profile's size are one point.
   double size = 0;
   for (const MeshProfilePoint& p : o.profile) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
@@ -156,8 +157,12 @@ MeshError Prepare(const MeshOptions& o, Sweep* s) {
   s->axisEnded = !s->closedProfile && OnAxis(s->points.front()) && OnAxis(s->points.back());
 
   const bool full = !o.helical && o.angle == 360.0;
+  s->onAxis.resize(n);
   s->welded.resize(n);
-  for (std::size_t i = 0; i < n; ++i) s->welded[i] = !o.helical && OnAxis(s->points[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    s->onAxis[i] = OnAxis(s->points[i]);
+    s->welded[i] = !o.helical && s->onAxis[i];
+  }
   s->bands = static_cast<int>(s->closedProfile ? n : n - 1);
   if (o.helical) {
     s->columns = static_cast<uint64_t>(o.segments) * static_cast<uint64_t>(o.revolutions);
@@ -209,13 +214,18 @@ MeshError Prepare(const MeshOptions& o, Sweep* s) {
   return MeshError::None;
 }
 
+// Triangles of band b in one step of the sweep: none along the axis, one beside a welded axis
+// vertex, two between two rings.
+uint64_t BandTriangles(const Sweep& s, int b) {
+  const std::size_t j = (b + 1) % s.points.size();
+  if (s.onAxis[b] && s.onAxis[j]) return 0;
+  return s.welded[b] || s.welded[j] ? 1 : 2;
+}
+
 MeshSize SizeOf(const Sweep& s) {
   MeshSize size;
   const std::size_t n = s.points.size();
-  for (int b = 0; b < s.bands; ++b) {
-    bool a = s.welded[b], c = s.welded[(b + 1) % n];
-    size.triangles += s.columns * (a && c ? 0 : a || c ? 1 : 2);
-  }
+  for (int b = 0; b < s.bands; ++b) size.triangles += s.columns * BandTriangles(s, b);
   if (s.capped) size.triangles += 2 * s.cap.size();
   size.renderVertices = static_cast<uint64_t>(s.rows) * (s.columns + 1) + (s.capped ? 2 * n : 0);
   return size;
@@ -271,7 +281,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     const MeshProfilePoint& p = s.points[i];
     const uint64_t count = s.welded[i] ? 1 : (s.wraps ? K : K + 1);
     for (uint64_t c = 0; c < count; ++c) {
-      double x = s.welded[i] ? 0.0 : p.x;
+      double x = s.onAxis[i] ? 0.0 : p.x;
       Vec3d q = transformed({x * cosines[c], p.y + s.stepRise * static_cast<double>(c), -x * sines[c]});
       Vec3f f = {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z)};
       if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) {
@@ -349,7 +359,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     for (uint64_t c = 0; c < K; ++c) {
       uint32_t a = static_cast<uint32_t>(top + c), a1 = static_cast<uint32_t>(top + c + 1);
       uint32_t d = static_cast<uint32_t>(bottom + c), d1 = static_cast<uint32_t>(bottom + c + 1);
-      if (s.welded[i] && s.welded[j]) continue;
+      if (BandTriangles(s, b) == 0) break;
       if (s.welded[i]) {
         mesh.triangles.push_back({a, d1, d});
       } else if (s.welded[j]) {

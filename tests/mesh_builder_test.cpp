@@ -77,6 +77,13 @@ Mesh Built(const MeshOptions& o, MeshNotes* notes = nullptr) {
   for (const Vec2f& uv : m.uvs) {
     EXPECT_TRUE(uv.u >= 0 && uv.u <= 1 && uv.v >= 0 && uv.v <= 1) << uv.u << " " << uv.v;
   }
+  int flat = 0;  // triangles without area, which printers' slicers stumble on
+  for (const auto& t : m.triangles) {
+    const Vec3f &a = m.positions[t[0]], &b = m.positions[t[1]], &c = m.positions[t[2]];
+    double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    flat += uy * vz - uz * vy == 0 && uz * vx - ux * vz == 0 && ux * vy - uy * vx == 0;
+  }
+  EXPECT_EQ(flat, 0);
   MeshSize size;
   EXPECT_EQ(EstimateMeshSize(o, &size), MeshError::None);
   EXPECT_EQ(size.triangles, m.triangles.size());
@@ -166,6 +173,11 @@ TEST(MeshBuilderTest, OpenProfilesGiveOpenSurfacesThatSayWhatIsOpen) {
   EXPECT_TRUE(notes.turnsOverlap);
   EXPECT_EQ(thread.boundaryEdges, 2u * 48 + 2 * 2);  // both long edges and both ends
   EXPECT_NE(MeshSummary(thread, notes.turnsOverlap).find(", turns overlap, X "), std::string::npos);
+  // A helix of a profile that runs along the axis makes nothing there: open along the axis
+  // line of (0, 0.3) and the ring of (1, 0), and at both ends.
+  MeshFacts screw = CheckMesh(Built(Helix({{0, 0}, {0, 0.3}, {1, 0.3}, {1, 0}}, 16, 2, 2), &notes));
+  EXPECT_EQ(screw.triangles, 2u * 32 * 2);
+  EXPECT_EQ(screw.boundaryEdges, 2u * 32 + 2 * 2);
   // A partial sweep of a profile with one end on the axis is not capped.
   Mesh partial = Built(Revolve({{0, 0}, {1, 0}, {1, 1}}, 12, 180), &notes);
   EXPECT_FALSE(notes.capped);
