@@ -60,10 +60,27 @@ const char HelpText[] =
     "                           pov-include  the mesh2 alone, declared as GyroluxSolid, for\n"
     "                                        your own scenes: object { GyroluxSolid ... }\n"
     "                           obj          Wavefront OBJ (v, vt, vn, f v/vt/vn)\n"
-    "                           stl          binary STL\n"
-    "                           Without --format the extension of OUTPUT decides: .dat and\n"
-    "                           .inc classic, .pov pov, .obj obj, .stl stl (any letter case).\n"
+    "                           stl          binary STL, Z up, for slicers\n"
+    "                           glb          glTF 2.0 binary, for three.js, Blender, game\n"
+    "                                        engines and web viewers\n"
+    "                           gltf         glTF 2.0 JSON with its buffer inside the file\n"
+    "                           3mf          a 3MF model for slicers, Z up; the surface must\n"
+    "                                        be closed\n"
+    "                           Without --format the extension of OUTPUT decides: .dat\n"
+    "                           classic, .pov pov, .inc pov-include, .obj obj, .stl stl, .glb\n"
+    "                           glb, .gltf gltf, .3mf 3mf (any letter case).\n"
+    "  --up y|z                 the axis that points up in the file (every format but\n"
+    "                           classic): Y as the profile stands, or Z, turned a quarter turn\n"
+    "                           about X after every --scale, --translate and --rotate; the\n"
+    "                           frame stays right-handed. Default z for stl and 3mf, y for\n"
+    "                           the others; the pov scene's camera and lights follow it.\n"
+    "  --color R G B            the surface colour, each 0 to 1 in linear light: glTF's base\n"
+    "                           colour (default a mid grey, 0.5 0.5 0.5), the pov scene's\n"
+    "                           pigment (default 0.85 0.72 0.42) and a base material in 3mf;\n"
+    "                           obj, stl and pov-include have no colour\n"
     "  --quiet                  no report on stdout\n"
+    "\n"
+    "Units: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n"
     "\n"
     "Spin (the default is a revolve):\n"
     "  --helical                a helix instead of a revolve\n"
@@ -118,14 +135,17 @@ struct FormatEntry {
 };
 
 const FormatEntry Formats[] = {
-    {"classic", {".dat", ".inc"}, true, ExportFormat::PovScene},
+    {"classic", {".dat"}, true, ExportFormat::PovScene},
     {"pov", {".pov"}, false, ExportFormat::PovScene},
-    {"pov-include", {}, false, ExportFormat::PovInclude},
+    {"pov-include", {".inc"}, false, ExportFormat::PovInclude},
     {"obj", {".obj"}, false, ExportFormat::Obj},
     {"stl", {".stl"}, false, ExportFormat::Stl},
+    {"glb", {".glb"}, false, ExportFormat::Glb},
+    {"gltf", {".gltf"}, false, ExportFormat::Gltf},
+    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf},
 };
 
-// "classic, pov, pov-include, obj or stl".
+// "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
 std::string FormatNames() {
   std::string names;
   const std::size_t count = sizeof Formats / sizeof Formats[0];
@@ -155,6 +175,10 @@ struct BuildOptions {
   float clearance = 0.0f;
   std::vector<std::string> textures;
   std::vector<TransformStep> steps;
+  bool upGiven = false;
+  UpAxis up = UpAxis::Y;
+  bool colorGiven = false;
+  LinearColor color = DefaultSurfaceColor;
   std::string image;
   bool sizeGiven = false;
   int width = 640, height = 480;
@@ -305,6 +329,22 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
       o->helical = true;
     } else if (arg == "--quiet") {
       o->quiet = true;
+    } else if (arg == "--up") {
+      if (!values(1)) return needs("an axis, y or z");
+      std::string axis = Lowered(argv[++i]);
+      if (axis == "y") o->up = UpAxis::Y;
+      else if (axis == "z") o->up = UpAxis::Z;
+      else return BadUsage("--up: unknown axis \"" + std::string(argv[i]) + "\" (y or z)");
+      o->upGiven = true;
+    } else if (arg == "--color") {
+      if (!values(3)) return needs("three numbers R G B, each 0 to 1");
+      float rgb[3] = {};
+      for (int k = 0; k < 3; ++k)
+        if (!ParseFloat(argv[i + 1 + k], &rgb[k]) || rgb[k] < 0.0f || rgb[k] > 1.0f)
+          return badNumber(argv[i + 1 + k], "a number from 0 to 1");
+      i += 3;
+      o->color = {rgb[0], rgb[1], rgb[2]};
+      o->colorGiven = true;
     } else if (arg == "--segments" || arg == "--revolutions") {
       if (!values(1)) return needs("an integer");
       long value = 0;
@@ -407,6 +447,9 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   const bool classic = o->format->classic;
   if (!classic && (!o->textures.empty() || o->clearanceGiven))
     return BadUsage("--texture and --clearance belong to the classic format only");
+  if (classic && o->colorGiven)
+    return BadUsage("--color belongs to the modern formats; the classic format takes --texture");
+  if (!o->upGiven) o->up = DefaultUpAxis(o->format->mesh);
   if (classic && (o->angleGiven || o->smoothAngleGiven))
     return BadUsage("--angle and --smooth-angle belong to the modern formats; the classic format "
                     "always sweeps 360 degrees");
@@ -675,8 +718,17 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   MeshBuild build = BuildMesh(options);
   if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, o, options));
 
-  switch (WriteExport(o.format->mesh, o.output.c_str(), build.mesh)) {
+  // The up axis turns the mesh last, after the net transform; the report gives the file's
+  // coordinates.
+  TurnToUpAxis(o.up, &build.mesh);
+  ExportOptions look;
+  look.up = o.up;
+  look.color = o.color;
+  look.colorGiven = o.colorGiven;
+  std::string refusal;
+  switch (WriteExport(o.format->mesh, o.output.c_str(), build.mesh, look, &refusal)) {
     case ExportResult::Written: break;
+    case ExportResult::Refused: return Fail(BuildFailed, refusal + "; nothing was written");
     case ExportResult::OpenFailed: return Fail(BuildFailed, CantCreate(o.output));
     case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
     case ExportResult::NotFinite: return Fail(BuildFailed, NotFinite());

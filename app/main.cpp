@@ -8,6 +8,7 @@
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "model/model.h"
+#include "model/version.h"
 #include "platform/escape_text.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -44,6 +45,7 @@ const char Usage[] =
     "  --snapshots DIR    the folder for snap files (created when missing; default: the\n"
     "                     current directory)\n"
     "  --adapter vga|ega  the graphics adapter: VGA 640 x 480 (default) or EGA 640 x 350\n"
+    "  --version          the program's name and version\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 when the program ends itself (Quit), 1 when no window can be opened,\n"
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s\n", ProgramNameAndVersion);
       return 0;
     } else if (arg == "--replay") {
       if (!value(&replayScript)) return BadUsage("--replay needs a script file");

@@ -45,20 +45,39 @@ BENCHMARK(BM_CheckVase)->Unit(benchmark::kMillisecond);
 void BM_WriteVaseStl(benchmark::State& state) {
   const MeshBuild build = BuildMesh(VaseAt4096());
   const std::string path = StlPath();
+  ExportOptions options;
+  options.up = DefaultUpAxis(ExportFormat::Stl);
+  std::string refusal;
   for (auto _ : state)
-    if (WriteExport(ExportFormat::Stl, path.c_str(), build.mesh) != ExportResult::Written)
+    if (WriteExport(ExportFormat::Stl, path.c_str(), build.mesh, options, &refusal) != ExportResult::Written)
       state.SkipWithError("the STL was not written");
   std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteVaseStl)->Unit(benchmark::kMillisecond);
 
+// glTF: the buffer laid out and serialised by tinygltf in memory, then saved.
+void BM_WriteVaseGlb(benchmark::State& state) {
+  const MeshBuild build = BuildMesh(VaseAt4096());
+  const std::string path = StlPath() + ".glb";
+  std::string refusal;
+  for (auto _ : state)
+    if (WriteExport(ExportFormat::Glb, path.c_str(), build.mesh, ExportOptions{}, &refusal) != ExportResult::Written)
+      state.SkipWithError("the GLB was not written");
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteVaseGlb)->Unit(benchmark::kMillisecond);
+
 void BM_VaseToStl(benchmark::State& state) {
   const MeshOptions options = VaseAt4096();
   const std::string path = StlPath();
+  ExportOptions look;
+  look.up = DefaultUpAxis(ExportFormat::Stl);
+  std::string refusal;
   for (auto _ : state) {
     MeshBuild build = BuildMesh(options);
+    TurnToUpAxis(look.up, &build.mesh);
     benchmark::DoNotOptimize(CheckMesh(build.mesh).volume);
-    if (WriteExport(ExportFormat::Stl, path.c_str(), build.mesh) != ExportResult::Written)
+    if (WriteExport(ExportFormat::Stl, path.c_str(), build.mesh, look, &refusal) != ExportResult::Written)
       state.SkipWithError("the STL was not written");
   }
   std::remove(path.c_str());

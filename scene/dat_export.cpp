@@ -1,5 +1,5 @@
 // DAT-Export: the mesh of the current solid's profile and settings as a POV-Ray 3.7 scene or
-// include, an OBJ or an STL file, asked for and reported in the manner of DAT-Generate.
+// include, an OBJ, STL, glTF or 3MF file, asked for and reported in the manner of DAT-Generate.
 #include <cctype>
 #include <cinttypes>
 #include <cstdint>
@@ -34,28 +34,59 @@ void Refuse(const char* what, const char* advice) {
   WaitForAnyKey();
 }
 
-// The format prompt: the question at (2, 19), the choices at (2, 20), the field at (2, 22).
-// Returns false on Esc or an entry that names no format (after saying so).
+// The formats by their numbers in the list, which fills row 20 and goes on in row 21.
+constexpr ExportFormat FormatByNumber[] = {ExportFormat::PovScene, ExportFormat::PovInclude,
+                                           ExportFormat::Obj,      ExportFormat::Stl,
+                                           ExportFormat::Glb,      ExportFormat::Gltf,
+                                           ExportFormat::ThreeMf};
+constexpr int FormatCount = sizeof FormatByNumber / sizeof FormatByNumber[0];
+constexpr int FirstRowFormats = 4;
+
+// The format prompt: the question at (2, 19), the choices in rows 20 and 21, the field at
+// (2, 22). Returns false on Esc or an entry that names no format (after saying so).
 bool AskFormat(ExportFormat* format) {
   gotoxy(2, 19);
   ttyprintf("Enter number of export format");
-  gotoxy(2, 20);
-  ttyprintf(" 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
+  for (int n = 0; n < FormatCount; ++n) {
+    if (n == 0 || n == FirstRowFormats) gotoxy(2, n == 0 ? 20 : 21);
+    ttyprintf(" %d %s ", n + 1, ExportFormatName(FormatByNumber[n]));
+  }
   char buffer[4];
   if (!EditLine(2, 22, 3, 7, 0, buffer)) return false;
   // Leading blanks are part of a typed entry; a single digit is all the field must hold.
   const char* text = buffer;
   while (*text == ' ') ++text;
-  if (text[0] >= '1' && text[0] <= '4' && text[1] == '\0') {
-    static const ExportFormat byNumber[] = {ExportFormat::PovScene, ExportFormat::PovInclude,
-                                            ExportFormat::Obj, ExportFormat::Stl};
-    *format = byNumber[text[0] - '1'];
+  if (text[0] >= '1' && text[0] < '1' + FormatCount && text[1] == '\0') {
+    *format = FormatByNumber[text[0] - '1'];
     return true;
   }
   gotoxy(2, 24);
-  ttyprintf("No such format, enter 1 to 4, hit any key");
+  ttyprintf("No such format, enter 1 to %d, hit any key", FormatCount);
   WaitForAnyKey();
   return false;
+}
+
+// The reason a format cannot hold the solid, in words wrapped to the message rows 20 to 23,
+// and the instruction in row 24, then the wait.
+void ShowRefusal(const std::string& reason) {
+  constexpr std::size_t Width = 77;
+  const std::string text = reason + ".";
+  int row = 20;
+  std::size_t start = 0;
+  while (start < text.size() && row <= 23) {
+    std::size_t end = text.size();
+    if (end - start > Width) {
+      end = text.rfind(' ', start + Width);
+      if (end == std::string::npos || end <= start) end = start + Width;
+    }
+    gotoxy(2, row++);
+    ttyprintf("%s", text.substr(start, end - start).c_str());
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  gotoxy(2, 24);
+  ttyprintf("Nothing was saved, hit any key");
+  WaitForAnyKey();
 }
 
 // Builds the mesh of the model's settings, or says on the screen why it cannot be built.
@@ -124,6 +155,7 @@ void DatExport() {
   if (!AskFormat(&format)) return;
   BlankRow(19);
   BlankRow(20);
+  BlankRow(21);
 
   // The file name, as DAT-Generate asks for it.
   gotoxy(2, 20);
@@ -133,8 +165,16 @@ void DatExport() {
   gotoxy(2, 20);
   ttyprintf("%62s", "");
 
-  switch (WriteExport(format, name, build.mesh)) {
+  // The file's up axis is the format's own; the report gives the coordinates as written.
+  ExportOptions options;
+  options.up = DefaultUpAxis(format);
+  TurnToUpAxis(options.up, &build.mesh);
+  std::string refusal;
+  switch (WriteExport(format, name, build.mesh, options, &refusal)) {
     case ExportResult::Written: break;
+    case ExportResult::Refused:
+      ShowRefusal(refusal);
+      return;
     case ExportResult::OpenFailed:
       gotoxy(2, 20);
       ttyprintf("Can't open %s for some reason, hit any key", name);

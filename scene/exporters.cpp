@@ -1,8 +1,10 @@
-// The modern mesh as a POV-Ray 3.7 scene or include, a Wavefront OBJ file or a binary STL.
+// The modern mesh as a POV-Ray 3.7 scene or include, a Wavefront OBJ file, a binary STL, glTF
+// or 3MF.
 #include "scene/exporters.h"
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,9 @@
 #include "mesh/mesh_check.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "scene/byte_save.h"
+#include "scene/gltf_writer.h"
+#include "scene/threemf_writer.h"
 
 namespace {
 
@@ -81,11 +86,18 @@ void WritePovInclude(SaveFile* f, const Mesh& mesh, const Bounds& b) {
   WriteMesh2(f, mesh);
 }
 
+// The shortest decimal that reads back as the same float ("0.85", not "0.850000024").
+std::string ShortestDecimal(float value) {
+  char digits[32];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, result.ptr);
+}
+
 // The scene: the mesh, a default texture, a background, and a camera and two lights placed
 // from the bounds so that the whole solid is in view and lit at any image size. The camera
 // uses a right-handed view (right -x), the way the model's coordinates are meant, so a
 // right-handed helix shows as one.
-void WritePovScene(SaveFile* f, const Mesh& mesh, const Bounds& b) {
+void WritePovScene(SaveFile* f, const Mesh& mesh, const Bounds& b, const ExportOptions& options) {
   WriteHeaderComment(f, "//", mesh, b);
   SavePrintf(f, "#version 3.7;\n\n");
   SavePrintf(f, "global_settings { assumed_gamma 1.0 }\n\n");
@@ -106,36 +118,46 @@ void WritePovScene(SaveFile* f, const Mesh& mesh, const Bounds& b) {
   SavePrintf(f, "#declare GyroluxHalfAngle = atan(tan(radians(20)) * "
                 "min(1, image_height / image_width));\n");
   SavePrintf(f, "#declare GyroluxDistance = 1.08 * GyroluxRadius / sin(GyroluxHalfAngle);\n");
-  SavePrintf(f, "#declare GyroluxView = vnormalize(<0.55, 0.45, 1>);\n\n");
+  // The view and the key light stand where they stand for a Y-up solid, turned with it when Z
+  // is up, and the camera's sky follows, so the picture is the same.
+  const bool zUp = options.up == UpAxis::Z;
+  SavePrintf(f, "#declare GyroluxView = vnormalize(%s);\n\n", zUp ? "<0.55, -1, 0.45>" : "<0.55, 0.45, 1>");
   SavePrintf(f,
              "camera {\n"
              "  perspective\n"
              "  location GyroluxCenter + GyroluxDistance * GyroluxView\n"
              "  right -x * image_width / image_height\n"
              "  up y\n"
+             "%s"
              "  angle 40\n"
              "  look_at GyroluxCenter\n"
-             "}\n\n");
+             "}\n\n",
+             zUp ? "  sky z\n" : "");
   SavePrintf(f,
              "light_source {\n"
-             "  GyroluxCenter + 2 * GyroluxDistance * vnormalize(<-0.4, 1, 0.8>)\n"
+             "  GyroluxCenter + 2 * GyroluxDistance * vnormalize(%s)\n"
              "  color rgb <1, 1, 1>\n"
-             "}\n"
+             "}\n",
+             zUp ? "<-0.4, -0.8, 1>" : "<-0.4, 1, 0.8>");
+  SavePrintf(f,
              "light_source {\n"
              "  GyroluxCenter + 2 * GyroluxDistance * GyroluxView\n"
              "  color rgb <0.35, 0.35, 0.35>\n"
              "  shadowless\n"
              "}\n\n");
   SavePrintf(f, "background { color rgb <0.08, 0.10, 0.16> }\n\n");
+  // The scene works in linear light (assumed_gamma 1.0), as --color's numbers are.
+  const LinearColor pigment = options.colorGiven ? options.color : LinearColor{0.85f, 0.72f, 0.42f};
   SavePrintf(f,
              "object {\n"
              "  %s\n"
              "  texture {\n"
-             "    pigment { color rgb <0.85, 0.72, 0.42> }\n"
+             "    pigment { color rgb <%s, %s, %s> }\n"
              "    finish { ambient 0.12 diffuse 0.75 phong 0.4 phong_size 40 }\n"
              "  }\n"
              "}\n",
-             PovSolidName);
+             PovSolidName, ShortestDecimal(pigment.r).c_str(), ShortestDecimal(pigment.g).c_str(),
+             ShortestDecimal(pigment.b).c_str());
 }
 
 // Positions once per welded vertex, so readers see one connected surface; UVs and normals
@@ -214,23 +236,51 @@ void WriteStl(SaveFile* f, const Mesh& mesh) {
   SaveWrite(f, block.data(), Record * filled);
 }
 
+// glTF and 3MF: encoded whole in memory by their writers, then saved.
+ExportResult WriteEncoded(ExportFormat format, const char* path, const Mesh& mesh,
+                          const ExportOptions& options, std::string* refusal) {
+  std::vector<unsigned char> bytes;
+  const bool encoded =
+      format == ExportFormat::ThreeMf
+          ? Encode3mf(mesh, options.colorGiven ? &options.color : nullptr, &bytes, refusal)
+          : EncodeGltf(mesh, format == ExportFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
+                       options.color, &bytes, refusal);
+  if (!encoded) return ExportResult::Refused;
+  switch (SaveBytes(path, bytes)) {
+    case ByteSaveResult::Saved: return ExportResult::Written;
+    case ByteSaveResult::OpenFailed: return ExportResult::OpenFailed;
+    case ByteSaveResult::WriteFailed: return ExportResult::WriteFailed;
+  }
+  return ExportResult::WriteFailed;
+}
+
 }  // namespace
 
 uint64_t ExportTriangleLimit(ExportFormat format) {
   return format == ExportFormat::Stl ? UINT32_MAX : UINT64_MAX;
 }
 
-ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh) {
+UpAxis DefaultUpAxis(ExportFormat format) {
+  return format == ExportFormat::Stl || format == ExportFormat::ThreeMf ? UpAxis::Z : UpAxis::Y;
+}
+
+ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh,
+                         const ExportOptions& options, std::string* refusal) {
   if (!AllFinite(mesh)) return ExportResult::NotFinite;
   if (mesh.triangles.size() > ExportTriangleLimit(format)) return ExportResult::TooLarge;
+  if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf)
+    return WriteEncoded(format, path, mesh, options, refusal);
   const Bounds bounds = format == ExportFormat::Stl ? Bounds() : BoundsOf(mesh);
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {
-    case ExportFormat::PovScene: WritePovScene(f, mesh, bounds); break;
+    case ExportFormat::PovScene: WritePovScene(f, mesh, bounds, options); break;
     case ExportFormat::PovInclude: WritePovInclude(f, mesh, bounds); break;
     case ExportFormat::Obj: WriteObj(f, mesh, bounds); break;
     case ExportFormat::Stl: WriteStl(f, mesh); break;
+    case ExportFormat::Glb:
+    case ExportFormat::Gltf:
+    case ExportFormat::ThreeMf: break;  // encoded above
   }
   if (!SaveCommit(f)) return ExportResult::WriteFailed;
   return ExportResult::Written;
@@ -242,6 +292,9 @@ const char* ExportFormatName(ExportFormat format) {
     case ExportFormat::PovInclude: return "POV-Ray 3.7 include";
     case ExportFormat::Obj: return "Wavefront OBJ";
     case ExportFormat::Stl: return "Binary STL";
+    case ExportFormat::Glb: return "glTF 2.0 binary";
+    case ExportFormat::Gltf: return "glTF 2.0 JSON";
+    case ExportFormat::ThreeMf: return "3MF model";
   }
   return "";
 }

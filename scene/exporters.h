@@ -5,14 +5,20 @@
 // it was.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "mesh/mesh.h"
+#include "scene/surface_color.h"
+#include "scene/up_axis.h"
 
 enum class ExportFormat {
   PovScene,    // POV-Ray 3.7 scene: mesh2 with normals and UVs, a texture, camera and lights
   PovInclude,  // POV-Ray 3.7 include: the mesh2 alone, declared as PovSolidName
   Obj,         // Wavefront OBJ: welded v, vt and vn per render vertex, f v/vt/vn (1-based)
   Stl,         // binary STL, one normal per triangle from its corners
+  Glb,         // glTF 2.0 binary
+  Gltf,        // glTF 2.0 JSON with the buffer embedded
+  ThreeMf,     // 3MF core package, millimetres; closed solids only
 };
 
 enum class ExportResult {
@@ -21,7 +27,22 @@ enum class ExportResult {
   WriteFailed, // writing or closing failed; any old file is as it was
   NotFinite,   // a vertex coordinate is not a finite number; nothing was written
   TooLarge,    // more triangles than the format can hold; nothing was written
+  Refused,     // the format cannot hold this mesh (an open surface in 3MF, a glTF buffer past
+               // its sizes); the writer says why; nothing was written
 };
+
+// What the user chose beyond the format: the axis that points up in the file (the mesh is
+// turned to it before it is written; the POV-Ray scene's camera follows it) and the surface
+// colour (glTF's base colour, the POV-Ray scene's pigment, 3MF's base material).
+struct ExportOptions {
+  UpAxis up = UpAxis::Y;
+  LinearColor color = DefaultSurfaceColor;
+  bool colorGiven = false;  // 3MF gets a base material and the scene its pigment only then
+};
+
+// The up axis a format has unless the user says otherwise: Z for the printing formats (STL,
+// 3MF), which slicers read Z-up; Y for the others, as glTF, OBJ and POV-Ray have it.
+UpAxis DefaultUpAxis(ExportFormat format);
 
 // The identifier under which the include (and the scene) declare the mesh.
 constexpr const char* PovSolidName = "GyroluxSolid";
@@ -29,8 +50,10 @@ constexpr const char* PovSolidName = "GyroluxSolid";
 // The most triangles a file of the format can hold (STL counts them in 32 bits).
 uint64_t ExportTriangleLimit(ExportFormat format);
 
-// Writes the mesh to path in the given format.
-ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh);
+// Writes the mesh, already turned to options.up, to path in the given format. On Refused,
+// *refusal says why the format cannot hold the mesh.
+ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh,
+                         const ExportOptions& options, std::string* refusal);
 
 // A short name of the format for reports ("Wavefront OBJ").
 const char* ExportFormatName(ExportFormat format);

@@ -4,7 +4,8 @@
 # Usage: scripts/deps.sh run|test|web|web-test|npm
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+          libtinygltf-dev nlohmann-json3-dev)
 case "${1:-run}" in
   # The browser build: emscripten's compiler (its JavaScript tools need acorn) and the fonts it
   # preloads; its tests drive the page in Debian's Chromium with puppeteer-core from npm.
@@ -16,13 +17,20 @@ case "${1:-run}" in
 esac
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xdotool imagemagick povray
-             assimp-utils admesh)
+             assimp-utils admesh lib3mf-dev prusa-slicer unzip)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The glTF validator comes from npm, so the tests need the node and npm commands. A node from
+# elsewhere brings its own npm, so the commands count, not Debian's packages of those names,
+# which are asked for only when a command is missing.
+if [ "${1:-run}" = test ]; then
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then

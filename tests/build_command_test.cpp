@@ -17,6 +17,7 @@
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
+#include "tests/support/spring_profile.h"
 
 namespace {
 
@@ -62,23 +63,6 @@ const char BowtieProfile[] =
     "    2    200    200      2.00000      0.00000\n"
     "    3    100    100      1.00000      1.00000\n"
     "    4    100    200      1.00000      0.00000\n";
-
-// A 12-sided circle of radius 0.4 about x = 2, traced counter-clockwise and closed.
-const char SpringProfile[] =
-    "   13      0.01000      0.01000\n"
-    "    0    240    200      2.40000      0.00000\n"
-    "    1    235    180      2.34641      0.20000\n"
-    "    2    220    165      2.20000      0.34641\n"
-    "    3    200    160      2.00000      0.40000\n"
-    "    4    180    165      1.80000      0.34641\n"
-    "    5    165    180      1.65359      0.20000\n"
-    "    6    160    200      1.60000      0.00000\n"
-    "    7    165    220      1.65359     -0.20000\n"
-    "    8    180    235      1.80000     -0.34641\n"
-    "    9    200    240      2.00000     -0.40000\n"
-    "   10    220    235      2.20000     -0.34641\n"
-    "   11    235    220      2.34641     -0.20000\n"
-    "   12    240    200      2.40000      0.00000\n";
 
 // The spring traced the other way round.
 std::string Reversed(const std::string& profile) {
@@ -146,7 +130,8 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
        {"PROFILE", "-o", "--helical", "--segments", "--pitch", "--revolutions", "--scale", "--translate",
         "--rotate", "--texture", "--clearance", "--format", "classic", "pov-include", "obj", "stl",
         "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "--angle",
-        "--smooth-angle", "--quiet", "boundary"})
+        "--smooth-angle", "--quiet", "boundary", "glb", "gltf", "3mf", ".glb", ".gltf", ".3mf",
+        "--up y|z", "--color R G B", "millimetre"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
@@ -212,13 +197,20 @@ TEST_F(BuildCommandTest, TheFormatFollowsTheExtensionUnlessGiven) {
   const Case cases[] = {
       {{"-o", "a.dat"}, "a.dat", "COMPOSITE\n"},
       {{"-o", "B.DAT"}, "B.DAT", "COMPOSITE\n"},
-      {{"-o", "c.inc"}, "c.inc", "COMPOSITE\n"},
+      {{"-o", "c.inc"}, "c.inc", "// GYROLUX solid: 60 triangles"},
       {{"-o", "d.pov"}, "d.pov", "// GYROLUX solid: 60 triangles"},
       {{"-o", "e.Obj"}, "e.Obj", "# GYROLUX solid: 60 triangles"},
       {{"-o", "f.stl"}, "f.stl", "GYROLUX binary STL"},
       {{"-o", "g.inc", "--format", "pov-include"}, "g.inc", "// GYROLUX solid"},
       {{"--format", "obj", "-o", "h.txt"}, "h.txt", "# GYROLUX solid"},
       {{"-o", "i.pov", "--format", "classic"}, "i.pov", "COMPOSITE\n"},
+      {{"-o", "j.inc", "--format", "classic"}, "j.inc", "COMPOSITE\n"},
+      {{"-o", "k.glb"}, "k.glb", "glTF"},
+      {{"-o", "l.GLTF"}, "l.GLTF", "{"},
+      {{"-o", "m.3mf"}, "m.3mf", "PK\x03\x04"},
+      {{"-o", "n.bin", "--format", "glb"}, "n.bin", "glTF"},
+      {{"-o", "o.json", "--format", "gltf"}, "o.json", "{"},
+      {{"-o", "p.zip", "--format", "3mf"}, "p.zip", "PK\x03\x04"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sphere.prf"};
@@ -312,9 +304,10 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "out.dat", "--scale", "1", "0", "1"}, 2,
        "--scale: a factor of 0 would flatten the solid; give factors other than 0" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--format", "ply"}, 2,
-       "unknown format \"ply\" (classic, pov, pov-include, obj or stl)" + seeHelp},
+       "unknown format \"ply\" (classic, pov, pov-include, obj, stl, glb, gltf or 3mf)" + seeHelp},
       {{"sphere.prf", "-o", "out.ply"}, 2,
-       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj or stl" + seeHelp},
+       "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj, stl, glb, "
+       "gltf or 3mf" + seeHelp},
       {{"sphere.prf", "-o", "no/such/dir/out.dat"}, 1,
        "cannot create no/such/dir/out.dat; check that its folder exists and may be written"},
       {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1,
@@ -363,6 +356,17 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "s.pov", "--render", "./s.pov"}, 2, "--render needs an image name other than OUTPUT" + seeHelp},
       {{"sphere.prf", "-o", "s.pov", "--render", "here/sphere.prf"}, 2, "IMAGE would replace the profile file" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--revolutions", "\t3"}, 2, "--revolutions: \"\\t3\" is not an integer" + seeHelp},
+      // The up axis and the colour of the modern formats.
+      {{"sphere.prf", "-o", "out.stl", "--up", "x"}, 2, "--up: unknown axis \"x\" (y or z)" + seeHelp},
+      {{"sphere.prf", "-o", "out.stl", "--up"}, 2, "--up needs an axis, y or z" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "1", "1.5", "0"}, 2,
+       "--color: \"1.5\" is not a number from 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "-0.1", "0", "0"}, 2,
+       "--color: \"-0.1\" is not a number from 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.glb", "--color", "1", "1"}, 2,
+       "--color needs three numbers R G B, each 0 to 1" + seeHelp},
+      {{"sphere.prf", "-o", "out.dat", "--color", "1", "0", "0"}, 2,
+       "--color belongs to the modern formats; the classic format takes --texture" + seeHelp},
   };
   // The menus' words, which a batch message never carries.
   const char* const menuWords[] = {"hit any key", "Hit any key", "Spin-", "XForm-", "Profile-", "DAT-",
@@ -399,7 +403,8 @@ double ReportedVolume(const std::string& out) {
 TEST_F(BuildCommandTest, ModernMeshesReportOneLineEach) {
   BuildRun sphere = Build({"sphere.prf", "-o", "s.stl"});
   ASSERT_EQ(sphere.status, 0) << sphere.err;
-  EXPECT_EQ(sphere.out, "s.stl: 60 triangles, 32 vertices, closed, volume 4.96287, X -1 1 Y 0 3.4 Z -0.951057 0.951057\n");
+  // STL stands on Z: the sphere's height 0 to 3.4 is the file's Z.
+  EXPECT_EQ(sphere.out, "s.stl: 60 triangles, 32 vertices, closed, volume 4.96287, X -1 1 Y -0.951057 0.951057 Z 0 3.4\n");
   BuildRun thread = Build({"thread.prf", "-o", "t.obj", "--helical", "--pitch", "0.5", "--revolutions", "2",
                            "--segments", "16"});
   ASSERT_EQ(thread.status, 0) << thread.err;

@@ -45,7 +45,8 @@ class DatExportTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) {
       std::string n = e.path().filename();
-      if (n != "SPHERE.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt") names.push_back(n);
+      if (n != "SPHERE.PRF" && n != "RING.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt")
+        names.push_back(n);
     }
     return names;
   }
@@ -92,6 +93,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
   EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
             " 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
+  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model");
   for (int x = 2; x <= 4; ++x) EXPECT_EQ(format.Attr(x, 22), 0x70) << x;  // the field, 3 wide
   EXPECT_NE(format.Attr(5, 22), 0x70);
   EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
@@ -99,6 +101,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   TextSnap name = Snap(run, "name");
   EXPECT_EQ(name.Text(2, 19, 78), std::string(78, ' '));
   EXPECT_EQ(Trimmed(name.Text(2, 20, 78)), "Enter filename (with extenstion) to save GYROLUX data to:");
+  EXPECT_EQ(name.Text(72, 21, 7), std::string(7, ' '));  // the list's second row is gone
   for (int x = 2; x <= 71; ++x) EXPECT_EQ(name.Attr(x, 21), 0x70) << x;  // the field, 70 wide
   EXPECT_NE(name.Attr(72, 21), 0x70);
   EXPECT_EQ(name.Text(2, 22, 78), std::string(78, ' '));
@@ -123,7 +126,9 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
     const char* number;
     const char* name;
     const char* format;
-  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"}, {"4", "S.STL", "stl"}};
+  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"},
+               {"4", "S.STL", "stl"}, {"5", "S.GLB", "glb"},         {"6", "S.GLTF", "gltf"},
+               {"7", "S.3MF", "3mf"}};
   // Number_Of_Segments 12 and an XForm step first, so that the settings are seen to count.
   std::string script =
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
@@ -146,19 +151,22 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
   }
   EXPECT_NE(ReadFile(Path("S.POV")).find("#version 3.7;"), std::string::npos);
   EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 72u * 50u);
+  EXPECT_EQ(ReadFile(Path("S.GLB")).substr(0, 4), "glTF");
+  EXPECT_EQ(ReadFile(Path("S.GLTF")).substr(0, 1), "{");
+  EXPECT_EQ(ReadFile(Path("S.3MF")).substr(0, 2), "PK");
 }
 
 TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key d\n"
                       "key e\nkey Esc\nsnap escformat\n"
-                      "key e\ntype 7\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
                       "key e\ntype x\nkey Enter\nkey Space\n"
                       "key e\ntype 2\nkey Enter\ntype NOT.INC\nkey Esc\nsnap escname\n"
                       "key e\ntype 1\nkey Enter\ntype no/such/dir/A.POV\nkey Enter\nsnap cantopen\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_TRUE(OnExport(Snap(run, "escformat")));  // straight back to the menu
-  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 4, hit any key");
+  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "escname")));
   EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),
             "Can't open no/such/dir/A.POV for some reason, hit any key");
@@ -221,6 +229,30 @@ TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
   EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Binary STL");
   EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Open (48 boundary edges), turns overlap");
   EXPECT_EQ(ReadFile(Path("H.STL")).size(), 84u + 160u * 50u);
+}
+
+TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
+  // A ring profile away from the axis, open at both ends: its revolve is an open band.
+  WriteFile(Path("RING.PRF"),
+            "    3      0.01000      0.01000\n"
+            "    0    100    200      1.00000      0.00000\n"
+            "    1    150    180      1.50000      0.20000\n"
+            "    2    100    160      1.00000      0.40000\n");
+  ReplayRun run = Run(std::string("key Space\nkey p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n"
+                                  "key s\nkey r\nkey Space\nkey Esc\n"
+                                  "key d\nkey e\ntype 7\nkey Enter\ntype RING.3MF\nkey Enter\nsnap refused\n"
+                                  "key Space\nsnap back\n"));
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap refused = Snap(run, "refused");
+  std::string text;
+  for (int row = 20; row <= 23; ++row) text += Trimmed(refused.Text(2, row, 78)) + " ";
+  EXPECT_EQ(text.rfind("3MF holds closed solids only, and this surface is open (20 boundary edges); ", 0), 0u)
+      << text;
+  EXPECT_TRUE(text.ends_with(" write STL, OBJ or glTF for an open surface. ")) << text;
+  EXPECT_EQ(Trimmed(refused.Text(2, 24, 78)), "Nothing was saved, hit any key");
+  for (int row = 20; row <= 23; ++row) EXPECT_EQ(refused.Text(79, row, 1), " ") << row;  // inside the frame
+  EXPECT_TRUE(OnExport(Snap(run, "back")));
+  EXPECT_EQ(Written().size(), 0u);
 }
 
 TEST_F(DatExportTest, F1InTheFormatFieldShowsTheExportHelp) {

@@ -100,7 +100,9 @@ class ExportersTest : public ::testing::Test {
 
   std::string Write(ExportFormat format, const std::string& name) {
     std::string path = dir_ + "/" + name;
-    EXPECT_EQ(WriteExport(format, path.c_str(), mesh_), ExportResult::Written);
+    std::string refusal;
+    EXPECT_EQ(WriteExport(format, path.c_str(), mesh_, ExportOptions{}, &refusal), ExportResult::Written)
+        << refusal;
     return path;
   }
 
@@ -218,19 +220,26 @@ TEST_F(ExportersTest, PovSceneAndIncludeHoldTheMeshWithNormalsAndUvs) {
 }
 
 TEST_F(ExportersTest, FailuresWriteNothingAndKeepTheOldFile) {
-  std::string missingDir = dir_ + "/no/such/dir/out.obj";
-  EXPECT_EQ(WriteExport(ExportFormat::Obj, missingDir.c_str(), mesh_), ExportResult::OpenFailed);
-  EXPECT_EQ(WriteExport(ExportFormat::Stl, "/dev/full", mesh_), ExportResult::WriteFailed);
+  std::string refusal;
+  const ExportOptions options;
+  const ExportFormat all[] = {ExportFormat::PovScene, ExportFormat::PovInclude, ExportFormat::Obj,
+                              ExportFormat::Stl,      ExportFormat::Glb,        ExportFormat::Gltf,
+                              ExportFormat::ThreeMf};
+  std::string missingDir = dir_ + "/no/such/dir/out";
+  for (ExportFormat format : all) {
+    SCOPED_TRACE(ExportFormatName(format));
+    EXPECT_EQ(WriteExport(format, missingDir.c_str(), mesh_, options, &refusal), ExportResult::OpenFailed);
+    EXPECT_EQ(WriteExport(format, "/dev/full", mesh_, options, &refusal), ExportResult::WriteFailed);
+  }
 
   std::string old = dir_ + "/old.stl";
   WriteFile(old, "the old file");
   mesh_.positions[2].y = std::numeric_limits<float>::infinity();
-  for (ExportFormat format : {ExportFormat::PovScene, ExportFormat::PovInclude, ExportFormat::Obj,
-                              ExportFormat::Stl})
-    EXPECT_EQ(WriteExport(format, old.c_str(), mesh_), ExportResult::NotFinite);
+  for (ExportFormat format : all)
+    EXPECT_EQ(WriteExport(format, old.c_str(), mesh_, options, &refusal), ExportResult::NotFinite);
   EXPECT_EQ(ReadFile(old), "the old file");
   std::string fresh = dir_ + "/fresh.pov";
-  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), mesh_), ExportResult::NotFinite);
+  EXPECT_EQ(WriteExport(ExportFormat::PovScene, fresh.c_str(), mesh_, options, &refusal), ExportResult::NotFinite);
   struct stat st;
   EXPECT_NE(stat(fresh.c_str(), &st), 0);
 }
