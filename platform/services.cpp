@@ -132,7 +132,8 @@ void SyncDirectory(const std::string& dir) {
 std::string TemporaryName(const std::string& folder) {
   static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[6];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+  // getentropy, which the browser build's C library has too (getrandom it has not).
+  if (getentropy(random, sizeof random) != 0) {
     // Without the kernel's random numbers the name still differs per process and per call.
     static unsigned long calls = 0;
     unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761UL + ++calls * 40503UL;

@@ -88,9 +88,9 @@ void WritePovInclude(SaveFile* f, const Mesh& mesh, const Bounds& b) {
 
 // The shortest decimal that reads back as the same float ("0.85", not "0.850000024").
 std::string ShortestDecimal(float value) {
-  char digits[32];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
+  std::string text;
+  AppendShortest(&text, value);
+  return text;
 }
 
 // The scene: the mesh, a default texture, a background, and a camera and two lights placed

@@ -10,6 +10,7 @@
 
 #include "mesh/mesh_check.h"
 #include "model/version.h"
+#include "platform/number_text.h"
 #include "scene/stored_zip.h"
 
 namespace {
@@ -40,9 +41,9 @@ void Append(std::vector<unsigned char>* out, const char* text) {
 
 // The shortest decimal that reads back as the same float (3MF's numbers allow an exponent).
 void AppendNumber(std::vector<unsigned char>* out, float value) {
-  char digits[32];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out->insert(out->end(), digits, result.ptr);
+  std::string text;
+  AppendShortest(&text, value);
+  out->insert(out->end(), text.begin(), text.end());
 }
 
 void AppendNumber(std::vector<unsigned char>* out, uint32_t value) {
