@@ -132,17 +132,18 @@ struct FormatEntry {
   std::vector<const char*> extensions;  // lower case
   bool classic;                         // the classic scene file; otherwise a mesh writer
   ExportFormat mesh;                    // the writer of a modern format
+  bool shaded;                          // the writer reads normals and UVs
 };
 
 const FormatEntry Formats[] = {
-    {"classic", {".dat"}, true, ExportFormat::PovScene},
-    {"pov", {".pov"}, false, ExportFormat::PovScene},
-    {"pov-include", {".inc"}, false, ExportFormat::PovInclude},
-    {"obj", {".obj"}, false, ExportFormat::Obj},
-    {"stl", {".stl"}, false, ExportFormat::Stl},
-    {"glb", {".glb"}, false, ExportFormat::Glb},
-    {"gltf", {".gltf"}, false, ExportFormat::Gltf},
-    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf},
+    {"classic", {".dat"}, true, ExportFormat::PovScene, false},
+    {"pov", {".pov"}, false, ExportFormat::PovScene, true},
+    {"pov-include", {".inc"}, false, ExportFormat::PovInclude, true},
+    {"obj", {".obj"}, false, ExportFormat::Obj, true},
+    {"stl", {".stl"}, false, ExportFormat::Stl, false},
+    {"glb", {".glb"}, false, ExportFormat::Glb, true},
+    {"gltf", {".gltf"}, false, ExportFormat::Gltf, true},
+    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf, false},
 };
 
 // "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
@@ -705,6 +706,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
   options.angle = o.angle;
   options.smoothAngle = o.smoothAngle;
+  options.shading = o.format->shaded;
 
   MeshSize size;
   MeshError error = EstimateMeshSize(options, &size);

@@ -31,6 +31,9 @@ struct MeshOptions {
   double smoothAngle = 60.0; // degrees: sharper turns of the profile keep a crease
   // The affine net transform, row by row: x' = t[0][0] x + t[0][1] y + t[0][2] z + t[0][3].
   double transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  // Normals and UVs per render vertex. A writer that needs neither (STL) turns them off: the
+  // mesh then has no normals and no UVs, and everything else is as it would be.
+  bool shading = true;
 };
 
 enum class MeshError {
