@@ -721,8 +721,10 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, o, options));
 
   // The up axis turns the mesh last, after the net transform; the report gives the file's
-  // coordinates.
+  // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check
+  // would find the same, at the cost of matching every edge).
   TurnToUpAxis(o.up, &build.mesh);
+  MeshBounds(build.mesh, build.facts.min, build.facts.max);
   ExportOptions look;
   look.up = o.up;
   look.color = o.color;
@@ -738,7 +740,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
       return Fail(BuildFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->mesh) +
                                    "; lower --segments or --revolutions");
   }
-  *line = MeshSummary(CheckMesh(build.mesh), build.notes.turnsOverlap);
+  *line = MeshSummary(build.facts, build.notes.turnsOverlap);
   return BuildOk;
 }
 

@@ -231,6 +231,45 @@ MeshSize SizeOf(const Sweep& s) {
   return size;
 }
 
+// The distinct positions of point i: one on the axis of a revolve, one per column otherwise,
+// the last column of a full revolve being its first.
+uint64_t PointVertices(const Sweep& s, std::size_t i) {
+  return s.welded[i] ? 1 : (s.wraps ? s.columns : s.columns + 1);
+}
+
+// The counts that CheckMesh would find, from the layout. A ring edge of point i (one per step
+// of the sweep) belongs to each band beside the point that has triangles, unless the point is
+// one vertex on the axis; a ring with one such band is open. A sweep that neither wraps round
+// nor is capped leaves each band's first and last rung open; a cap closes them, and where a
+// band has no triangles (it runs along the axis) the two caps close each other's edge there
+// only if its ends are welded, the same vertex at both ends of the sweep.
+void LayoutFacts(const Sweep& s, MeshFacts* facts) {
+  const std::size_t n = s.points.size();
+  auto alongRing = [&](long b, std::size_t i) {
+    return b >= 0 && b < s.bands && BandTriangles(s, static_cast<int>(b)) > 0 && !s.welded[i];
+  };
+  auto bandAt = [&](long b) { return b >= 0 && b < s.bands && BandTriangles(s, static_cast<int>(b)) > 0; };
+  facts->vertices = 0;
+  facts->boundaryEdges = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long before = s.closedProfile ? static_cast<long>((i + n - 1) % n) : static_cast<long>(i) - 1;
+    const long after = static_cast<long>(i);
+    if (alongRing(before, i) + alongRing(after, i) == 1) facts->boundaryEdges += s.columns;
+    if (bandAt(before) || bandAt(after)) facts->vertices += static_cast<uint32_t>(PointVertices(s, i));
+    else if (s.capped) facts->vertices += s.welded[i] ? 1 : 2;  // its corners of the two caps
+  }
+  for (int b = 0; b < s.bands; ++b) {
+    const std::size_t i = b, j = (b + 1) % n;
+    if (BandTriangles(s, b) > 0) {
+      if (!s.wraps && !s.capped) facts->boundaryEdges += 2;
+    } else if (s.capped && !(s.welded[i] && s.welded[j])) {
+      facts->boundaryEdges += 2;
+    }
+  }
+  facts->nonManifoldEdges = 0;
+  facts->misorientedEdges = 0;
+}
+
 }  // namespace
 
 MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size) {
@@ -272,6 +311,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     return weldBase[i] + static_cast<uint32_t>(s.wraps && c == K ? 0 : c);
   };
   std::vector<Vec3f> welded(weldCount);
+  double lowest[3] = {INFINITY, INFINITY, INFINITY}, highest[3] = {-INFINITY, -INFINITY, -INFINITY};
   std::vector<double> cosines(K + 1), sines(K + 1);
   for (uint64_t c = 0; c <= K; ++c) {
     cosines[c] = std::cos(s.stepAngle * static_cast<double>(c));
@@ -289,6 +329,11 @@ MeshBuild BuildMesh(const MeshOptions& o) {
         return result;
       }
       welded[weldBase[i] + c] = f;
+      const float coordinates[3] = {f.x, f.y, f.z};
+      for (int k = 0; k < 3; ++k) {
+        lowest[k] = std::min(lowest[k], static_cast<double>(coordinates[k]));
+        highest[k] = std::max(highest[k], static_cast<double>(coordinates[k]));
+      }
     }
   }
 
@@ -415,6 +460,14 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   result.notes.capped = s.capped;
   result.notes.openProfile = !s.closedProfile && !s.axisEnded;
   result.notes.turnsOverlap = s.turnsOverlap;
+  MeshFacts& facts = result.facts;
+  facts.triangles = mesh.triangles.size();
+  LayoutFacts(s, &facts);
+  facts.volume = std::fabs(volume) / 6.0;
+  for (int k = 0; k < 3; ++k) {
+    facts.min[k] = weldCount > 0 ? lowest[k] : 0.0;
+    facts.max[k] = weldCount > 0 ? highest[k] : 0.0;
+  }
   if (!o.shading) return result;
   std::vector<uint32_t> group(s.rows);  // the row whose sums a row shares
   for (uint32_t r = 0; r < s.rows; ++r) group[r] = r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_check.h"
 
 constexpr int MinMeshSegments = 3;
 constexpr int MaxMeshSegments = 4096;
@@ -62,6 +63,11 @@ struct MeshBuild {
   MeshError error = MeshError::None;
   Mesh mesh;
   MeshNotes notes;
+  // The facts of the mesh as built, worked out from the layout of the sweep instead of found
+  // by looking at the mesh, as CheckMesh does: the same counts and bounds, and the volume that
+  // decided which way the mesh faces. A closed mesh's volume agrees with CheckMesh's to
+  // rounding; an open surface's depends on the point it is taken about, which differs.
+  MeshFacts facts;
 };
 
 // The triangles and render vertices that BuildMesh makes from these options, worked out from
