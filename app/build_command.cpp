@@ -22,7 +22,6 @@
 #include "app/startup.h"
 #include "model/model.h"
 #include "platform/escape_text.h"
-#include "platform/machine.h"
 #include "platform/platform.h"
 #include "profile/profile_file.h"
 #include "mesh/mesh_builder.h"
@@ -479,28 +478,6 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   return BuildOk;
 }
 
-// Start-up in batch: the menus' StartUp with its memory report answered at once. Should it end
-// the program (no memory), the reason goes to stderr and the status is not 0.
-void BatchShutdown(int) {
-  std::string last;
-  for (int row = machine::TextRows - 1; row >= 0 && last.empty(); --row) {
-    std::string text;
-    for (int col = 0; col < machine::TextColumns; ++col) text += static_cast<char>(machine::Text[row][col].ch);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    last = text;
-  }
-  std::fprintf(stderr, "gyrolux build: start-up failed: %s\n", last.c_str());
-  std::fflush(stderr);
-  std::_Exit(BuildFailed);
-}
-
-void BatchStartUp() {
-  machine::SetShutdownHandler(BatchShutdown);
-  machine::PushKey(0x1C0D);  // the key that the memory report waits for
-  StartUp();
-  machine::SetShutdownHandler(nullptr);
-}
-
 // One XForm step, as the XForm command of its kind applies it once its input is accepted.
 void ApplyStep(const TransformStep& step) {
   switch (step.kind) {
@@ -745,7 +722,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
 }
 
 int Build(const BuildOptions& o) {
-  BatchStartUp();
+  if (!StartUpForBatch()) return Fail(BuildFailed, "not enough memory to start");
 
   // Profile-Read.
   static ProfileFileData data;

@@ -91,9 +91,6 @@ namespace {
 
 // Bytes collected before they are handed to the system in one write.
 constexpr std::size_t SaveBufferBytes = 1 << 16;
-// Bytes handed to the system after which the disk is asked to start writing them, so that a
-// large file is mostly on its way by the time the save waits for all of it.
-constexpr std::size_t EarlyWritebackBytes = 1 << 20;
 
 constinit machine::SaveWriteHook saveWriteHook = nullptr;
 
@@ -166,6 +163,9 @@ int WithTemporaryName(const std::string& folder, std::string* name, Make make) {
 // changes nothing, and the sync reports any that matters.
 void StartWriteback(SaveFile* file) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Bytes handed to the system after which the disk is asked to start writing them, so that a
+  // large file is mostly on its way by the time the save waits for all of it.
+  constexpr std::size_t EarlyWritebackBytes = 1 << 20;
   if (file->direct || file->handed - file->started < EarlyWritebackBytes) return;
   sync_file_range(file->fd, static_cast<off_t>(file->started), static_cast<off_t>(file->handed - file->started),
                   SYNC_FILE_RANGE_WRITE);
