@@ -22,7 +22,6 @@
 #include "app/startup.h"
 #include "model/model.h"
 #include "platform/escape_text.h"
-#include "platform/machine.h"
 #include "platform/platform.h"
 #include "profile/profile_file.h"
 #include "mesh/mesh_builder.h"
@@ -132,17 +131,18 @@ struct FormatEntry {
   std::vector<const char*> extensions;  // lower case
   bool classic;                         // the classic scene file; otherwise a mesh writer
   ExportFormat mesh;                    // the writer of a modern format
+  bool shaded;                          // the writer reads normals and UVs
 };
 
 const FormatEntry Formats[] = {
-    {"classic", {".dat"}, true, ExportFormat::PovScene},
-    {"pov", {".pov"}, false, ExportFormat::PovScene},
-    {"pov-include", {".inc"}, false, ExportFormat::PovInclude},
-    {"obj", {".obj"}, false, ExportFormat::Obj},
-    {"stl", {".stl"}, false, ExportFormat::Stl},
-    {"glb", {".glb"}, false, ExportFormat::Glb},
-    {"gltf", {".gltf"}, false, ExportFormat::Gltf},
-    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf},
+    {"classic", {".dat"}, true, ExportFormat::PovScene, false},
+    {"pov", {".pov"}, false, ExportFormat::PovScene, true},
+    {"pov-include", {".inc"}, false, ExportFormat::PovInclude, true},
+    {"obj", {".obj"}, false, ExportFormat::Obj, true},
+    {"stl", {".stl"}, false, ExportFormat::Stl, false},
+    {"glb", {".glb"}, false, ExportFormat::Glb, true},
+    {"gltf", {".gltf"}, false, ExportFormat::Gltf, true},
+    {"3mf", {".3mf"}, false, ExportFormat::ThreeMf, false},
 };
 
 // "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
@@ -478,28 +478,6 @@ int ParseCommandLine(int argc, char** argv, BuildOptions* o, bool* help) {
   return BuildOk;
 }
 
-// Start-up in batch: the menus' StartUp with its memory report answered at once. Should it end
-// the program (no memory), the reason goes to stderr and the status is not 0.
-void BatchShutdown(int) {
-  std::string last;
-  for (int row = machine::TextRows - 1; row >= 0 && last.empty(); --row) {
-    std::string text;
-    for (int col = 0; col < machine::TextColumns; ++col) text += static_cast<char>(machine::Text[row][col].ch);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    last = text;
-  }
-  std::fprintf(stderr, "gyrolux build: start-up failed: %s\n", last.c_str());
-  std::fflush(stderr);
-  std::_Exit(BuildFailed);
-}
-
-void BatchStartUp() {
-  machine::SetShutdownHandler(BatchShutdown);
-  machine::PushKey(0x1C0D);  // the key that the memory report waits for
-  StartUp();
-  machine::SetShutdownHandler(nullptr);
-}
-
 // One XForm step, as the XForm command of its kind applies it once its input is accepted.
 void ApplyStep(const TransformStep& step) {
   switch (step.kind) {
@@ -705,6 +683,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
   options.angle = o.angle;
   options.smoothAngle = o.smoothAngle;
+  options.shading = o.format->shaded;
 
   MeshSize size;
   MeshError error = EstimateMeshSize(options, &size);
@@ -719,8 +698,10 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, o, options));
 
   // The up axis turns the mesh last, after the net transform; the report gives the file's
-  // coordinates.
+  // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check
+  // would find the same, at the cost of matching every edge).
   TurnToUpAxis(o.up, &build.mesh);
+  MeshBounds(build.mesh, build.facts.min, build.facts.max);
   ExportOptions look;
   look.up = o.up;
   look.color = o.color;
@@ -736,12 +717,12 @@ int BuildModern(const BuildOptions& o, std::string* line) {
       return Fail(BuildFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->mesh) +
                                    "; lower --segments or --revolutions");
   }
-  *line = MeshSummary(CheckMesh(build.mesh), build.notes.turnsOverlap);
+  *line = MeshSummary(build.facts, build.notes.turnsOverlap);
   return BuildOk;
 }
 
 int Build(const BuildOptions& o) {
-  BatchStartUp();
+  if (!StartUpForBatch()) return Fail(BuildFailed, "not enough memory to start");
 
   // Profile-Read.
   static ProfileFileData data;

@@ -31,6 +31,34 @@ void Release(T*& array) {
   array = nullptr;
 }
 
+// The capacities of the model arrays.
+void SetCapacities() {
+  MaxFacets = 1300;
+  MaxVertices = static_cast<int16_t>(4 * MaxFacets);
+  MaxFacetIndices = MaxVertices;
+}
+
+// The eight model arrays; false, with none held, when one cannot be had.
+bool ObtainModelArrays() {
+  // Point3 is three floats, 12 bytes; the facet arrays hold 16-bit numbers.
+  static_assert(sizeof(Point3) == 12 && sizeof(int16_t) == 2);
+  bool ok = Obtain(Vertices, MaxVertices) && Obtain(SpunVertices, MaxVertices) &&
+            Obtain(ViewVertices, MaxVertices) && Obtain(FacetFirst, MaxFacets) &&
+            Obtain(FacetSides, MaxFacets) && Obtain(FacetDrawList, MaxFacets) &&
+            Obtain(FacetIndices, MaxFacetIndices) && Obtain(VertexNormals, MaxVertices);
+  if (!ok) FreeModelArrays();
+  return ok;
+}
+
+// The three texture line buffers, empty; false when one cannot be had (those obtained stay).
+bool ObtainTextureLines() {
+  for (int line = 1; line <= 3; ++line) {
+    TextureString[line] = static_cast<char*>(HeapAlloc(TextureLineBytes));
+    if (TextureString[line] == nullptr) return false;
+    TextureString[line][0] = '\0';
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -42,14 +70,7 @@ void AllocateModelArrays() {
   ttyprintf("Allocating memory\n");
   ttyprintf("Initial memory:   %lu\n", FreeMemoryBytes());
 
-  // Point3 is three floats, 12 bytes; the facet arrays hold 16-bit numbers.
-  static_assert(sizeof(Point3) == 12 && sizeof(int16_t) == 2);
-  bool ok = Obtain(Vertices, MaxVertices) && Obtain(SpunVertices, MaxVertices) &&
-            Obtain(ViewVertices, MaxVertices) && Obtain(FacetFirst, MaxFacets) &&
-            Obtain(FacetSides, MaxFacets) && Obtain(FacetDrawList, MaxFacets) &&
-            Obtain(FacetIndices, MaxFacetIndices) && Obtain(VertexNormals, MaxVertices);
-  if (!ok) {
-    FreeModelArrays();
+  if (!ObtainModelArrays()) {
     ttyprintf("\n\nSorry, can't allocate memory.\n");
     ttyprintf("Try freeing up as much as possible and try again.\n");
     ttyprintf("\nI didn't worry alot about this in this version because 1300 facets\n");
@@ -74,23 +95,17 @@ void FreeModelArrays() {
   Release(VertexNormals);
 }
 
+
 // Brings the whole model to its start-up state, or ends the program after a message.
 void StartUp() {
-  MaxFacets = 1300;
-  MaxVertices = static_cast<int16_t>(4 * MaxFacets);
-  MaxFacetIndices = MaxVertices;
-
+  SetCapacities();
   AllocateModelArrays();
 
-  for (int line = 1; line <= 3; ++line) {
-    TextureString[line] = static_cast<char*>(HeapAlloc(TextureLineBytes));
-    if (TextureString[line] == nullptr) {
-      ttyprintf("Problem allocating memory for TextureString[], quitting");
-      // No file is open at this point; the arrays go back before the program ends.
-      FreeModelArrays();
-      EndProgram(0);
-    }
-    TextureString[line][0] = '\0';
+  if (!ObtainTextureLines()) {
+    ttyprintf("Problem allocating memory for TextureString[], quitting");
+    // No file is open at this point; the arrays go back before the program ends.
+    FreeModelArrays();
+    EndProgram(0);
   }
 
   if (registerbgidriver() < 0) {
@@ -112,4 +127,18 @@ void StartUp() {
   closegraph();
 
   SetStartUpDefaults();
+}
+
+bool StartUpForBatch() {
+  SetCapacities();
+  if (!ObtainModelArrays()) return false;
+  if (!ObtainTextureLines()) {
+    FreeModelArrays();
+    return false;
+  }
+  // The size the probe reads once in graphics mode.
+  ScreenMaxX = static_cast<int16_t>(getmaxx());
+  ScreenMaxY = static_cast<int16_t>(getmaxy());
+  SetStartUpDefaults();
+  return true;
 }

@@ -35,15 +35,31 @@ void BM_BuildVase(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildVase)->Unit(benchmark::kMillisecond);
 
+// The mesh as the batch builds it for STL: positions only, no normals or UVs.
+MeshOptions UnshadedVaseAt4096() {
+  MeshOptions o = VaseAt4096();
+  o.shading = false;
+  return o;
+}
+
+void BM_BuildUnshadedVase(benchmark::State& state) {
+  const MeshOptions options = UnshadedVaseAt4096();
+  for (auto _ : state) {
+    MeshBuild build = BuildMesh(options);
+    benchmark::DoNotOptimize(build.mesh.triangles.data());
+  }
+}
+BENCHMARK(BM_BuildUnshadedVase)->Unit(benchmark::kMillisecond);
+
 void BM_CheckVase(benchmark::State& state) {
-  const MeshBuild build = BuildMesh(VaseAt4096());
+  const MeshBuild build = BuildMesh(UnshadedVaseAt4096());
   for (auto _ : state) benchmark::DoNotOptimize(CheckMesh(build.mesh).volume);
 }
 BENCHMARK(BM_CheckVase)->Unit(benchmark::kMillisecond);
 
 // The safe save included: the file is complete on disk before it replaces the old one.
 void BM_WriteVaseStl(benchmark::State& state) {
-  const MeshBuild build = BuildMesh(VaseAt4096());
+  const MeshBuild build = BuildMesh(UnshadedVaseAt4096());
   const std::string path = StlPath();
   ExportOptions options;
   options.up = DefaultUpAxis(ExportFormat::Stl);
@@ -68,7 +84,7 @@ void BM_WriteVaseGlb(benchmark::State& state) {
 BENCHMARK(BM_WriteVaseGlb)->Unit(benchmark::kMillisecond);
 
 void BM_VaseToStl(benchmark::State& state) {
-  const MeshOptions options = VaseAt4096();
+  const MeshOptions options = UnshadedVaseAt4096();
   const std::string path = StlPath();
   ExportOptions look;
   look.up = DefaultUpAxis(ExportFormat::Stl);

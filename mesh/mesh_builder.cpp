@@ -231,6 +231,45 @@ MeshSize SizeOf(const Sweep& s) {
   return size;
 }
 
+// The distinct positions of point i: one on the axis of a revolve, one per column otherwise,
+// the last column of a full revolve being its first.
+uint64_t PointVertices(const Sweep& s, std::size_t i) {
+  return s.welded[i] ? 1 : (s.wraps ? s.columns : s.columns + 1);
+}
+
+// The counts that CheckMesh would find, from the layout. A ring edge of point i (one per step
+// of the sweep) belongs to each band beside the point that has triangles, unless the point is
+// one vertex on the axis; a ring with one such band is open. A sweep that neither wraps round
+// nor is capped leaves each band's first and last rung open; a cap closes them, and where a
+// band has no triangles (it runs along the axis) the two caps close each other's edge there
+// only if its ends are welded, the same vertex at both ends of the sweep.
+void LayoutFacts(const Sweep& s, MeshFacts* facts) {
+  const std::size_t n = s.points.size();
+  auto alongRing = [&](long b, std::size_t i) {
+    return b >= 0 && b < s.bands && BandTriangles(s, static_cast<int>(b)) > 0 && !s.welded[i];
+  };
+  auto bandAt = [&](long b) { return b >= 0 && b < s.bands && BandTriangles(s, static_cast<int>(b)) > 0; };
+  facts->vertices = 0;
+  facts->boundaryEdges = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long before = s.closedProfile ? static_cast<long>((i + n - 1) % n) : static_cast<long>(i) - 1;
+    const long after = static_cast<long>(i);
+    if (alongRing(before, i) + alongRing(after, i) == 1) facts->boundaryEdges += s.columns;
+    if (bandAt(before) || bandAt(after)) facts->vertices += static_cast<uint32_t>(PointVertices(s, i));
+    else if (s.capped) facts->vertices += s.welded[i] ? 1 : 2;  // its corners of the two caps
+  }
+  for (int b = 0; b < s.bands; ++b) {
+    const std::size_t i = b, j = (b + 1) % n;
+    if (BandTriangles(s, b) > 0) {
+      if (!s.wraps && !s.capped) facts->boundaryEdges += 2;
+    } else if (s.capped && !(s.welded[i] && s.welded[j])) {
+      facts->boundaryEdges += 2;
+    }
+  }
+  facts->nonManifoldEdges = 0;
+  facts->misorientedEdges = 0;
+}
+
 }  // namespace
 
 MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size) {
@@ -272,6 +311,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     return weldBase[i] + static_cast<uint32_t>(s.wraps && c == K ? 0 : c);
   };
   std::vector<Vec3f> welded(weldCount);
+  double lowest[3] = {INFINITY, INFINITY, INFINITY}, highest[3] = {-INFINITY, -INFINITY, -INFINITY};
   std::vector<double> cosines(K + 1), sines(K + 1);
   for (uint64_t c = 0; c <= K; ++c) {
     cosines[c] = std::cos(s.stepAngle * static_cast<double>(c));
@@ -289,80 +329,99 @@ MeshBuild BuildMesh(const MeshOptions& o) {
         return result;
       }
       welded[weldBase[i] + c] = f;
-    }
-  }
-
-  // Render vertices: the rows of the sides, then the start cap and the end cap.
-  Mesh& mesh = result.mesh;
-  const uint64_t stride = K + 1;
-  const uint64_t sideVertices = static_cast<uint64_t>(s.rows) * stride;
-  mesh.positions.resize(size.renderVertices);
-  mesh.normals.resize(size.renderVertices);
-  mesh.uvs.resize(size.renderVertices);
-  mesh.weldedIndex.resize(size.renderVertices);
-  mesh.weldedCount = static_cast<uint32_t>(weldCount);
-  std::vector<double> arc(n + 1, 0.0);
-  for (std::size_t i = 1; i <= n; ++i) {
-    const MeshProfilePoint &a = s.points[i - 1], &b = s.points[i % n];
-    arc[i] = arc[i - 1] + ((i < n || s.closedProfile) ? std::hypot(b.x - a.x, b.y - a.y) : 0.0);
-  }
-  const double total = s.closedProfile ? arc[n] : arc[n - 1];
-  std::vector<std::size_t> rowPoint(s.rows);
-  std::vector<float> rowV(s.rows);
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool hasEnd = s.closedProfile || i > 0, hasStart = s.closedProfile || i + 1 < n;
-    float v = total > 0 ? static_cast<float>(arc[i] / total) : 0.0f;
-    if (hasEnd) {
-      rowPoint[s.rowEnd[i]] = i;
-      rowV[s.rowEnd[i]] = (s.closedProfile && i == 0) ? 1.0f : v;
-    }
-    if (hasStart) {
-      rowPoint[s.rowStart[i]] = i;
-      rowV[s.rowStart[i]] = v;
-    }
-  }
-  for (uint32_t r = 0; r < s.rows; ++r) {
-    for (uint64_t c = 0; c <= K; ++c) {
-      uint64_t v = r * stride + c;
-      uint32_t w = weld(rowPoint[r], c);
-      mesh.weldedIndex[v] = w;
-      mesh.positions[v] = welded[w];
-      mesh.uvs[v] = {static_cast<float>(static_cast<double>(c) / static_cast<double>(K)), rowV[r]};
-    }
-  }
-  if (s.capped) {
-    double xmin = s.points[0].x, xmax = xmin, ymin = s.points[0].y, ymax = ymin;
-    for (const MeshProfilePoint& p : s.points) {
-      xmin = std::min(xmin, p.x);
-      xmax = std::max(xmax, p.x);
-      ymin = std::min(ymin, p.y);
-      ymax = std::max(ymax, p.y);
-    }
-    for (int end = 0; end < 2; ++end) {
-      for (std::size_t i = 0; i < n; ++i) {
-        uint64_t v = sideVertices + end * n + i;
-        uint32_t w = weld(i, end == 0 ? 0 : K);
-        mesh.weldedIndex[v] = w;
-        mesh.positions[v] = welded[w];
-        mesh.uvs[v] = {xmax > xmin ? static_cast<float>((s.points[i].x - xmin) / (xmax - xmin)) : 0.0f,
-                       ymax > ymin ? static_cast<float>((s.points[i].y - ymin) / (ymax - ymin)) : 0.0f};
+      const float coordinates[3] = {f.x, f.y, f.z};
+      for (int k = 0; k < 3; ++k) {
+        lowest[k] = std::min(lowest[k], static_cast<double>(coordinates[k]));
+        highest[k] = std::max(highest[k], static_cast<double>(coordinates[k]));
       }
     }
   }
+
+  // Render vertices: the rows of the sides, then the start cap and the end cap. Without shading
+  // a render vertex is a welded position: nothing tells the rows of one point apart.
+  Mesh& mesh = result.mesh;
+  const uint64_t stride = K + 1;
+  const uint64_t sideVertices = static_cast<uint64_t>(s.rows) * stride;
+  // The render vertex of point i at column c in one row of the sides, and of point i in the
+  // start (end 0) or the end cap (end 1).
+  auto sideVertex = [&](std::size_t i, uint32_t row, uint64_t c) {
+    return o.shading ? static_cast<uint32_t>(row * stride + c) : weld(i, c);
+  };
+  auto capVertex = [&](std::size_t i, int end) {
+    return o.shading ? static_cast<uint32_t>(sideVertices + end * n + i) : weld(i, end == 0 ? 0 : K);
+  };
+  std::vector<std::size_t> rowPoint(s.rows);  // the profile point of each row
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s.closedProfile || i > 0) rowPoint[s.rowEnd[i]] = i;
+    if (s.closedProfile || i + 1 < n) rowPoint[s.rowStart[i]] = i;
+  }
+  if (o.shading) {
+    mesh.positions.resize(size.renderVertices);
+    mesh.weldedIndex.resize(size.renderVertices);
+    mesh.normals.resize(size.renderVertices);
+    mesh.uvs.resize(size.renderVertices);
+    std::vector<double> arc(n + 1, 0.0);
+    for (std::size_t i = 1; i <= n; ++i) {
+      const MeshProfilePoint &a = s.points[i - 1], &b = s.points[i % n];
+      arc[i] = arc[i - 1] + ((i < n || s.closedProfile) ? std::hypot(b.x - a.x, b.y - a.y) : 0.0);
+    }
+    const double total = s.closedProfile ? arc[n] : arc[n - 1];
+    std::vector<float> rowV(s.rows);
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool hasEnd = s.closedProfile || i > 0, hasStart = s.closedProfile || i + 1 < n;
+      float v = total > 0 ? static_cast<float>(arc[i] / total) : 0.0f;
+      if (hasEnd) rowV[s.rowEnd[i]] = (s.closedProfile && i == 0) ? 1.0f : v;
+      if (hasStart) rowV[s.rowStart[i]] = v;
+    }
+    for (uint32_t r = 0; r < s.rows; ++r) {
+      for (uint64_t c = 0; c <= K; ++c) {
+        uint64_t v = r * stride + c;
+        uint32_t w = weld(rowPoint[r], c);
+        mesh.weldedIndex[v] = w;
+        mesh.positions[v] = welded[w];
+        mesh.uvs[v] = {static_cast<float>(static_cast<double>(c) / static_cast<double>(K)), rowV[r]};
+      }
+    }
+    if (s.capped) {
+      double xmin = s.points[0].x, xmax = xmin, ymin = s.points[0].y, ymax = ymin;
+      for (const MeshProfilePoint& p : s.points) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+      }
+      for (int end = 0; end < 2; ++end) {
+        for (std::size_t i = 0; i < n; ++i) {
+          uint64_t v = capVertex(i, end);
+          uint32_t w = weld(i, end == 0 ? 0 : K);
+          mesh.weldedIndex[v] = w;
+          mesh.positions[v] = welded[w];
+          mesh.uvs[v] = {xmax > xmin ? static_cast<float>((s.points[i].x - xmin) / (xmax - xmin)) : 0.0f,
+                         ymax > ymin ? static_cast<float>((s.points[i].y - ymin) / (ymax - ymin)) : 0.0f};
+        }
+      }
+    }
+  } else {
+    mesh.positions = std::move(welded);
+    mesh.weldedIndex.resize(weldCount);
+    for (uint32_t w = 0; w < weldCount; ++w) mesh.weldedIndex[w] = w;
+  }
+  mesh.weldedCount = static_cast<uint32_t>(weldCount);
 
   // Triangles. The sides run from column c to c + 1 along band b; the caps take the outline's
   // direction at the start and the reverse at the end, so every edge is run both ways.
   mesh.triangles.reserve(size.triangles);
   for (int b = 0; b < s.bands; ++b) {
+    if (BandTriangles(s, b) == 0) continue;
     const std::size_t i = b, j = (b + 1) % n;
-    const uint64_t top = s.rowStart[i] * stride, bottom = s.rowEnd[j] * stride;
+    const bool fanFromBottom = s.welded[i], fanFromTop = s.welded[j];
+    const uint32_t top = s.rowStart[i], bottom = s.rowEnd[j];
     for (uint64_t c = 0; c < K; ++c) {
-      uint32_t a = static_cast<uint32_t>(top + c), a1 = static_cast<uint32_t>(top + c + 1);
-      uint32_t d = static_cast<uint32_t>(bottom + c), d1 = static_cast<uint32_t>(bottom + c + 1);
-      if (BandTriangles(s, b) == 0) break;
-      if (s.welded[i]) {
+      const uint32_t a = sideVertex(i, top, c), a1 = sideVertex(i, top, c + 1);
+      const uint32_t d = sideVertex(j, bottom, c), d1 = sideVertex(j, bottom, c + 1);
+      if (fanFromBottom) {
         mesh.triangles.push_back({a, d1, d});
-      } else if (s.welded[j]) {
+      } else if (fanFromTop) {
         mesh.triangles.push_back({a, a1, d});
       } else {
         mesh.triangles.push_back({a, a1, d1});
@@ -371,9 +430,10 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     }
   }
   if (s.capped) {
-    const uint32_t start = static_cast<uint32_t>(sideVertices), end = static_cast<uint32_t>(sideVertices + n);
-    for (const auto& tri : s.cap) mesh.triangles.push_back({start + tri[0], start + tri[1], start + tri[2]});
-    for (const auto& tri : s.cap) mesh.triangles.push_back({end + tri[0], end + tri[2], end + tri[1]});
+    for (const auto& tri : s.cap)
+      mesh.triangles.push_back({capVertex(tri[0], 0), capVertex(tri[1], 0), capVertex(tri[2], 0)});
+    for (const auto& tri : s.cap)
+      mesh.triangles.push_back({capVertex(tri[0], 1), capVertex(tri[2], 1), capVertex(tri[1], 1)});
   }
 
   // Normals: area-weighted facet normals summed per render vertex, then (below) over everything
@@ -384,18 +444,31 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   // same facet normals. For a closed mesh the point does not matter; an open surface faces the
   // way the same rule gives it. Turning every triangle round turns every normal round.
   const Vec3d centre = transformed({0.0, (s.low + s.high) / 2.0 + s.stepRise * static_cast<double>(K) / 2.0, 0.0});
-  std::vector<Vec3d> sum(size.renderVertices, Vec3d{0, 0, 0});
+  std::vector<Vec3d> sum(o.shading ? size.renderVertices : 0, Vec3d{0, 0, 0});
   double volume = 0;
   for (const auto& tri : mesh.triangles) {
     Vec3d p = ToDouble(mesh.positions[tri[0]]);
     Vec3d normal = Cross(ToDouble(mesh.positions[tri[1]]) - p, ToDouble(mesh.positions[tri[2]]) - p);
     volume += Dot(p - centre, normal);
-    for (uint32_t v : tri) sum[v] = sum[v] + normal;
+    if (o.shading)
+      for (uint32_t v : tri) sum[v] = sum[v] + normal;
   }
   if (volume < 0) {
     for (auto& tri : mesh.triangles) std::swap(tri[1], tri[2]);
     for (Vec3d& v : sum) v = Vec3d{-v.x, -v.y, -v.z};
   }
+  result.notes.capped = s.capped;
+  result.notes.openProfile = !s.closedProfile && !s.axisEnded;
+  result.notes.turnsOverlap = s.turnsOverlap;
+  MeshFacts& facts = result.facts;
+  facts.triangles = mesh.triangles.size();
+  LayoutFacts(s, &facts);
+  facts.volume = std::fabs(volume) / 6.0;
+  for (int k = 0; k < 3; ++k) {
+    facts.min[k] = weldCount > 0 ? lowest[k] : 0.0;
+    facts.max[k] = weldCount > 0 ? highest[k] : 0.0;
+  }
+  if (!o.shading) return result;
   std::vector<uint32_t> group(s.rows);  // the row whose sums a row shares
   for (uint32_t r = 0; r < s.rows; ++r) group[r] = r;
   for (std::size_t i = 0; i < n; ++i) {
@@ -456,9 +529,6 @@ MeshBuild BuildMesh(const MeshOptions& o) {
     }
   }
 
-  result.notes.capped = s.capped;
-  result.notes.openProfile = !s.closedProfile && !s.axisEnded;
-  result.notes.turnsOverlap = s.turnsOverlap;
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_check.h"
 
 constexpr int MinMeshSegments = 3;
 constexpr int MaxMeshSegments = 4096;
@@ -31,6 +32,9 @@ struct MeshOptions {
   double smoothAngle = 60.0; // degrees: sharper turns of the profile keep a crease
   // The affine net transform, row by row: x' = t[0][0] x + t[0][1] y + t[0][2] z + t[0][3].
   double transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  // Normals and UVs per render vertex. A writer that needs neither (STL) turns them off: the
+  // mesh then has no normals and no UVs, and everything else is as it would be.
+  bool shading = true;
 };
 
 enum class MeshError {
@@ -59,6 +63,11 @@ struct MeshBuild {
   MeshError error = MeshError::None;
   Mesh mesh;
   MeshNotes notes;
+  // The facts of the mesh as built, worked out from the layout of the sweep instead of found
+  // by looking at the mesh, as CheckMesh does: the same counts and bounds, and the volume that
+  // decided which way the mesh faces. A closed mesh's volume agrees with CheckMesh's to
+  // rounding; an open surface's depends on the point it is taken about, which differs.
+  MeshFacts facts;
 };
 
 // The triangles and render vertices that BuildMesh makes from these options, worked out from

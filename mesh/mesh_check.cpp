@@ -1,4 +1,4 @@
-// The mesh check: edges counted through an open-addressing table of welded vertex pairs.
+// The mesh check: edges matched per lower welded vertex after a counting sort.
 #include "mesh/mesh_check.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
+#include <limits>
 
 namespace {
 
@@ -44,23 +44,99 @@ void MeshBounds(const Mesh& mesh, double min[3], double max[3]) {
 }
 
 // Edges are gathered per lower welded vertex (counted, then placed, as a counting sort does),
-// so that each vertex's few edges are matched among themselves.
+// so that each vertex's few edges are matched among themselves. A half-edge is one number: the
+// other end times two, plus one when its triangle runs it from the lower end to the higher.
+// Index is wide enough for every welded index times two and for the count of half-edges.
+namespace {
+
+// Sorts a run of at most eight numbers with a fixed network of compare-exchanges, which has no
+// branches to mispredict.
+template <typename Index>
+void SortShortRun(Index* begin, Index* end) {
+  Index v[8];
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  for (std::size_t k = 0; k < 8; ++k) v[k] = k < length ? begin[k] : std::numeric_limits<Index>::max();
+  auto exchange = [&v](int i, int j) {
+    const Index low = std::min(v[i], v[j]), high = std::max(v[i], v[j]);
+    v[i] = low;
+    v[j] = high;
+  };
+  // Batcher's odd-even merge sort of eight.
+  exchange(0, 1); exchange(2, 3); exchange(4, 5); exchange(6, 7);
+  exchange(0, 2); exchange(1, 3); exchange(4, 6); exchange(5, 7);
+  exchange(1, 2); exchange(5, 6);
+  exchange(0, 4); exchange(1, 5); exchange(2, 6); exchange(3, 7);
+  exchange(2, 4); exchange(3, 5);
+  exchange(1, 2); exchange(3, 4); exchange(5, 6);
+  for (std::size_t k = 0; k < length; ++k) begin[k] = v[k];
+}
+
+template <typename Index>
+void CountEdges(const Mesh& mesh, MeshFacts* facts) {
+  const uint32_t welded = mesh.weldedCount;
+  const uint32_t* weldOf = mesh.weldedIndex.data();
+  // first[v] counts the half-edges whose lower end is v, then (summed) ends v's run, then
+  // (placing counts down) starts it; first[welded] is the end of the last run.
+  std::vector<Index> first(static_cast<std::size_t>(welded) + 1, 0);
+  auto count = [&](uint32_t from, uint32_t to) {
+    if (from != to) ++first[std::min(from, to)];  // a repeated corner is no edge
+  };
+  for (const auto& tri : mesh.triangles) {
+    const uint32_t a = weldOf[tri[0]], b = weldOf[tri[1]], c = weldOf[tri[2]];
+    count(a, b);
+    count(b, c);
+    count(c, a);
+  }
+  Index total = 0;
+  for (uint32_t v = 0; v < welded; ++v) first[v] = total += first[v];
+  first[welded] = total;
+  std::vector<Index> edges(total);
+  auto place = [&](uint32_t from, uint32_t to) {
+    if (from == to) return;
+    const Index low = std::min(from, to), high = std::max(from, to);
+    edges[--first[low]] = high * 2 + (from == low ? 1 : 0);
+  };
+  for (const auto& tri : mesh.triangles) {
+    const uint32_t a = weldOf[tri[0]], b = weldOf[tri[1]], c = weldOf[tri[2]];
+    place(a, b);
+    place(b, c);
+    place(c, a);
+  }
+  // Each vertex's run is sorted, so that the uses of one edge stand together. Runs are short
+  // (a vertex has a handful of edges) and go through a sorting network; a long run (a vertex
+  // on the axis) through std::sort.
+  for (uint32_t v = 0; v < welded; ++v) {
+    Index* begin = edges.data() + first[v];
+    Index* end = edges.data() + first[v + 1];
+    if (end - begin <= 8) SortShortRun(begin, end);
+    else std::sort(begin, end);
+    for (Index* e = begin; e != end;) {
+      Index* same = e;
+      Index forward = 0;
+      while (same != end && *same >> 1 == *e >> 1) forward += *same++ & 1;
+      const std::size_t uses = static_cast<std::size_t>(same - e);
+      if (uses == 1) ++facts->boundaryEdges;
+      else if (uses > 2) ++facts->nonManifoldEdges;
+      else if (forward != 1) ++facts->misorientedEdges;
+      e = same;
+    }
+  }
+}
+
+}  // namespace
+
 MeshFacts CheckMesh(const Mesh& mesh) {
   MeshFacts facts;
   facts.triangles = mesh.triangles.size();
   MeshBounds(mesh, facts.min, facts.max);
 
-  const uint32_t welded = mesh.weldedCount;
-  std::vector<uint64_t> first(static_cast<std::size_t>(welded) + 1, 0);
-  std::vector<bool> used(welded, false);
+  std::vector<uint8_t> used(mesh.weldedCount, 0);
   const Vec3f origin = mesh.positions.empty() ? Vec3f{0, 0, 0} : mesh.positions[0];
   double volume = 0;
   for (const auto& tri : mesh.triangles) {
-    uint32_t w[3];
     double p[3][3];
     for (int k = 0; k < 3; ++k) {
-      w[k] = mesh.weldedIndex[tri[k]];
-      used[w[k]] = true;
+      used[mesh.weldedIndex[tri[k]]] = 1;
       const Vec3f& q = mesh.positions[tri[k]];
       p[k][0] = static_cast<double>(q.x) - origin.x;
       p[k][1] = static_cast<double>(q.y) - origin.y;
@@ -69,38 +145,13 @@ MeshFacts CheckMesh(const Mesh& mesh) {
     volume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
               p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
               p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
-    for (int k = 0; k < 3; ++k)
-      if (w[k] != w[(k + 1) % 3]) ++first[std::min(w[k], w[(k + 1) % 3]) + 1];  // a repeated corner is no edge
   }
   facts.volume = volume / 6.0;
-  facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), true));
+  facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), uint8_t{1}));
 
-  for (uint32_t v = 0; v < welded; ++v) first[v + 1] += first[v];
-  std::vector<HalfEdge> edges(first[welded]);
-  std::vector<uint64_t> next(first.begin(), first.end() - 1);
-  for (const auto& tri : mesh.triangles) {
-    for (int k = 0; k < 3; ++k) {
-      uint32_t from = mesh.weldedIndex[tri[k]], to = mesh.weldedIndex[tri[(k + 1) % 3]];
-      if (from == to) continue;
-      uint32_t low = std::min(from, to);
-      edges[next[low]++] = {std::max(from, to), from == low ? 1u : 0u};
-    }
-  }
-  for (uint32_t v = 0; v < welded; ++v) {
-    HalfEdge* begin = edges.data() + first[v];
-    HalfEdge* end = edges.data() + first[v + 1];
-    std::sort(begin, end, [](const HalfEdge& a, const HalfEdge& b) { return a.other < b.other; });
-    for (HalfEdge* e = begin; e != end;) {
-      HalfEdge* same = e;
-      uint32_t forward = 0;
-      while (same != end && same->other == e->other) forward += (same++)->forward;
-      const std::size_t uses = static_cast<std::size_t>(same - e);
-      if (uses == 1) ++facts.boundaryEdges;
-      else if (uses > 2) ++facts.nonManifoldEdges;
-      else if (forward != 1) ++facts.misorientedEdges;
-      e = same;
-    }
-  }
+  const bool narrow = mesh.weldedCount < (1u << 31) && 3 * facts.triangles <= UINT32_MAX;
+  if (narrow) CountEdges<uint32_t>(mesh, &facts);
+  else CountEdges<uint64_t>(mesh, &facts);
   return facts;
 }
 

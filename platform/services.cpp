@@ -109,6 +109,7 @@ struct SaveFile {
   bool failed;          // a write failed; the save can only be given up
   std::size_t handed;   // bytes handed to the system so far
   std::string pending;  // bytes not yet handed to the system
+  std::size_t started = 0;  // bytes whose writing to the disk has been started
 };
 
 namespace {
@@ -157,6 +158,23 @@ int WithTemporaryName(const std::string& folder, std::string* name, Make make) {
   return error;
 }
 
+// Starts writing to the disk what has been handed to the system since the last start, once
+// that is large. Only a head start for the sync that SaveCommit waits for: a failure here
+// changes nothing, and the sync reports any that matters.
+void StartWriteback(SaveFile* file) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Bytes handed to the system after which the disk is asked to start writing them, so that a
+  // large file is mostly on its way by the time the save waits for all of it.
+  constexpr std::size_t EarlyWritebackBytes = 1 << 20;
+  if (file->direct || file->handed - file->started < EarlyWritebackBytes) return;
+  sync_file_range(file->fd, static_cast<off_t>(file->started), static_cast<off_t>(file->handed - file->started),
+                  SYNC_FILE_RANGE_WRITE);
+  file->started = file->handed;
+#else
+  (void)file;
+#endif
+}
+
 // Hands bytes to the system, whole; false on any failure.
 bool WriteAll(SaveFile* file, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -168,6 +186,7 @@ bool WriteAll(SaveFile* file, const char* bytes, std::size_t count) {
     file->handed += static_cast<std::size_t>(n);
     if (saveWriteHook != nullptr) saveWriteHook(file->handed);
   }
+  StartWriteback(file);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,12 +212,13 @@ void WriteStl(SaveFile* f, const Mesh& mesh) {
   std::memcpy(header, title, sizeof title - 1);
   PutUint32(header + 80, static_cast<uint32_t>(mesh.triangles.size()));
   SaveWrite(f, header, sizeof header);
-  // Records go out in blocks, not one small write each.
-  constexpr std::size_t Record = 50, PerBlock = 4096;
-  std::vector<unsigned char> block(Record * PerBlock);
+  // Records go out in blocks, not one small write each; a block is large enough to bypass the
+  // save's own buffer and small enough to stay in the cache.
+  constexpr std::size_t Record = 50, PerBlock = 2048;
+  const std::unique_ptr<unsigned char[]> block(new unsigned char[Record * PerBlock]);
   std::size_t filled = 0;
   for (const auto& t : mesh.triangles) {
-    unsigned char* record = block.data() + Record * filled;
+    unsigned char* record = block.get() + Record * filled;
     const Vec3f& a = mesh.positions[t[0]];
     const Vec3f& b = mesh.positions[t[1]];
     const Vec3f& c = mesh.positions[t[2]];
@@ -229,11 +231,11 @@ void WriteStl(SaveFile* f, const Mesh& mesh) {
     }
     record[48] = record[49] = 0;  // attribute byte count
     if (++filled == PerBlock) {
-      SaveWrite(f, block.data(), Record * filled);
+      SaveWrite(f, block.get(), Record * filled);
       filled = 0;
     }
   }
-  SaveWrite(f, block.data(), Record * filled);
+  SaveWrite(f, block.get(), Record * filled);
 }
 
 // glTF and 3MF: encoded whole in memory by their writers, then saved.
