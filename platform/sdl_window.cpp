@@ -535,6 +535,10 @@ void Close() {
   machine::SetInputRequestHandler(nullptr);
   machine::SetShutdownHandler(nullptr);
   if (device.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+  // Text input ends before the window goes, so that the input method is no longer focused on
+  // it and sends it nothing more: one run of Quit ended on an X error about the window just
+  // destroyed, and status 1.
+  SDL_StopTextInput();
   SDL_DestroyWindow(device.window);
   device = Device{};
   SDL_Quit();
