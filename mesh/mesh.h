@@ -27,3 +27,7 @@ struct Mesh {
   // (b - a) x (c - a) points out of a closed mesh.
   std::vector<std::array<uint32_t, 3>> triangles;
 };
+
+// One position per welded index, for the formats and checks that share vertices between
+// triangles (OBJ's v lines, 3MF's vertices).
+std::vector<Vec3f> WeldedPositions(const Mesh& mesh);

@@ -18,9 +18,10 @@ namespace {
 constexpr Uint32 CursorBlinkMs = 250;
 // At most one picture a display frame.
 constexpr Uint32 FrameMs = 16;
-// The PC's underline cursor covers these two glyph rows of the 8 x 16 cell.
-constexpr int CursorFirstRow = 13, CursorLastRow = 14;
-constexpr int CellWidth = 8, CellHeight = 16;
+using snapshot::CellHeight;
+using snapshot::CellWidth;
+using snapshot::CursorFirstRow;
+using snapshot::CursorLastRow;
 // The screen the window is sized for; text (640 x 400) and EGA (640 x 350) sit in it centred.
 constexpr int ScreenWidth = machine::GraphicsWidth, SizingHeight = machine::GraphicsMaxHeight;
 // Input requests in a row that find nothing new before the device sleeps until the next event:
@@ -32,14 +33,6 @@ constexpr Uint32 LongestWaitMs = 1000;
 // How long a new window waits for the window manager's frame (a few milliseconds where there
 // is one; with no window manager there is no frame to wait for).
 constexpr Uint32 FrameWaitMs = 100;
-
-// The mouse pointer: '#' outline (black), 'o' inside (white), hot spot at the top left.
-constexpr int PointerWidth = 11, PointerHeight = 17;
-const char* const Pointer[PointerHeight] = {
-    "#          ", "##         ", "#o#        ", "#oo#       ", "#ooo#      ", "#oooo#     ",
-    "#ooooo#    ", "#oooooo#   ", "#ooooooo#  ", "#oooooooo# ", "#ooooo#####", "#oo#oo#    ",
-    "#o# #oo#   ", "##  #oo#   ", "#    #oo#  ", "     #oo#  ", "      ##   ",
-};
 
 // What a picture shows: the screen memory at one version, and what the device draws on top.
 struct View {
@@ -131,26 +124,9 @@ View CurrentView() {
 // Puts the picture of a view together in device.frame: the screen, then the cursor or the
 // pointer on top.
 void BuildFrame(const View& view) {
-  const snapshot::Image& screen = Screen();
-  device.frame = screen.pixels;
-  if (view.cursor) {
-    uint8_t colour = machine::Text[view.cursorRow][view.cursorColumn].attr & 0x0F;
-    for (int gy = CursorFirstRow; gy <= CursorLastRow; ++gy) {
-      size_t at = static_cast<size_t>(view.cursorRow * CellHeight + gy) * ScreenWidth +
-                  view.cursorColumn * CellWidth;
-      std::fill_n(device.frame.begin() + static_cast<long>(at), CellWidth, colour);
-    }
-  }
-  if (view.pointer) {
-    for (int py = 0; py < PointerHeight; ++py) {
-      for (int px = 0; px < PointerWidth; ++px) {
-        char c = Pointer[py][px];
-        int x = view.pointerX + px, y = view.pointerY + py;
-        if (c == ' ' || x < 0 || y < 0 || x >= ScreenWidth || y >= screen.height) continue;
-        device.frame[static_cast<size_t>(y) * ScreenWidth + x] = c == '#' ? 0 : 15;
-      }
-    }
-  }
+  snapshot::Image frame = Screen();
+  snapshot::DrawOverlay(&frame, view.cursor);
+  device.frame = std::move(frame.pixels);
 }
 
 // The part of the screen where the new frame differs from the one the window shows, as

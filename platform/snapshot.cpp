@@ -20,11 +20,6 @@ const uint8_t Palette[16][3] = {
 
 namespace {
 
-constexpr int CellWidth = 8;
-constexpr int CellHeight = 16;
-// The PC's underline cursor covers these two glyph rows of the 8 x 16 cell.
-constexpr int CursorFirstRow = 13, CursorLastRow = 14;
-
 // The mouse pointer: '#' outline (black), 'o' inside (white), hot spot at the top left.
 constexpr int PointerWidth = 11, PointerHeight = 17;
 const char* const Pointer[PointerHeight] = {

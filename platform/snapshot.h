@@ -8,6 +8,10 @@
 
 namespace snapshot {
 
+// A text cell is 8 x 16 pixels; the PC's underline cursor covers its glyph rows 13 and 14.
+constexpr int CellWidth = 8, CellHeight = 16;
+constexpr int CursorFirstRow = 13, CursorLastRow = 14;
+
 // The standard 16-colour palette, red, green and blue of each PC colour number.
 extern const uint8_t Palette[16][3];
 

@@ -37,13 +37,6 @@ bool AllFinite(const Mesh& mesh) {
   return true;
 }
 
-// One position per welded index, for the formats that share vertices.
-std::vector<Vec3f> WeldedPositions(const Mesh& mesh) {
-  std::vector<Vec3f> welded(mesh.weldedCount, Vec3f{0, 0, 0});
-  for (std::size_t v = 0; v < mesh.positions.size(); ++v) welded[mesh.weldedIndex[v]] = mesh.positions[v];
-  return welded;
-}
-
 // Numbers in the text formats: nine significant digits bring every float back exactly.
 void PrintVector(SaveFile* f, const char* before, const Vec3f& p, const char* between,
                  const char* after) {

@@ -1,5 +1,6 @@
-// The 3MF writer: the three parts of the core package written as text, zipped without
-// compression, which the 3MF core specification permits.
+// The 3MF writer: the three parts of the core package written as text, in a zip whose entries
+// are stored uncompressed (3MF readers accept stored entries, and no zlib is needed, so the
+// browser build writes the same file).
 #include "scene/threemf_writer.h"
 
 #include <array>
@@ -60,13 +61,7 @@ bool HasRepeatedCorner(const Mesh& mesh, const std::array<uint32_t, 3>& t) {
 
 // The model part: the welded positions as vertices, the triangles by their welded corners.
 std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color) {
-  std::vector<Vec3f> welded(mesh.weldedCount);
-  std::vector<bool> seen(mesh.weldedCount, false);
-  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-    uint32_t w = mesh.weldedIndex[i];
-    if (!seen[w]) welded[w] = mesh.positions[i];
-    seen[w] = true;
-  }
+  const std::vector<Vec3f> welded = WeldedPositions(mesh);
 
   std::vector<unsigned char> out;
   out.reserve(mesh.weldedCount * 60 + mesh.triangles.size() * 50 + 1024);
