@@ -21,8 +21,8 @@
 
 #include "app/startup.h"
 #include "model/model.h"
-#include "platform/escape_text.h"
-#include "platform/platform.h"
+#include "text/escape_text.h"
+#include "pc/platform.h"
 #include "profile/profile_file.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"

@@ -6,7 +6,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "profile/pixel_scale.h"
 #include "profile/profile_editor.h"
 #include "profile/profile_file.h"

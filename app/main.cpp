@@ -9,11 +9,11 @@
 #include "app/startup.h"
 #include "model/model.h"
 #include "model/version.h"
-#include "platform/escape_text.h"
-#include "platform/machine.h"
-#include "platform/platform.h"
-#include "platform/replay_device.h"
-#include "platform/window_loader.h"
+#include "text/escape_text.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
+#include "devices/replay_device.h"
+#include "devices/window_loader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 namespace {
 

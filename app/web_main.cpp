@@ -3,8 +3,8 @@
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "model/model.h"
-#include "platform/platform.h"
-#include "platform/web_device.h"
+#include "pc/platform.h"
+#include "devices/web_device.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-# Fails when a source file of a module includes a header of a module it may not use.
+# Fails when a source file of a module includes a header of a module it may not use, or the
+# inside of the PC: pc/machine.h is for pc/, devices/ and app/ alone, pc/machine_internal.h for
+# pc/ alone (the program above sees the PC through pc/platform.h).
 # Called by the build with -DMODULE=<folder> -DALLOWED=<folders> -DSOURCES=<files> -DSTAMP=<file>.
 cmake_policy(SET CMP0057 NEW)
 string(REPLACE "," ";" allowed "${ALLOWED}")
@@ -10,6 +12,10 @@ foreach(source ${sources})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" folder "${line}")
     if(NOT folder STREQUAL MODULE AND NOT folder IN_LIST allowed)
       string(APPEND bad "\n  ${source}: ${line}")
+    elseif(line MATCHES "\"pc/machine_internal\\.h\"" AND NOT MODULE STREQUAL "pc")
+      string(APPEND bad "\n  ${source}: ${line} (the PC's own)")
+    elseif(line MATCHES "\"pc/machine\\.h\"" AND NOT MODULE MATCHES "^(pc|devices|app)$")
+      string(APPEND bad "\n  ${source}: ${line} (for devices and app/ only)")
     endif()
   endforeach()
 endforeach()

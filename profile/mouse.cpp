@@ -2,7 +2,7 @@
 // keeps no state; the driver holds the position, the press counters, the ranges and the speed.
 #include "profile/mouse.h"
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "profile/mouse.h"
 
 namespace {

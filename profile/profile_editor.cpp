@@ -10,7 +10,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "profile/mouse.h"
 #include "profile/mouse_help.h"
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/escape_text.h"
-#include "platform/platform.h"
+#include "text/escape_text.h"
+#include "pc/platform.h"
 #include "tui/wait_key.h"
 #include "tui/line_editor.h"
 

@@ -1,6 +1,6 @@
 #include "scene/byte_save.h"
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 ByteSaveResult SaveBytes(const char* path, const std::vector<unsigned char>& bytes) {
   SaveFile* file = SaveOpen(path);

@@ -11,7 +11,7 @@
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
 #include "model/model.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "tui/line_editor.h"

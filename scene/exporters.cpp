@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "mesh/mesh_check.h"
-#include "platform/number_text.h"
-#include "platform/platform.h"
+#include "text/number_text.h"
+#include "pc/platform.h"
 #include "scene/byte_save.h"
 #include "scene/gltf_writer.h"
 #include "scene/threemf_writer.h"

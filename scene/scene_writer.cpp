@@ -21,8 +21,8 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/number_text.h"
-#include "platform/platform.h"
+#include "text/number_text.h"
+#include "pc/platform.h"
 #include "scene/vertex_normals.h"
 #include "tui/line_editor.h"
 #include "xform/matrix.h"

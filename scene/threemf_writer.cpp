@@ -11,7 +11,7 @@
 
 #include "mesh/mesh_check.h"
 #include "model/version.h"
-#include "platform/number_text.h"
+#include "text/number_text.h"
 #include "scene/stored_zip.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // use it, unnormalised, so that the ray tracer shades the faceted solid smoothly.
 #include "scene/vertex_normals.h"
 
-#include "platform/single_precision.h"
+#include "text/single_precision.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/single_precision.h"
+#include "pc/platform.h"
+#include "text/single_precision.h"
 #include "solid/spin_common.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/platform.h"
-#include "platform/single_precision.h"
+#include "pc/platform.h"
+#include "text/single_precision.h"
 #include "solid/spin_common.h"
 
 namespace {

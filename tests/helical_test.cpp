@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_arrays.h"
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/key_script.h"
 #include "tests/support/work_folder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "profile/mouse.h"
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "model/model.h"
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/command_test.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/model_defaults.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"

@@ -1,6 +1,6 @@
 // The replay device: script parsing, delivery of events at input requests, snapshots, and the
 // ways a run ends (script used up, bad script, unwritable snapshot folder).
-#include "platform/replay_device.h"
+#include "devices/replay_device.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/platform.h"
-#include "platform/snapshot.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
+#include "devices/snapshot.h"
 #include "tests/support/replay_run.h"
 
 namespace {

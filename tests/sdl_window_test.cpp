@@ -1,6 +1,6 @@
 // The window device: the key mapping, what the window shows (under SDL's offscreen video
 // driver, read back from the renderer), and the start without a display.
-#include "platform/sdl_window.h"
+#include "devices/sdl_window.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/startup.h"
 #include "model/model.h"
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/key_script.h"
 
 namespace {

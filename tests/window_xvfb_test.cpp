@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_window.h"
+#include "devices/sdl_window.h"
 #include "tests/support/replay_run.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/mouse_script.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/solid_arrays.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_arrays.h"
 #include "tests/support/model_defaults.h"

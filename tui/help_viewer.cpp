@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "tui/help_viewer.h"
 
 namespace {

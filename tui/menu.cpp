@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "tui/help_viewer.h"
 
 namespace {

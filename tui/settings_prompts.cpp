@@ -7,7 +7,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "tui/line_editor.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tui/wait_key.h"
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 void WaitForAnyKey() {
   if (getch() == 0) getch();

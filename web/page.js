@@ -1,4 +1,4 @@
-// The page's side of GYROLUX's web device (platform/web_device.cpp): the canvas, the queue of
+// The page's side of GYROLUX's web device (devices/web_device.cpp): the canvas, the queue of
 // keyboard and pointer events the program takes at its next input request, the working folder
 // (kept in the browser's IndexedDB across reloads) and the files going in and out.
 (() => {

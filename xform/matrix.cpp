@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "platform/single_precision.h"
+#include "text/single_precision.h"
 
 namespace {
 

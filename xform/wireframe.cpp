@@ -7,7 +7,7 @@
 
 #include "model/model.h"
 #include "tui/wait_key.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "xform/matrix.h"
 
 Point3 ViewEye{};

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "model/model.h"
-#include "platform/platform.h"
-#include "platform/single_precision.h"
+#include "pc/platform.h"
+#include "text/single_precision.h"
 #include "tui/line_editor.h"
 #include "xform/matrix.h"
 

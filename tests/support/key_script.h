@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/pc_keys.h"
+#include "pc/machine.h"
+#include "pc/pc_keys.h"
 
 namespace keyscript {
 

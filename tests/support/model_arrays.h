@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/solid_arrays.h"

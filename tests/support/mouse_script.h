@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/key_script.h"
 
 namespace mousescript {

@@ -20,8 +20,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/pc_keys.h"
-#include "platform/snapshot.h"
+#include "pc/pc_keys.h"
+#include "devices/snapshot.h"
 
 namespace {
 

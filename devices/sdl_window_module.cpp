@@ -1,0 +1,15 @@
+// The entry point of the window module, gyrolux-window.so: the one symbol it exports. The
+// machine it shows and feeds is the executable's (the module carries no platform of its own).
+#include <string_view>
+#include <type_traits>
+
+#include "devices/sdl_window.h"
+
+extern "C" __attribute__((visibility("default"))) bool GyroluxOpenWindow(
+    const sdlwindow::Options* options, std::string* error) {
+  return sdlwindow::Open(*options, error);
+}
+
+// The loader finds this function by the name and type that sdl_window.h gives.
+static_assert(std::string_view(sdlwindow::OpenEntryName) == "GyroluxOpenWindow");
+static_assert(std::is_same_v<decltype(&GyroluxOpenWindow), sdlwindow::OpenEntry>);

@@ -1,0 +1,253 @@
+#include "devices/web_device.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/pc_keys.h"
+#include "pc/platform.h"
+#include "devices/snapshot.h"
+
+// The page's side (web/page.js keeps the event queue and the canvas in Module.page).
+
+// Takes the oldest page event into out[0], out[1]; returns its kind, 0 when none is queued.
+EM_JS(int, PageTakeEvent, (int* out), {
+  var event = Module.page.takeEvent();
+  if (!event) return 0;
+  HEAP32[out >> 2] = event[1];
+  HEAP32[(out >> 2) + 1] = event[2];
+  return event[0];
+});
+// Resolves at the next page event, or after timeoutMs (never when negative).
+EM_ASYNC_JS(void, PageWaitForEvent, (int timeoutMs), { await Module.page.nextEvent(timeoutMs); });
+// Puts a picture of width x height RGBA pixels on the canvas, of which only the rectangle at
+// (x, y) of w x h pixels changed; graphics is 1 on the graphics screen.
+EM_JS(void, PageShow, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h,
+                       int graphics), {
+  Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                   [x, y, w, h], graphics);
+});
+// Offers a saved file as a download.
+EM_JS(void, PageFileSaved, (const char* path), { Module.page.fileSaved(UTF8ToString(path)); });
+// Tells the page that the program has ended.
+EM_JS(void, PageEnded, (int status), { Module.page.ended(status); });
+
+namespace webdevice {
+
+namespace {
+
+// The kinds of page event, as page.js numbers them.
+enum EventKind : int {
+  NoEvent = 0,
+  KeyCode = 1,     // a: a PC key code (special keys, from page.js's table)
+  Character = 2,   // a: a Unicode character typed
+  CtrlLetter = 3,  // a: 'a' to 'z' typed with Ctrl
+  PointerMove = 4, // a, b: the pointer's pixel on the PC screen
+  Button = 5,      // a: 0 left, 1 right; b: 1 down, 0 up
+};
+
+// The text cursor shows for this long, then hides for as long: the PC's underline blink.
+constexpr double CursorBlinkMs = 250;
+// The cursor blinks for this long after the last page event and then stays on, as the cursor of
+// a desktop text field does, so that a page left alone does no work at all.
+constexpr double CursorBlinksForMs = 10000;
+// At most one picture a display frame while the program is busy.
+constexpr double FrameMs = 16;
+// Input requests in a row that find nothing new before the device yields to the browser. A poll
+// loop makes several requests a round (pointer, buttons, keyboard), and an event may take a few
+// rounds to settle; only after that does the device wait for the next event.
+constexpr int RequestsBeforeWait = 64;
+
+struct Device {
+  bool (*hasWork)() = nullptr;
+  snapshot::Image screen;     // the last RenderScreen, rebuilt when ScreenVersion moves
+  uint64_t screenVersion = ~uint64_t{0};
+  std::vector<uint32_t> rgba; // the picture on the canvas
+  // What the canvas shows, to present only on a change.
+  bool shownBlink = false;
+  snapshot::Rect shownOverlay;  // where the cursor or the pointer is drawn on the canvas
+  int shownPointerX = -1, shownPointerY = -1;
+  bool shownPointer = false;
+  bool presented = false;
+  double lastPresentMs = 0;
+  int quietRequests = 0;
+  double lastEventMs = 0;       // when the page last gave input
+};
+Device device;
+
+bool CursorBlinking(double now) { return now - device.lastEventMs < CursorBlinksForMs; }
+
+bool CursorBlinkOn() {
+  double now = emscripten_get_now();
+  return !CursorBlinking(now) || static_cast<uint64_t>(now / CursorBlinkMs) % 2 == 0;
+}
+
+// How long to wait for a page event: in text mode until the cursor blink next changes (or
+// stops), else for as long as it takes (-1).
+int WaitTimeoutMs() {
+  double now = emscripten_get_now();
+  if (machine::GraphicsMode || !CursorBlinking(now)) return -1;
+  double next = (static_cast<uint64_t>(now / CursorBlinkMs) + 1) * CursorBlinkMs;
+  next = std::min(next, device.lastEventMs + CursorBlinksForMs);
+  return static_cast<int>(next - now) + 1;
+}
+
+uint32_t Rgba(int colour) {
+  const uint8_t* rgb = snapshot::Palette[colour & 0x0F];
+  return 0xFF000000u | (uint32_t{rgb[2]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[0];
+}
+
+// The smallest rectangle holding both.
+snapshot::Rect Union(const snapshot::Rect& a, const snapshot::Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  int right = std::max(a.x + a.width, b.x + b.width);
+  int bottom = std::max(a.y + a.height, b.y + b.height);
+  return snapshot::Rect{left, top, right - left, bottom - top};
+}
+
+// Puts the screen with its cursor or pointer on the canvas. While the screen itself has not
+// changed only the cursor's or the pointer's old and new places are redrawn, so that a cursor
+// blink costs one cell.
+void Present() {
+  bool whole = !device.presented || device.screenVersion != machine::ScreenVersion;
+  if (device.screenVersion != machine::ScreenVersion) {
+    device.screen = snapshot::RenderScreen();
+    device.screenVersion = machine::ScreenVersion;
+  }
+  snapshot::Image picture = device.screen;
+  bool blink = CursorBlinkOn();
+  snapshot::Rect overlay = snapshot::DrawOverlay(&picture, blink);
+  if (device.rgba.size() != picture.pixels.size()) {
+    device.rgba.resize(picture.pixels.size());
+    whole = true;
+  }
+  snapshot::Rect changed = whole ? snapshot::Rect{0, 0, picture.width, picture.height}
+                                 : Union(device.shownOverlay, overlay);
+  for (int y = changed.y; y < changed.y + changed.height; ++y) {
+    for (int x = changed.x; x < changed.x + changed.width; ++x) {
+      size_t i = static_cast<size_t>(y) * picture.width + x;
+      device.rgba[i] = Rgba(picture.pixels[i]);
+    }
+  }
+  if (!changed.Empty()) {
+    PageShow(reinterpret_cast<const uint8_t*>(device.rgba.data()), picture.width, picture.height,
+             changed.x, changed.y, changed.width, changed.height, machine::GraphicsMode ? 1 : 0);
+  }
+  device.shownOverlay = overlay;
+  device.shownBlink = blink;
+  device.shownPointer = machine::GraphicsMode && machine::MousePointerShown();
+  device.shownPointerX = machine::MouseX();
+  device.shownPointerY = machine::MouseY();
+  device.presented = true;
+  device.lastPresentMs = emscripten_get_now();
+}
+
+// Whether the canvas is out of date.
+bool Changed() {
+  if (!device.presented || machine::ScreenVersion != device.screenVersion) return true;
+  if (!machine::GraphicsMode) return CursorBlinkOn() != device.shownBlink;
+  bool pointer = machine::MousePointerShown();
+  return pointer != device.shownPointer ||
+         (pointer && (machine::MouseX() != device.shownPointerX ||
+                      machine::MouseY() != device.shownPointerY));
+}
+
+// Moves every queued page event into the machine; true when one of them was input.
+bool PumpEvents() {
+  bool input = false;
+  int args[2];
+  // Events wait in the page's queue while the keyboard buffer is full, so keys typed ahead
+  // while the program was busy are not lost.
+  while (!machine::KeyBufferFull()) {
+    int kind = PageTakeEvent(args);
+    if (kind == NoEvent) break;
+    switch (kind) {
+      case KeyCode:
+        machine::PushKey(static_cast<uint16_t>(args[0]));
+        break;
+      case Character: {
+        uint16_t code = 0;
+        if (pckeys::ForUnicode(static_cast<char32_t>(args[0]), &code)) machine::PushKey(code);
+        break;
+      }
+      case CtrlLetter: {
+        // The PC gives the letter's scan code with the control character.
+        uint16_t letter = pckeys::ForCharacter(static_cast<uint8_t>(args[0]));
+        machine::PushKey(static_cast<uint16_t>((letter & 0xFF00) | (args[0] - 'a' + 1)));
+        break;
+      }
+      case PointerMove:
+        machine::MouseMoveTo(args[0], args[1]);
+        break;
+      case Button:
+        machine::MouseButton(args[0], args[1] != 0);
+        break;
+      default:
+        continue;
+    }
+    input = true;
+  }
+  if (input) device.lastEventMs = emscripten_get_now();
+  return input;
+}
+
+void OnInputRequest() {
+  if (PumpEvents()) {
+    device.quietRequests = 0;
+  } else if (++device.quietRequests >= RequestsBeforeWait) {
+    // Nothing has happened for a while: show the screen as it stands and give the processor
+    // back to the browser until something can change it.
+    if (Changed()) Present();
+    PageWaitForEvent(WaitTimeoutMs());
+    if (PumpEvents()) device.quietRequests = 0;
+  }
+  if (Changed() && emscripten_get_now() - device.lastPresentMs >= FrameMs) Present();
+}
+
+void OnFileSaved(const char* path) { PageFileSaved(path); }
+
+void OnShutdown(int status) {
+  Present();
+  PageEnded(status);
+}
+
+}  // namespace
+
+void Open(bool (*hasWork)()) {
+  // emscripten starts with a mask of 0777, which would save every file with mode 0000, unreadable
+  // when read back; a file the program saves is an ordinary file.
+  umask(022);
+  device = Device{};
+  device.hasWork = hasWork;
+  device.lastEventMs = emscripten_get_now();
+  machine::SetInputRequestHandler(OnInputRequest);
+  machine::SetFileSavedHandler(OnFileSaved);
+  machine::SetShutdownHandler(OnShutdown);
+  Present();
+}
+
+}  // namespace webdevice
+
+// For the page: whether leaving it would lose a profile or a solid.
+extern "C" EMSCRIPTEN_KEEPALIVE int gyrolux_has_work() {
+  return webdevice::device.hasWork != nullptr && webdevice::device.hasWork() ? 1 : 0;
+}
+
+// For the page and its tests: the text screen as 25 lines of UTF-8, as replay snapshots give it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_text_lines() {
+  static std::string lines;
+  lines = snapshot::TextLines();
+  return lines.c_str();
+}
+
+// For the tests: whether the canvas shows the cursor or the pointer over the screen's pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE int gyrolux_overlay_shown() {
+  return webdevice::device.shownOverlay.Empty() ? 0 : 1;
+}
