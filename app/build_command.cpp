@@ -21,6 +21,7 @@
 
 #include "app/startup.h"
 #include "model/model.h"
+#include "model/profile_geometry.h"
 #include "text/escape_text.h"
 #include "pc/platform.h"
 #include "profile/profile_file.h"
@@ -522,13 +523,9 @@ std::string MeshFailure(MeshError error, const BuildOptions& o, const MeshOption
       return std::string("the profile crosses itself, so it cannot cap the ends of the ") +
              (o.helical ? "helix; mend the profile" : "partial sweep; give --angle 360 or mend the profile");
     case MeshError::TurnsCutEachOther: {
-      double low = mesh.profile[0].y, high = low;
-      for (const MeshProfilePoint& p : mesh.profile) {
-        low = std::fmin(low, p.y);
-        high = std::fmax(high, p.y);
-      }
-      return "--pitch " + Shown(o.pitch) + " is below the profile's height " + Shown(high - low) +
-             ", so the turns of the helix would cut into each other; give --pitch " + Shown(high - low) +
+      const double height = BoundsOfProfile(mesh.profile).Height();
+      return "--pitch " + Shown(o.pitch) + " is below the profile's height " + Shown(height) +
+             ", so the turns of the helix would cut into each other; give --pitch " + Shown(height) +
              " or more";
     }
     case MeshError::TooLarge: return "the mesh would have more than 50 million triangles; lower --segments or --revolutions";

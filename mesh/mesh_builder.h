@@ -11,6 +11,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
+#include "model/profile_geometry.h"
 
 constexpr int MinMeshSegments = 3;
 constexpr int MaxMeshSegments = 4096;
@@ -18,9 +19,8 @@ constexpr int MaxMeshRevolutions = 1000;
 // No mesh larger than this is built, whatever the format could hold.
 constexpr uint64_t MaxMeshTriangles = 50000000;
 
-struct MeshProfilePoint {
-  double x, y;  // distance from the axis, height along it
-};
+// x is the distance from the axis, y the height along it.
+using MeshProfilePoint = ProfileXY;
 
 struct MeshOptions {
   std::vector<MeshProfilePoint> profile;

@@ -1,6 +1,8 @@
 // The mesh check: edges matched per lower welded vertex after a counting sort.
 #include "mesh/mesh_check.h"
 
+#include "mesh/vec3.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -9,13 +11,6 @@
 #include <limits>
 
 namespace {
-
-// One edge seen from its lower welded vertex: the other end, and whether the triangle runs it
-// from low to high.
-struct HalfEdge {
-  uint32_t other;
-  uint32_t forward;
-};
 
 // Bit pattern of a coordinate, with -0 taken as +0.
 uint32_t Bits(float f) {
@@ -131,20 +126,13 @@ MeshFacts CheckMesh(const Mesh& mesh) {
   MeshBounds(mesh, facts.min, facts.max);
 
   std::vector<uint8_t> used(mesh.weldedCount, 0);
-  const Vec3f origin = mesh.positions.empty() ? Vec3f{0, 0, 0} : mesh.positions[0];
+  const Vec3d origin = mesh.positions.empty() ? Vec3d{0, 0, 0} : ToDouble(mesh.positions[0]);
   double volume = 0;
   for (const auto& tri : mesh.triangles) {
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-      used[mesh.weldedIndex[tri[k]]] = 1;
-      const Vec3f& q = mesh.positions[tri[k]];
-      p[k][0] = static_cast<double>(q.x) - origin.x;
-      p[k][1] = static_cast<double>(q.y) - origin.y;
-      p[k][2] = static_cast<double>(q.z) - origin.z;
-    }
-    volume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
-              p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-              p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+    for (uint32_t v : tri) used[mesh.weldedIndex[v]] = 1;
+    const Vec3d a = ToDouble(mesh.positions[tri[0]]) - origin, b = ToDouble(mesh.positions[tri[1]]) - origin,
+                c = ToDouble(mesh.positions[tri[2]]) - origin;
+    volume += Dot(a, Cross(b, c));
   }
   facts.volume = volume / 6.0;
   facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), uint8_t{1}));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mesh/mesh_check.h"
+#include "mesh/vec3.h"
 #include "text/number_text.h"
 #include "pc/platform.h"
 #include "scene/byte_save.h"
@@ -187,15 +188,8 @@ void PutFloat(unsigned char* out, float value) {
 
 // The unit normal of a triangle, formed in double precision; (0, 0, 0) for one without area.
 Vec3f FacetUnitNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-  double ux = static_cast<double>(b.x) - a.x, uy = static_cast<double>(b.y) - a.y,
-         uz = static_cast<double>(b.z) - a.z;
-  double vx = static_cast<double>(c.x) - a.x, vy = static_cast<double>(c.y) - a.y,
-         vz = static_cast<double>(c.z) - a.z;
-  double x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
-  double length = std::sqrt(x * x + y * y + z * z);
-  if (!(length > 0) || !std::isfinite(length)) return Vec3f{0, 0, 0};
-  return Vec3f{static_cast<float>(x / length), static_cast<float>(y / length),
-               static_cast<float>(z / length)};
+  const Vec3d p = ToDouble(a);
+  return UnitOr(Cross(ToDouble(b) - p, ToDouble(c) - p), Vec3f{0, 0, 0});
 }
 
 void WriteStl(SaveFile* f, const Mesh& mesh) {

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "model/profile_geometry.h"
 #include "solid/revolve.h"
 
-// A profile point whose |X| is below this lies on the axis and makes a single vertex.
-constexpr double AxisTolerance = 1e-06;
 
 // Appends p to SpunVertices and returns its vertex number.
 int16_t AppendSpunVertex(const Point3& p);

@@ -1,0 +1,73 @@
+// The sweep grid: the one description of a sweep that every mesh stage reads.
+//
+// Rows are profile samples (row i is point i of the cleaned profile), columns are steps around
+// the axis (columns 0..K). The grid says which grid points share one welded vertex: the last
+// column of a full revolve is its first (the seam), a revolve's row on the axis is one vertex for
+// every column, and a helix is one continuous sweep, so each turn's last column is the next
+// turn's first and the turns touch without a seam. Band b joins row b and row (b + 1) % n; caps
+// close the first and the last column where the ends can be closed.
+//
+// Shading splits a row into render rows: one, or two where the profile turns more sharply than
+// the smooth angle (a crease) and at the UV seam of a closed profile. Every render row holds one
+// render vertex per column.
+//
+// A stage that changes the profile (resampling, a wall) changes the rows before the grid is
+// planned; a stage that moves grid points (a displacement) goes through SweptPoint, which never
+// changes which points weld, so welding and caps stay correct.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "mesh/mesh_builder.h"
+#include "mesh/vec3.h"
+
+struct SweepGrid {
+  std::vector<MeshProfilePoint> points;  // the rows: the profile, consecutive duplicates removed
+  bool closedProfile = false;            // the last row joins the first
+  bool axisEnded = false;                // open, first and last row on the axis
+  std::vector<bool> onAxis;              // the row lies on the axis
+  std::vector<bool> welded;              // revolve row on the axis: one vertex for all columns
+  int bands = 0;                         // band b joins row b and row (b + 1) % n
+  uint64_t columns = 0;                  // K: sweep steps; columns 0..K
+  bool wraps = false;                    // a full revolve: column K is column 0
+  bool capped = false;                   // caps close column 0 and column K
+  double stepAngle = 0, stepRise = 0;    // turn and climb from one column to the next
+  std::vector<std::array<uint32_t, 3>> cap;  // triangles of rows, in the outline's direction
+  std::vector<bool> crease;              // the profile turns sharper than the smooth angle here
+  std::vector<uint32_t> rowStart, rowEnd;  // render row of point i in band i, in band i - 1
+  uint32_t renderRows = 0;
+  double low = 0, high = 0;              // the profile's lowest and highest y
+  bool turnsOverlap = false;             // an open helix sheet whose turns run into each other
+
+  std::size_t Rows() const { return points.size(); }
+  // Triangles of band b in one step of the sweep: none along the axis, one beside a welded axis
+  // vertex, two between two rings.
+  uint64_t BandTriangles(int b) const;
+  // The distinct positions of row i: one on the axis of a revolve, one per column otherwise,
+  // the last column of a full revolve being its first.
+  uint64_t RowVertices(std::size_t i) const { return welded[i] ? 1 : (wraps ? columns : columns + 1); }
+  // Whether row i starts band i and ends band i - 1.
+  bool RowStartsBand(std::size_t i) const { return closedProfile || i + 1 < points.size(); }
+  bool RowEndsBand(std::size_t i) const { return closedProfile || i > 0; }
+};
+
+// Checks the options and plans the grid from them, allocating nothing that grows with the
+// number of columns; MeshError::None when the sweep can be built.
+MeshError PlanSweepGrid(const MeshOptions& options, SweepGrid* grid);
+
+// The triangles and render vertices the stages make from the grid.
+MeshSize GridMeshSize(const SweepGrid& grid);
+
+// Grid point (row i, column c) before the net transform: the row's point turned about +Y by c
+// steps and, for a helix, raised by c steps.
+inline Vec3d SweptPoint(const SweepGrid& grid, std::size_t i, double cosine, double sine, uint64_t c) {
+  const MeshProfilePoint& p = grid.points[i];
+  const double x = grid.onAxis[i] ? 0.0 : p.x;
+  return {x * cosine, p.y + grid.stepRise * static_cast<double>(c), -x * sine};
+}
+
+// The counts that CheckMesh would find on the mesh of this grid, worked out from the layout:
+// vertices, boundary edges, and no non-manifold or misoriented edges.
+void GridLayoutFacts(const SweepGrid& grid, MeshFacts* facts);
