@@ -10,7 +10,7 @@
 #include "profile/pixel_scale.h"
 #include "profile/profile_editor.h"
 #include "profile/profile_file.h"
-#include "scene/exporters.h"
+#include "scene/dat_export.h"
 #include "scene/scene_writer.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"

@@ -15,6 +15,7 @@
 #include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
 #include "solid/revolve.h"
+#include "solid/spin.h"
 #include "tests/support/solid_arrays.h"
 #include "xform/matrix.h"
 
@@ -67,8 +68,8 @@ bool ClassicBuild(const Setup& s, uint32_t* triangles) {
   char message[300];
   if (!ReadProfileFile(s.profilePath.c_str(), &data, message, sizeof message)) return false;
   TakeProfileIntoModel(data);
-  RevolveProfile(NumProfilePoints, Segments, ProfilePoints);
-  RevolveDone = 1;
+  SegmentsPerRev = Segments;
+  SpinModelProfile(SpinKind::Revolve);
   ApplyNetTransform();
   ComputeVertexNormals();
   return WriteSceneText(s.scenePath.c_str(), triangles);

@@ -11,6 +11,7 @@
 #include "scene/vertex_normals.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
+#include "solid/spin.h"
 #include "tests/support/solid_arrays.h"
 #include "xform/matrix.h"
 
@@ -56,9 +57,8 @@ Model& TheModel() {
 }
 
 void Revolve1300() {
-  RevolveProfile(NumProfilePoints, 100, ProfilePoints);
-  RevolveDone = 1;
-  HelicalDone = 0;
+  SegmentsPerRev = 100;
+  SpinModelProfile(SpinKind::Revolve);
 }
 
 void BM_SpinRevolve(benchmark::State& state) {

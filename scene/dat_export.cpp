@@ -12,6 +12,7 @@
 #include "mesh/model_mesh.h"
 #include "model/model.h"
 #include "pc/platform.h"
+#include "scene/dat_export.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "tui/line_editor.h"
@@ -34,34 +35,30 @@ void Refuse(const char* what, const char* advice) {
   WaitForAnyKey();
 }
 
-// The formats by their numbers in the list, which fills row 20 and goes on in row 21.
-constexpr ExportFormat FormatByNumber[] = {ExportFormat::PovScene, ExportFormat::PovInclude,
-                                           ExportFormat::Obj,      ExportFormat::Stl,
-                                           ExportFormat::Glb,      ExportFormat::Gltf,
-                                           ExportFormat::ThreeMf};
-constexpr int FormatCount = sizeof FormatByNumber / sizeof FormatByNumber[0];
+// The list fills row 20 from format 1 and goes on in row 21 from this one.
 constexpr int FirstRowFormats = 4;
 
 // The format prompt: the question at (2, 19), the choices in rows 20 and 21, the field at
 // (2, 22). Returns false on Esc or an entry that names no format (after saying so).
 bool AskFormat(ExportFormat* format) {
+  const int count = ExportFormatCount();
   gotoxy(2, 19);
   ttyprintf("Enter number of export format");
-  for (int n = 0; n < FormatCount; ++n) {
-    if (n == 0 || n == FirstRowFormats) gotoxy(2, n == 0 ? 20 : 21);
-    ttyprintf(" %d %s ", n + 1, ExportFormatName(FormatByNumber[n]));
+  for (int n = 1; n <= count; ++n) {
+    if (n == 1 || n == FirstRowFormats + 1) gotoxy(2, n == 1 ? 20 : 21);
+    ttyprintf(" %d %s ", n, FormatByExportNumber(n)->exportName);
   }
   char buffer[4];
   if (!EditLine(2, 22, 3, 7, 0, buffer)) return false;
   // Leading blanks are part of a typed entry; a single digit is all the field must hold.
   const char* text = buffer;
   while (*text == ' ') ++text;
-  if (text[0] >= '1' && text[0] < '1' + FormatCount && text[1] == '\0') {
-    *format = FormatByNumber[text[0] - '1'];
+  if (text[0] >= '1' && text[0] <= '9' && text[1] == '\0' && FormatByExportNumber(text[0] - '0') != nullptr) {
+    *format = FormatByExportNumber(text[0] - '0')->format;
     return true;
   }
   gotoxy(2, 24);
-  ttyprintf("No such format, enter 1 to %d, hit any key", FormatCount);
+  ttyprintf("No such format, enter 1 to %d, hit any key", count);
   WaitForAnyKey();
   return false;
 }

@@ -8,18 +8,9 @@
 #include <string>
 
 #include "mesh/mesh.h"
+#include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
-
-enum class ExportFormat {
-  PovScene,    // POV-Ray 3.7 scene: mesh2 with normals and UVs, a texture, camera and lights
-  PovInclude,  // POV-Ray 3.7 include: the mesh2 alone, declared as PovSolidName
-  Obj,         // Wavefront OBJ: welded v, vt and vn per render vertex, f v/vt/vn (1-based)
-  Stl,         // binary STL, one normal per triangle from its corners
-  Glb,         // glTF 2.0 binary
-  Gltf,        // glTF 2.0 JSON with the buffer embedded
-  ThreeMf,     // 3MF core package, millimetres; closed solids only
-};
 
 enum class ExportResult {
   Written,     // the whole file is on disk
@@ -42,22 +33,15 @@ struct ExportOptions {
 
 // The up axis a format has unless the user says otherwise: Z for the printing formats (STL,
 // 3MF), which slicers read Z-up; Y for the others, as glTF, OBJ and POV-Ray have it.
-UpAxis DefaultUpAxis(ExportFormat format);
-
-// The identifier under which the include (and the scene) declare the mesh.
-constexpr const char* PovSolidName = "GyroluxSolid";
+inline UpAxis DefaultUpAxis(ExportFormat format) { return InfoOf(format).defaultUp; }
 
 // The most triangles a file of the format can hold (STL counts them in 32 bits).
-uint64_t ExportTriangleLimit(ExportFormat format);
+inline uint64_t ExportTriangleLimit(ExportFormat format) { return InfoOf(format).triangleLimit; }
 
-// Writes the mesh, already turned to options.up, to path in the given format. On Refused,
-// *refusal says why the format cannot hold the mesh.
+// Writes the mesh, already turned to options.up, to path in the given mesh format. On Refused,
+// *refusal says why the format cannot hold the mesh (the classic format takes no mesh).
 ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh,
                          const ExportOptions& options, std::string* refusal);
 
 // A short name of the format for reports ("Wavefront OBJ").
-const char* ExportFormatName(ExportFormat format);
-
-// DAT-Export: asks for a format and a file name and writes the mesh of the current solid's
-// profile and settings.
-void DatExport();
+inline const char* ExportFormatName(ExportFormat format) { return InfoOf(format).exportName; }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "mesh/mesh_check.h"
+#include "scene/formats.h"
 #include "model/version.h"
 
 // The buffer takes the mesh's arrays as they lie in memory: glTF's floats are little-endian and
@@ -146,11 +147,11 @@ bool EncodeGltf(const Mesh& mesh, GltfContainer container, const LinearColor& ba
   primitive.material = 0;
 
   tinygltf::Mesh gltfMesh;
-  gltfMesh.name = "GyroluxSolid";
+  gltfMesh.name = SolidName;
   gltfMesh.primitives.push_back(primitive);
   model.meshes.push_back(gltfMesh);
   tinygltf::Node node;
-  node.name = "GyroluxSolid";
+  node.name = SolidName;
   node.mesh = 0;
   model.nodes.push_back(node);
   tinygltf::Scene scene;

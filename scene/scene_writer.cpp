@@ -236,9 +236,34 @@ void WriteBoundingBlock(SceneText* text) {
   text->Append("      END_INTERSECTION\n   END_BOUND\n");
 }
 
+class ScreenProgress : public SceneProgress {
+ public:
+  void Begin(int16_t facets) override {
+    gotoxy(2, 10);
+    ttyprintf("%d  total facets in scene", facets);
+    gotoxy(2, 12);
+    ttyprintf("Processing facet number:");
+  }
+  void Facet(int16_t number) override {
+    gotoxy(30, 12);
+    ttyprintf("%d", number);
+  }
+  void Skipped(int16_t number) override {
+    gotoxy(2, 18);
+    ttyprintf("%51s", "");
+    gotoxy(2, 18);
+    ttyprintf("Polygon %d > 4 sides, skipped", number);
+  }
+};
+
 }  // namespace
 
-SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles) {
+SceneProgress& ProgressRows() {
+  static ScreenProgress rows;
+  return rows;
+}
+
+SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles, SceneProgress* progress) {
   *triangles = 0;
   ComputeExtents();
   if (!SceneNumbersFinite()) return SceneWriteResult::NotFinite;
@@ -253,24 +278,17 @@ SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles) {
   SceneText text(file, &block);
   uint32_t count = 0;
   text.Append("COMPOSITE\n");
-  gotoxy(2, 10);
-  ttyprintf("%d  total facets in scene", NumFacets);
-  gotoxy(2, 12);
-  ttyprintf("Processing facet number:");
+  if (progress != nullptr) progress->Begin(NumFacets);
   for (int16_t f = 0; f < NumFacets; ++f) {
-    gotoxy(30, 12);
-    ttyprintf("%d", f + 1);
+    if (progress != nullptr) progress->Facet(static_cast<int16_t>(f + 1));
     const int16_t* v = FacetIndices + FacetFirst[f];
     if (FacetSides[f] == 3) {
       count += WriteTriangle(&text, printed, tail, v[0], v[1], v[2]) ? 1 : 0;
     } else if (FacetSides[f] == 4) {
       count += WriteTriangle(&text, printed, tail, v[0], v[1], v[2]) ? 1 : 0;
       count += WriteTriangle(&text, printed, tail, v[0], v[2], v[3]) ? 1 : 0;
-    } else {
-      gotoxy(2, 18);
-      ttyprintf("%51s", "");
-      gotoxy(2, 18);
-      ttyprintf("Polygon %d > 4 sides, skipped", f + 1);
+    } else if (progress != nullptr) {
+      progress->Skipped(static_cast<int16_t>(f + 1));
     }
   }
   WriteBoundingBlock(&text);
@@ -306,7 +324,7 @@ int16_t WriteSceneFile() {
   std::snprintf(SceneFileName, FileNameSize, "%s", name);
 
   uint32_t triangles = 0;
-  switch (TryWriteSceneText(SceneFileName, &triangles)) {
+  switch (TryWriteSceneText(SceneFileName, &triangles, &ProgressRows())) {
     case SceneWriteResult::Written:
       break;
     case SceneWriteResult::OpenFailed:

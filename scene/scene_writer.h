@@ -18,8 +18,25 @@ enum class SceneWriteResult {
   WriteFailed,  // writing or closing failed; any old file is as it was
   NotFinite,    // a number to be written is not finite; nothing was written
 };
-// WriteSceneText with the reason of a failure.
-SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles);
+// What a scene file write tells as it goes; DAT-Generate draws it on the screen, the batch
+// passes none.
+class SceneProgress {
+ public:
+  virtual ~SceneProgress() = default;
+  // Before the first facet: how many the solid has.
+  virtual void Begin(int16_t facets) = 0;
+  // Facet number (1 up) is being written.
+  virtual void Facet(int16_t number) = 0;
+  // Facet number has more than four sides and is left out.
+  virtual void Skipped(int16_t number) = 0;
+};
+
+// DAT-Generate's progress rows: the facet count at (2, 10), the number of the facet being
+// written at (30, 12), and a skipped polygon at (2, 18).
+SceneProgress& ProgressRows();
+
+// WriteSceneText with the reason of a failure, telling progress (when not null) as it goes.
+SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles, SceneProgress* progress = nullptr);
 
 // True when a spun solid with facets exists; otherwise shows "Facets have not been calculated,
 // use Spin-Revolve or Spin-Helical" and "Hit any key" at (2, 20) and (2, 21) and waits for a key.

@@ -12,6 +12,7 @@
 #include "mesh/mesh_check.h"
 #include "model/version.h"
 #include "text/number_text.h"
+#include "scene/formats.h"
 #include "scene/stored_zip.h"
 
 namespace {
@@ -81,11 +82,11 @@ std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color)
                   MaterialGroupId, SrgbByte(color->r), SrgbByte(color->g), SrgbByte(color->b));
     Append(&out, line);
     std::snprintf(line, sizeof line,
-                  "    <object id=\"%d\" type=\"model\" name=\"GyroluxSolid\" pid=\"%d\" pindex=\"0\">\n",
-                  ObjectId, MaterialGroupId);
+                  "    <object id=\"%d\" type=\"model\" name=\"%s\" pid=\"%d\" pindex=\"0\">\n",
+                  ObjectId, SolidName, MaterialGroupId);
   } else {
-    std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"GyroluxSolid\">\n",
-                  ObjectId);
+    std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"%s\">\n",
+                  ObjectId, SolidName);
   }
   Append(&out, line);
   Append(&out, "      <mesh>\n        <vertices>\n");

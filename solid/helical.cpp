@@ -7,12 +7,13 @@
 
 #include "pc/platform.h"
 #include "text/single_precision.h"
+#include "solid/spin.h"
 #include "solid/spin_common.h"
 
 namespace {
 
 // The ring lists hold MaxSegments + 1 vertex numbers.
-constexpr int MaxSegments = 100;
+constexpr int MaxSegments = MaxClassicSegments;
 constexpr int TableSize = 500;
 
 constexpr double TwoPi = 6.283185307;
@@ -59,12 +60,13 @@ void MakeHelicalRing(float x, float y, int16_t s, float rise, float deltaY, int1
 }  // namespace
 
 int16_t HelicalRefusal(SpinMessage* message) {
-  message->count = 0;
+  *message = SpinMessage{};
   if (ProfileDefined == 0) {
     AddEmptyProfileLines(message);
     return 1;
   }
   if (DeltaYPerRev == 0.0f) {
+    message->problem = SpinProblem::ZeroPitch;
     AddLine(message, "Delta Y per revolution is 0.0");
     AddLine(message, "Use Spin-Settings, hit any key");
     return 1;
@@ -77,7 +79,7 @@ int16_t HelicalRefusal(SpinMessage* message) {
                              static_cast<long long>(SegmentsPerRev) *
                              static_cast<long long>(NumRevolutions);
   if (estimate > MaxFacets) {
-    AddCapacityWarning(message, "Estimated facets after spin: ",
+    AddCapacityWarning(message, SpinProblem::TooManyFacets, "Estimated facets after spin: ",
                        "   = Segments\\revolution * (profile vertices-1) * Number Revolutions",
                        estimate, ReduceAdvice);
     return 1;
@@ -86,7 +88,7 @@ int16_t HelicalRefusal(SpinMessage* message) {
   const long long vertices =
       HelicalVertexCount(NumProfilePoints, SegmentsPerRev, NumRevolutions, ProfilePoints);
   if (vertices > MaxVertices) {
-    AddCapacityWarning(message, "Estimated vertices after spin: ",
+    AddCapacityWarning(message, SpinProblem::TooManyVertices, "Estimated vertices after spin: ",
                        "   = Number Revolutions * vertices per revolution", vertices,
                        ReduceAdvice);
     return 1;
@@ -100,9 +102,7 @@ int16_t SpinHelical() {
     ShowSpinRefusal(message);
     return 0;
   }
-  HelicalSweep(NumProfilePoints, SegmentsPerRev, ProfilePoints, DeltaYPerRev, NumRevolutions);
-  HelicalDone = 1;
-  RevolveDone = 0;
+  SpinModelProfile(SpinKind::Helical);
   return 1;
 }
 

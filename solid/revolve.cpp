@@ -8,12 +8,12 @@
 
 #include "pc/platform.h"
 #include "text/single_precision.h"
+#include "solid/spin.h"
 #include "solid/spin_common.h"
 
 namespace {
 
-// The generators' tables hold this many angles, which bounds SegmentsPerRev.
-constexpr int MaxSegments = 100;
+constexpr int MaxSegments = MaxClassicSegments;
 
 // 2 pi as the program has always written it: the decimal constant stored as a double.
 constexpr double TwoPi = 6.283185307;
@@ -43,7 +43,7 @@ void MakeRing(float x, float y, int16_t s, int16_t* ring) {
 }  // namespace
 
 int16_t RevolveRefusal(SpinMessage* message) {
-  message->count = 0;
+  *message = SpinMessage{};
   if (ProfileDefined == 0) {
     AddEmptyProfileLines(message);
     return 1;
@@ -56,7 +56,7 @@ int16_t RevolveRefusal(SpinMessage* message) {
   const long long estimate =
       (static_cast<long long>(NumProfilePoints) - 1) * static_cast<long long>(SegmentsPerRev);
   if (estimate > MaxFacets) {
-    AddCapacityWarning(message, "Estimated facets after spin: ",
+    AddCapacityWarning(message, SpinProblem::TooManyFacets, "Estimated facets after spin: ",
                        "   = Segments\\revolution * (profile vertices-1)", estimate,
                        "Use Spin-Settings and reduce Number_Of_Segments, hit any key");
     return 1;
@@ -70,9 +70,7 @@ int16_t SpinRevolve() {
     ShowSpinRefusal(message);
     return 0;
   }
-  RevolveProfile(NumProfilePoints, SegmentsPerRev, ProfilePoints);
-  RevolveDone = 1;
-  HelicalDone = 0;
+  SpinModelProfile(SpinKind::Revolve);
   return 1;
 }
 

@@ -56,18 +56,22 @@ void AddLine(SpinMessage* message, const char* format, ...) {
 }
 
 void AddEmptyProfileLines(SpinMessage* message) {
+  message->problem = SpinProblem::EmptyProfile;
   AddLine(message, "Array of X-Y profile points is empty");
   AddLine(message, "Use Profile-Draw or Profile-Read, hit any key");
 }
 
 void AddSegmentRangeLines(SpinMessage* message, const char* command) {
-  AddLine(message, "Number_Of_Segments is %d, %s needs 1 to 100 segments", SegmentsPerRev,
-          command);
+  message->problem = SpinProblem::SegmentsOutOfRange;
+  AddLine(message, "Number_Of_Segments is %d, %s needs 1 to %d segments", SegmentsPerRev,
+          command, MaxClassicSegments);
   AddLine(message, "Use Spin-Settings to change Number_Of_Segments, hit any key");
 }
 
-void AddCapacityWarning(SpinMessage* message, const char* estimated, const char* formula,
+void AddCapacityWarning(SpinMessage* message, SpinProblem problem, const char* estimated, const char* formula,
                         long long estimate, const char* advice) {
+  message->problem = problem;
+  message->estimate = estimate;
   AddLine(message, "Warning: Program handles up to %d facets and %d vertices", MaxFacets,
           MaxVertices);
   AddLine(message, "%s", estimated);

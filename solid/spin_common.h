@@ -25,7 +25,7 @@ void AddEmptyProfileLines(SpinMessage* message);
 void AddSegmentRangeLines(SpinMessage* message, const char* command);
 // The five-line capacity warning: the limits of MaxFacets and MaxVertices, what was estimated,
 // the formula, "   = estimate", and the advice.
-void AddCapacityWarning(SpinMessage* message, const char* estimated, const char* formula,
+void AddCapacityWarning(SpinMessage* message, SpinProblem problem, const char* estimated, const char* formula,
                         long long estimate, const char* advice);
 
 // Prints the refusal's lines from (2, 20) downward and waits for a key.

@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
+#include "solid/spin.h"
 #include "tests/support/model_arrays.h"
 #include "xform/matrix.h"
 #include "xform/xform_commands.h"
@@ -329,14 +330,8 @@ TEST_F(MeshAndClassicTest, EveryClassicVertexIsAMeshVertex) {
     if (helical) {
       DeltaYPerRev = 4;
       NumRevolutions = 2;
-      HelicalSweep(NumProfilePoints, SegmentsPerRev, ProfilePoints, DeltaYPerRev, NumRevolutions);
-      HelicalDone = 1;
-      RevolveDone = 0;
-    } else {
-      RevolveProfile(NumProfilePoints, SegmentsPerRev, ProfilePoints);
-      RevolveDone = 1;
-      HelicalDone = 0;
     }
+    SpinModelProfile(helical ? SpinKind::Helical : SpinKind::Revolve);
     ApplyScale(1, 2, -1);
     ApplyRotation(1, 30);
     ApplyTranslation(5, 0, -2);

@@ -178,7 +178,7 @@ TEST_F(SceneWriterTest, FacetsOfOtherSideCountsAreSkippedWithAMessage) {
   SetSmallSolid();
   SetFacets({{0, 1, 2}, {0, 1, 2, 7, 8}, {7, 8, 9, 10}});
   uint32_t triangles;
-  ASSERT_TRUE(WriteSceneText(Path("p.dat").c_str(), &triangles));
+  ASSERT_EQ(TryWriteSceneText(Path("p.dat").c_str(), &triangles, &ProgressRows()), SceneWriteResult::Written);
   EXPECT_EQ(triangles, 3u);
   EXPECT_EQ(Row(18), " Polygon 2 > 4 sides, skipped");
   const std::string text = ReadFile(Path("p.dat"));
@@ -203,7 +203,7 @@ TEST_F(SceneWriterTest, ProgressCountsFacetsWhileTrianglesCountBothHalves) {
   }
   RevolveDone = 1;
   uint32_t triangles;
-  ASSERT_TRUE(WriteSceneText(Path("n.dat").c_str(), &triangles));
+  ASSERT_EQ(TryWriteSceneText(Path("n.dat").c_str(), &triangles, &ProgressRows()), SceneWriteResult::Written);
   EXPECT_EQ(triangles, 30u);
   EXPECT_EQ(Row(10), " 20  total facets in scene");
   EXPECT_EQ(Row(12), " Processing facet number:    20");

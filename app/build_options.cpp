@@ -1,0 +1,394 @@
+// `gyrolux build`'s options: the hand parser, which reads each option and its values, and the
+// check of the options together. Both return their refusal as a value; nothing is printed.
+#include "app/build_options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "mesh/mesh_builder.h"
+#include "solid/revolve.h"
+
+namespace {
+
+// "3 to 4096".
+std::string Range(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+std::string ModernSegments() { return Range(MinMeshSegments, MaxMeshSegments); }
+std::string ClassicSegments() { return Range(1, MaxClassicSegments); }
+
+const std::string HelpText =
+    "usage: gyrolux build PROFILE -o OUTPUT [options]\n"
+    "\n"
+    "Reads a profile file (as Profile-Save writes it), spins it, transforms it and writes the\n"
+    "solid in one go, with no screen. The classic format is the menus' solid, byte for byte;\n"
+    "the modern formats get a mesh that is welded, faces outward and is closed wherever the\n"
+    "profile allows (a profile closed on itself or with both ends on the axis).\n"
+    "\n"
+    "  -o, --output OUTPUT      the file to write (required); it is replaced only when it is\n"
+    "                           complete, so a failed build never leaves a partial file\n"
+    "  --format FORMAT          classic      the upper-case scene file of DAT-Generate, byte\n"
+    "                                        for byte\n"
+    "                           pov          a POV-Ray 3.7 scene, ready to render: the mesh2\n"
+    "                                        with normals and UVs, a texture, camera, lights\n"
+    "                           pov-include  the mesh2 alone, declared as GyroluxSolid, for\n"
+    "                                        your own scenes: object { GyroluxSolid ... }\n"
+    "                           obj          Wavefront OBJ (v, vt, vn, f v/vt/vn)\n"
+    "                           stl          binary STL, Z up, for slicers\n"
+    "                           glb          glTF 2.0 binary, for three.js, Blender, game\n"
+    "                                        engines and web viewers\n"
+    "                           gltf         glTF 2.0 JSON with its buffer inside the file\n"
+    "                           3mf          a 3MF model for slicers, Z up; the surface must\n"
+    "                                        be closed\n"
+    "                           Without --format the extension of OUTPUT decides: .dat\n"
+    "                           classic, .pov pov, .inc pov-include, .obj obj, .stl stl, .glb\n"
+    "                           glb, .gltf gltf, .3mf 3mf (any letter case).\n"
+    "  --up y|z                 the axis that points up in the file (every format but\n"
+    "                           classic): Y as the profile stands, or Z, turned a quarter turn\n"
+    "                           about X after every --scale, --translate and --rotate; the\n"
+    "                           frame stays right-handed. Default z for stl and 3mf, y for\n"
+    "                           the others; the pov scene's camera and lights follow it.\n"
+    "  --color R G B            the surface colour, each 0 to 1 in linear light: glTF's base\n"
+    "                           colour (default a mid grey, 0.5 0.5 0.5), the pov scene's\n"
+    "                           pigment (default 0.85 0.72 0.42) and a base material in 3mf;\n"
+    "                           obj, stl and pov-include have no colour\n"
+    "  --quiet                  no report on stdout\n"
+    "\n"
+    "Units: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n"
+    "\n"
+    "Spin (the default is a revolve):\n"
+    "  --helical                a helix instead of a revolve\n"
+    "  --segments N             segments per turn (default 10): " + Range(MinMeshSegments, MaxMeshSegments) +
+    " for the modern\n"
+    "                           formats, " + Range(1, MaxClassicSegments) + " for classic\n"
+    "  --angle DEG              degrees a revolve sweeps, more than 0 and at most 360 (default\n"
+    "                           360); the ends of a partial sweep of a closed profile are\n"
+    "                           capped. Modern formats only; not with --helical\n"
+    "  --pitch P                rise per turn of the helix (required with --helical, not 0)\n"
+    "  --revolutions R          turns of the helix (default 1): " + Range(1, MaxMeshRevolutions) +
+    " for the modern\n"
+    "                           formats; the ends of a helix of a closed profile are capped\n"
+    "  --smooth-angle DEG       0 to 180 (default 60): where the profile turns more sharply,\n"
+    "                           the shading keeps a crease; 180 smooths everything. Modern\n"
+    "                           formats only\n"
+    "\n"
+    "Transform, applied in the order given, each option as often as needed:\n"
+    "  --scale X Y Z            scale about the origin; a factor of 0 is refused, a negative\n"
+    "                           one mirrors (the mesh still faces outward)\n"
+    "  --translate X Y Z        move\n"
+    "  --rotate AXIS DEGREES    rotate about the x, y or z axis\n"
+    "\n"
+    "Classic scene file only:\n"
+    "  --texture LINE           a texture line, up to three times, at most 80 printable\n"
+    "                           ASCII characters each; without one every TEXTURE block is\n"
+    "                           empty\n"
+    "  --clearance C            the margin of the bounding planes (default 0.1)\n"
+    "\n"
+    "Picture (needs the pov format and the povray program):\n"
+    "  --render IMAGE.png       renders the written scene with povray into IMAGE.png\n"
+    "  --size WxH               the picture's size in pixels (default 640x480)\n"
+    "\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "Numbers must be whole arguments: finite decimal numbers, integers for --segments and\n"
+    "--revolutions. Options may come before or after PROFILE; -- ends the options.\n"
+    "\n"
+    "Report: one line on stdout for the written file, for example\n"
+    "  vase.stl: 2400 triangles, 1202 vertices, closed, volume 12.3456, X -1.5 1.5 Y ...\n"
+    "where vertices are the distinct positions and an open mesh says \"open (N boundary\n"
+    "edges)\"; the classic format gives its triangles and bounds.\n"
+    "\n"
+    "Exit status: 0 when OUTPUT (and IMAGE) were written; 1 when the profile, the spin, the\n"
+    "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
+    "stderr that says what is wrong and which option mends it.\n";
+
+// "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
+std::string FormatNames() {
+  std::string names;
+  for (int i = 0; i < FormatCount; ++i)
+    names += std::string(i == 0 ? "" : i + 1 == FormatCount ? " or " : ", ") + Formats[i].buildName;
+  return names;
+}
+
+OptionsOutcome BadUsage(const std::string& reason) { return {OptionsOutcome::Usage, reason}; }
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A number that takes the whole argument and is finite in single precision.
+bool ParseNumber(const char* text, double* out) {
+  if (text == nullptr || *text == '\0') return false;
+  if (std::isspace(static_cast<unsigned char>(*text))) return false;
+  errno = 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  if (end == text || *end != '\0') return false;
+  if (!std::isfinite(value) || !std::isfinite(static_cast<float>(value))) return false;
+  *out = value;
+  return true;
+}
+
+// A single-precision number that takes the whole argument and is finite once stored.
+bool ParseFloat(const char* text, float* out) {
+  double value = 0;
+  if (!ParseNumber(text, &value)) return false;
+  *out = static_cast<float>(value);
+  return true;
+}
+
+// An integer that takes the whole argument, of at most six digits.
+bool ParseInteger(const char* text, long* out) {
+  if (text == nullptr || *text == '\0') return false;
+  if (std::isspace(static_cast<unsigned char>(*text))) return false;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE) return false;
+  if (value < -999999 || value > 999999) return false;
+  *out = value;
+  return true;
+}
+
+// "WxH" with both between 1 and 16384.
+bool ParseSize(const char* text, int* width, int* height) {
+  const char* x = std::strchr(text, 'x');
+  if (x == nullptr) x = std::strchr(text, 'X');
+  if (x == nullptr) return false;
+  std::string w(text, static_cast<std::size_t>(x - text)), h(x + 1);
+  for (const std::string* part : {&w, &h}) {
+    if (part->empty() || part->size() > 5) return false;
+    for (char c : *part)
+      if (c < '0' || c > '9') return false;
+  }
+  *width = std::atoi(w.c_str());
+  *height = std::atoi(h.c_str());
+  return *width >= 1 && *width <= 16384 && *height >= 1 && *height <= 16384;
+}
+
+// True when two names lead to one file: the same path once made absolute and tidied, or, for
+// files that exist, one file reached by another name (a link).
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path pathA = fs::absolute(a, error).lexically_normal();
+  if (error) pathA = fs::path(a).lexically_normal();
+  fs::path pathB = fs::absolute(b, error).lexically_normal();
+  if (error) pathB = fs::path(b).lexically_normal();
+  if (pathA == pathB) return true;
+  return fs::equivalent(a, b, error);  // false (with error set) when either is missing
+}
+
+}  // namespace
+
+OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
+  bool optionsEnded = false;
+  std::vector<std::string> positional;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      positional.push_back(arg);
+      continue;
+    }
+    // True when the next count arguments are there to be the option's values.
+    auto values = [&](int count) { return i + count < argc; };
+    auto needs = [&](const char* what) {
+      return BadUsage(arg + " needs " + what);
+    };
+    auto badNumber = [&](const char* text, const char* what) {
+      return BadUsage(arg + ": \"" + text + "\" is not " + what);
+    };
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      return {OptionsOutcome::Help, ""};
+    } else if (arg == "-o" || arg == "--output") {
+      if (!values(1)) return needs("a file name");
+      o->output = argv[++i];
+      if (o->output.empty()) return needs("a file name");
+    } else if (arg == "--format") {
+      if (!values(1)) return needs(("a format: " + FormatNames()).c_str());
+      std::string name = argv[++i];
+      o->format = FormatByBuildName(name);
+      if (o->format == nullptr) return BadUsage("unknown format \"" + name + "\" (" + FormatNames() + ")");
+    } else if (arg == "--helical") {
+      o->helical = true;
+    } else if (arg == "--quiet") {
+      o->quiet = true;
+    } else if (arg == "--up") {
+      if (!values(1)) return needs("an axis, y or z");
+      std::string axis = Lowered(argv[++i]);
+      if (axis == "y") o->up = UpAxis::Y;
+      else if (axis == "z") o->up = UpAxis::Z;
+      else return BadUsage("--up: unknown axis \"" + std::string(argv[i]) + "\" (y or z)");
+      o->upGiven = true;
+    } else if (arg == "--color") {
+      if (!values(3)) return needs("three numbers R G B, each 0 to 1");
+      float rgb[3] = {};
+      for (int k = 0; k < 3; ++k)
+        if (!ParseFloat(argv[i + 1 + k], &rgb[k]) || rgb[k] < 0.0f || rgb[k] > 1.0f)
+          return badNumber(argv[i + 1 + k], "a number from 0 to 1");
+      i += 3;
+      o->color = {rgb[0], rgb[1], rgb[2]};
+      o->colorGiven = true;
+    } else if (arg == "--segments" || arg == "--revolutions") {
+      if (!values(1)) return needs("an integer");
+      long value = 0;
+      if (!ParseInteger(argv[i + 1], &value)) return badNumber(argv[i + 1], "an integer");
+      ++i;
+      if (arg == "--segments") {
+        o->segments = value;
+        o->segmentsGiven = true;
+      } else {
+        o->revolutions = value;
+        o->revolutionsGiven = true;
+      }
+    } else if (arg == "--pitch" || arg == "--clearance") {
+      if (!values(1)) return needs("a number");
+      float value = 0.0f;
+      if (!ParseFloat(argv[i + 1], &value)) return badNumber(argv[i + 1], "a finite number");
+      ++i;
+      if (arg == "--pitch") {
+        o->pitch = value;
+        o->pitchGiven = true;
+      } else {
+        o->clearance = value;
+        o->clearanceGiven = true;
+      }
+    } else if (arg == "--angle" || arg == "--smooth-angle") {
+      if (!values(1)) return needs("a number of degrees");
+      double value = 0;
+      if (!ParseNumber(argv[i + 1], &value)) return badNumber(argv[i + 1], "a finite number");
+      ++i;
+      if (arg == "--angle") {
+        if (!(value > 0.0 && value <= 360.0))
+          return BadUsage("--angle " + ShownNumber(value) + ": a sweep takes more than 0 and at most 360 degrees");
+        o->angle = value;
+        o->angleGiven = true;
+      } else {
+        if (!(value >= 0.0 && value <= 180.0))
+          return BadUsage("--smooth-angle " + ShownNumber(value) + ": give 0 to 180 degrees");
+        o->smoothAngle = value;
+        o->smoothAngleGiven = true;
+      }
+    } else if (arg == "--scale" || arg == "--translate") {
+      if (!values(3)) return needs("three numbers X Y Z");
+      TransformStep step = {};
+      step.kind = arg == "--scale" ? TransformStep::Scale : TransformStep::Translate;
+      for (int k = 0; k < 3; ++k)
+        if (!ParseFloat(argv[i + 1 + k], &step.value[k]))
+          return badNumber(argv[i + 1 + k], "a finite number");
+      i += 3;
+      if (step.kind == TransformStep::Scale &&
+          (step.value[0] == 0.0f || step.value[1] == 0.0f || step.value[2] == 0.0f))
+        return BadUsage("--scale: a factor of 0 would flatten the solid; give factors other than 0");
+      o->steps.push_back(step);
+    } else if (arg == "--rotate") {
+      if (!values(2)) return needs("an axis (x, y or z) and degrees");
+      TransformStep step = {};
+      step.kind = TransformStep::Rotate;
+      std::string axis = Lowered(argv[i + 1]);
+      if (axis == "x") step.axis = 1;
+      else if (axis == "y") step.axis = 2;
+      else if (axis == "z") step.axis = 3;
+      else return BadUsage("--rotate: unknown axis \"" + std::string(argv[i + 1]) + "\" (x, y or z)");
+      if (!ParseFloat(argv[i + 2], &step.value[0])) return badNumber(argv[i + 2], "a finite number");
+      i += 2;
+      o->steps.push_back(step);
+    } else if (arg == "--texture") {
+      if (!values(1)) return needs("a line of text");
+      std::string line = argv[++i];
+      if (o->textures.size() == 3) return BadUsage("--texture may be given at most three times");
+      if (line.size() > 80) return BadUsage("--texture: a line holds at most 80 characters");
+      // The texture field of the menus takes printable ASCII only; a line end or other control
+      // character would break the block structure of the scene file.
+      for (char c : line)
+        if (c < 32 || c > 126)
+          return BadUsage("--texture: a line holds printable ASCII characters only");
+      o->textures.push_back(line);
+    } else if (arg == "--render") {
+      if (!values(1)) return needs("an image file name");
+      o->image = argv[++i];
+      if (o->image.empty()) return needs("an image file name");
+    } else if (arg == "--size") {
+      if (!values(1)) return needs("a size WxH");
+      if (!ParseSize(argv[i + 1], &o->width, &o->height))
+        return BadUsage("--size: \"" + std::string(argv[i + 1]) +
+                        "\" is not a size WxH (1 to 16384 each)");
+      ++i;
+      o->sizeGiven = true;
+    } else {
+      return BadUsage("unknown option \"" + arg + "\"");
+    }
+  }
+
+  if (positional.empty()) return BadUsage("no profile file given");
+  if (positional.size() > 1) return BadUsage("one profile file only (\"" + positional[1] + "\" is extra)");
+  o->profile = positional[0];
+  return {};
+}
+
+OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
+  if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
+  if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
+  if (o->format == nullptr) o->format = FormatByExtension(o->output);
+  if (o->format == nullptr)
+    return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + FormatNames());
+  const bool classic = o->Classic();
+  if (!classic && (!o->textures.empty() || o->clearanceGiven))
+    return BadUsage("--texture and --clearance belong to the classic format only");
+  if (classic && o->colorGiven)
+    return BadUsage("--color belongs to the modern formats; the classic format takes --texture");
+  if (!o->upGiven) o->up = o->format->defaultUp;
+  if (classic && (o->angleGiven || o->smoothAngleGiven))
+    return BadUsage("--angle and --smooth-angle belong to the modern formats; the classic format "
+                    "always sweeps 360 degrees");
+  if (o->angleGiven && o->helical)
+    return BadUsage("--angle is for a revolve; a helix sweeps whole turns, set by --revolutions");
+  if (o->helical && o->pitch == 0.0f)
+    return BadUsage("--helical needs --pitch, the rise per turn, other than 0");
+  const long minSegments = classic ? 1 : MinMeshSegments, maxSegments = classic ? MaxClassicSegments : MaxMeshSegments;
+  if (o->segments < minSegments || o->segments > maxSegments)
+    return BadUsage("--segments " + std::to_string(o->segments) + ": the " +
+                    (classic ? "classic format takes " + ClassicSegments() + " segments (the modern formats " +
+                                   ModernSegments() + ")"
+                             : "modern formats take " + ModernSegments() + " segments (the classic format " +
+                                   ClassicSegments() + ")"));
+  if (classic && (o->revolutions < INT16_MIN || o->revolutions > INT16_MAX))
+    return BadUsage("--revolutions " + std::to_string(o->revolutions) +
+                    ": the classic format takes -32768 to 32767");
+  if (!classic && o->helical && (o->revolutions < 1 || o->revolutions > MaxMeshRevolutions))
+    return BadUsage("--revolutions " + std::to_string(o->revolutions) +
+                    ": the modern formats take " + Range(1, MaxMeshRevolutions) + " turns");
+  if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
+  if (!o->image.empty() && o->format->format != ExportFormat::PovScene)
+    return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");
+  if (!o->image.empty() && SameFile(o->image, o->output))
+    return BadUsage("--render needs an image name other than OUTPUT");
+  if (!o->image.empty() && SameFile(o->image, o->profile))
+    return BadUsage("IMAGE would replace the profile file");
+  return {};
+}
+
+OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options) {
+  OptionsOutcome outcome = ParseBuildArguments(argc, argv, options);
+  if (outcome.kind != OptionsOutcome::Run) return outcome;
+  return ValidateBuildOptions(options);
+}
+
+const std::string& BuildHelpText() { return HelpText; }
+
+std::string ShownNumber(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}

@@ -1,0 +1,74 @@
+// `gyrolux build`'s command line: read into BuildOptions, then checked as a whole, with no
+// screen and nothing printed, so that tests can run both in process. A refusal is a value: the
+// one line's reason, which the command prints.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scene/formats.h"
+#include "scene/surface_color.h"
+#include "scene/up_axis.h"
+
+// Exit statuses.
+constexpr int BuildOk = 0;
+constexpr int BuildFailed = 1;  // the model refused, a file could not be read or written
+constexpr int BadCommand = 2;   // the command line itself is wrong
+
+// One XForm step of the command line.
+struct TransformStep {
+  enum Kind { Scale, Translate, Rotate } kind;
+  float value[3];  // factors, offsets, or the degrees in value[0]
+  int16_t axis;    // Rotate: 1 X, 2 Y, 3 Z
+};
+
+struct BuildOptions {
+  std::string profile;
+  std::string output;
+  const FormatInfo* format = nullptr;
+  bool helical = false;
+  bool segmentsGiven = false, pitchGiven = false, revolutionsGiven = false;
+  long segments = 10, revolutions = 1;
+  float pitch = 0.0f;
+  bool angleGiven = false, smoothAngleGiven = false;
+  double angle = 360.0, smoothAngle = 60.0;
+  bool clearanceGiven = false;
+  float clearance = 0.0f;
+  std::vector<std::string> textures;
+  std::vector<TransformStep> steps;
+  bool upGiven = false;
+  UpAxis up = UpAxis::Y;
+  bool colorGiven = false;
+  LinearColor color = DefaultSurfaceColor;
+  std::string image;
+  bool sizeGiven = false;
+  int width = 640, height = 480;
+  bool quiet = false;
+
+  bool Classic() const { return format->format == ExportFormat::Classic; }
+};
+
+// What became of reading the command line.
+struct OptionsOutcome {
+  enum Kind {
+    Run,    // the options are complete and consistent
+    Help,   // --help was asked for
+    Usage,  // the command line is wrong; reason says how, in the words of the one line
+  } kind = Run;
+  std::string reason;
+};
+
+// Reads each option with its values (argv[1] is "build") and the one profile name; a value
+// that an option cannot take is refused here.
+OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* options);
+// Checks the options together and fills in what follows from them: the format from the output
+// name, the format's up axis, the ranges of the chosen format.
+OptionsOutcome ValidateBuildOptions(BuildOptions* options);
+// Both, in that order.
+OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options);
+
+// A number as it was typed, for messages ("--segments 5000", "--pitch 0.5").
+std::string ShownNumber(double value);
+
+// The text of --help.
+const std::string& BuildHelpText();
