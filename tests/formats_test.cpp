@@ -61,7 +61,9 @@ TEST(FormatTable, EveryFormatHasOneRowAndTheRowsDoNotCollide) {
   ASSERT_EQ(static_cast<int>(numbers.size()), ExportFormatCount());
   for (int n = 1; n <= ExportFormatCount(); ++n) {
     ASSERT_NE(FormatByExportNumber(n), nullptr) << n;
-    if (n > 1) EXPECT_LT(FormatByExportNumber(n - 1), FormatByExportNumber(n));
+    if (n > 1) {
+      EXPECT_LT(FormatByExportNumber(n - 1), FormatByExportNumber(n));
+    }
   }
   EXPECT_EQ(FormatByExportNumber(0), nullptr);
   EXPECT_EQ(FormatByExportNumber(ExportFormatCount() + 1), nullptr);
