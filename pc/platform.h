@@ -188,9 +188,26 @@ bool SaveCommit(SaveFile* file);
 // Gives a save up: the temporary file is removed and the target left alone.
 void SaveAbandon(SaveFile* file);
 
+// How a file to be read was found under the name asked for.
+enum class NameMatch {
+  Exact,         // the name exists as it was given
+  IgnoringCase,  // it does not, but one file of its folder has that name in other letter cases
+  None,          // no file has the name, in any case
+  Several,       // it does not, and two or more files of its folder have it in other cases
+};
+
+// Opens a file for reading in text mode under its name as the PC's file system knew it, blind to
+// the case of letters: the name as given when it exists, otherwise the one regular file in that
+// folder whose name differs from it only in the case of the letters A to Z (the folder itself
+// is taken as given). Null when no file matches, when two or more do, or when the file cannot be
+// opened; match, when given, says which of the first three. Saving keeps the name as given.
+std::FILE* OpenInputFile(const char* path, NameMatch* match = nullptr);
+
 // Opens a data file of the program for reading in text mode: the current directory first, then
-// the installed data directory, then the executable's directory. Null when none exists.
-std::FILE* OpenDataFile(const char* name);
+// the installed data directory, then the executable's directory, each found as OpenInputFile
+// finds names. Null when none holds it, or when two or more files of the first folder that has
+// the name in any case match it (match is then Several).
+std::FILE* OpenDataFile(const char* name, NameMatch* match = nullptr);
 
 // Runs a program with an argument list (argv[0] is looked up on PATH; no shell is involved) and
 // waits for it. With a log path, the program's output and error output go to that file (created

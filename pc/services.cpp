@@ -1,5 +1,6 @@
 // Program services: the free-memory figure, the heap, the program's end, safe saving of
 // files, the data file search and running another program.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
@@ -330,19 +332,67 @@ void SaveAbandon(SaveFile* file) {
 
 namespace {
 
-// Opens a regular file for reading; null for a missing file or a directory.
-std::FILE* OpenRegular(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return nullptr;
+bool IsRegularFile(std::FILE* f) {
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The letters A to Z fold to a to z; every other byte stands for itself, as on the PC, whose
+// file system folded only the English letters.
+bool SameIgnoringCase(const char* a, const char* b) {
+  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (fold(static_cast<unsigned char>(*a)) != fold(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+// The regular files of a folder whose names differ from name only in case (the name itself is
+// not among them); at most two are looked for, as two already make the name ambiguous.
+int FilesMatchingIgnoringCase(const std::string& folder, const char* name, std::string* first) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int found = 0;
+  while (found < 2) {
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
+    if (std::strcmp(entry->d_name, name) == 0 || !SameIgnoringCase(entry->d_name, name)) continue;
+    const std::string path = folder == "/" ? "/" + std::string(entry->d_name) : folder + "/" + entry->d_name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (++found == 1) *first = path;
   }
-  return f;
+  closedir(dir);
+  return found;
 }
 
 }  // namespace
+
+std::FILE* OpenInputFile(const char* path, NameMatch* match) {
+  NameMatch how = NameMatch::None;
+  std::FILE* file = nullptr;
+  struct stat st;
+  if (path != nullptr && *path != '\0') {
+    if (stat(path, &st) == 0 || errno != ENOENT) {
+      // The name exists (or cannot be looked at for some other reason than its absence): it is
+      // opened as given, so that the system's reason for a refusal stands.
+      how = NameMatch::Exact;
+      file = std::fopen(path, "r");
+    } else {
+      const char* slash = std::strrchr(path, '/');
+      const char* name = slash == nullptr ? path : slash + 1;
+      std::string found;
+      const int matches = *name == '\0' ? 0 : FilesMatchingIgnoringCase(DirectoryOf(path), name, &found);
+      if (matches == 1) {
+        how = NameMatch::IgnoringCase;
+        file = std::fopen(found.c_str(), "r");
+      } else if (matches > 1) {
+        how = NameMatch::Several;
+      }
+    }
+  }
+  if (match != nullptr) *match = how;
+  return file;
+}
 
 namespace machine {
 std::string ExecutableDirectory() {
@@ -354,17 +404,35 @@ std::string ExecutableDirectory() {
 }
 }  // namespace machine
 
-std::FILE* OpenDataFile(const char* name) {
-  if (name == nullptr || *name == '\0') return nullptr;
-  if (std::FILE* f = OpenRegular(name)) return f;
-  if (name[0] == '/') return nullptr;
-  std::string dataDir = GYROLUX_DATA_DIR;
-  if (!dataDir.empty())
-    if (std::FILE* f = OpenRegular(dataDir + "/" + name)) return f;
-  std::string exeDir = machine::ExecutableDirectory();
-  if (!exeDir.empty())
-    if (std::FILE* f = OpenRegular(exeDir + "/" + name)) return f;
-  return nullptr;
+std::FILE* OpenDataFile(const char* name, NameMatch* match) {
+  NameMatch how = NameMatch::None;
+  std::FILE* file = nullptr;
+  if (name != nullptr && *name != '\0') {
+    std::vector<std::string> folders;
+    if (name[0] == '/') {
+      folders.push_back(std::string());
+    } else {
+      folders.push_back(".");
+      if (*GYROLUX_DATA_DIR != '\0') folders.push_back(GYROLUX_DATA_DIR);
+      const std::string exeDir = machine::ExecutableDirectory();
+      if (!exeDir.empty()) folders.push_back(exeDir);
+    }
+    for (const std::string& folder : folders) {
+      const std::string path = folder.empty() ? name : folder + "/" + name;
+      file = OpenInputFile(path.c_str(), &how);
+      // A folder of that name is no data file: the next place may hold one.
+      if (file != nullptr && !IsRegularFile(file)) {
+        std::fclose(file);
+        file = nullptr;
+        how = NameMatch::None;
+      }
+      // Two files that match but for case: the user's own folder holds the name, and which of
+      // them was meant cannot be told, so the search stops there.
+      if (file != nullptr || how == NameMatch::Several) break;
+    }
+  }
+  if (match != nullptr) *match = how;
+  return file;
 }
 
 namespace {

@@ -159,7 +159,14 @@ bool SaveProblem(const ProfileFileData& data, char* reason, int reasonSize) {
 // foreign file can never leave the model half replaced. The file name is quoted with its control
 // characters escaped, so that each line of the message stays one line.
 bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
-  std::FILE* file = std::fopen(path, "r");
+  // A name typed in other letter cases than the file's finds it, as on the PC.
+  NameMatch match;
+  std::FILE* file = OpenInputFile(path, &match);
+  if (!file && match == NameMatch::Several) {
+    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key",
+               EscapeControlCharacters(path).c_str(), "Several files match that name but for case");
+    return false;
+  }
   if (!file) {
     SetMessage(message, messageSize, "Can't open %s for input\nUse Profile-Draw, then Profile-Save, hit any key",
                EscapeControlCharacters(path).c_str());

@@ -235,6 +235,17 @@ TEST_F(HelpViewerTest, WithoutAHelpFileAMessageWaitsForAKey) {
   EXPECT_EQ(Unread(), 0u);
 }
 
+TEST_F(HelpViewerTest, AHelpFileNamedInOtherCasesIsReadAndTwoOfThemAreRefused) {
+  WriteFile(dir_ + "/gyrolux.hlp", SampleHelp);
+  EXPECT_EQ(Show(3, 3), Expected({"Settings text"}));
+  WriteFile(dir_ + "/Gyrolux.Hlp", "*** 3 3\nthe other file\n");
+  std::string row20;
+  Start(Look([&] { row20 = Row(20); }) + Keys({'x'}));
+  ShowHelp(3, 3);
+  EXPECT_EQ(row20, " Several files match GYROLUX.HLP but for case, Hit key.");
+  EXPECT_EQ(Unread(), 0u);
+}
+
 TEST_F(HelpViewerTest, WithoutMemoryForTheScreenCopyAMessageWaitsForAKey) {
   WriteHelp(SampleHelp);
   std::string row20;

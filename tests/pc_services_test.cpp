@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -361,8 +362,73 @@ TEST_F(ServicesTest, DataFileIsFoundInCurrentDirectoryFirstThenBesideExecutable)
   mkdir(here.c_str(), 0755);  // a directory of that name is no data file
   EXPECT_EQ(ReadData(), "beside");
   rmdir(here.c_str());
+
+  // The current directory's file in other cases comes before the exact name beside the
+  // executable; two such files there stop the search, which cannot tell which one was meant.
+  const std::string upper = dir + "/GYROLUX-DATA-FILE-TEST.TXT", mixed = dir + "/Gyrolux-Data-File-Test.txt";
+  Spit(upper, "upper");
+  EXPECT_EQ(ReadData(), "upper");
+  Spit(mixed, "mixed");
+  NameMatch match = NameMatch::Exact;
+  EXPECT_EQ(OpenDataFile(name.c_str(), &match), nullptr);
+  EXPECT_EQ(match, NameMatch::Several);
+  unlink(upper.c_str());
+  unlink(mixed.c_str());
+  EXPECT_EQ(ReadData(), "beside");
   unlink(beside.c_str());
   EXPECT_EQ(chdir(cwd), 0);
+}
+
+// Names as the PC's file system knew them: blind to the case of A to Z, in the file's own folder.
+TEST_F(ServicesTest, AnInputFileMissingUnderItsNameIsTheOneFileThatMatchesButForCase) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;    // made in a fresh folder, each holding its own name
+    std::vector<const char*> folders;  // made there too
+    const char* asked;                 // relative to that folder
+    NameMatch match;
+    const char* read;                  // what the file opened holds; null: none is opened
+  };
+  const std::vector<Case> cases = {
+      {"the exact name wins over other cases", {"VASE.PRF", "vase.prf"}, {}, "VASE.PRF", NameMatch::Exact, "VASE.PRF"},
+      {"one lower-case file", {"myvase.prf"}, {}, "MYVASE.PRF", NameMatch::IgnoringCase, "myvase.prf"},
+      {"mixed cases both ways", {"MyVase.Prf", "OTHER.PRF"}, {}, "myVASE.prf", NameMatch::IgnoringCase, "MyVase.Prf"},
+      {"two files that match", {"myvase.prf", "MyVase.PRF"}, {}, "MYVASE.PRF", NameMatch::Several, nullptr},
+      {"three files that match", {"a.prf", "A.prf", "a.PRF"}, {}, "A.PRF", NameMatch::Several, nullptr},
+      {"no file of that name", {"other.prf"}, {}, "MYVASE.PRF", NameMatch::None, nullptr},
+      {"a longer name is another name", {"myvase.prf.bak", "myvase.pr"}, {}, "MYVASE.PRF", NameMatch::None, nullptr},
+      {"a folder is no file", {}, {"myvase.prf"}, "MYVASE.PRF", NameMatch::None, nullptr},
+      {"a folder beside a file does not make it two", {"MyVase.prf"}, {"myvase.prf"}, "MYVASE.PRF",
+       NameMatch::IgnoringCase, "MyVase.prf"},
+      {"in a folder of the path", {"sub/vase.prf"}, {"sub"}, "sub/VASE.PRF", NameMatch::IgnoringCase, "sub/vase.prf"},
+      {"the folder's own name is taken as given", {"sub/vase.prf"}, {"sub"}, "SUB/vase.prf", NameMatch::None, nullptr},
+      {"only the letters A to Z fold", {"\xC3\xA9t\xC3\xA9.prf"}, {}, "\xC3\x89T\xC3\x89.PRF", NameMatch::None, nullptr},
+      {"an empty name", {"x"}, {}, "", NameMatch::None, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir + "/case" + std::to_string(++n);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const char* sub : c.folders) ASSERT_EQ(mkdir((folder + "/" + sub).c_str(), 0755), 0);
+    for (const char* file : c.files) Spit(folder + "/" + file, file);
+    const std::string asked = *c.asked == '\0' ? std::string() : folder + "/" + c.asked;
+    NameMatch match = NameMatch::Exact;
+    std::FILE* f = OpenInputFile(asked.c_str(), &match);
+    EXPECT_EQ(match, c.match);
+    if (c.read == nullptr) {
+      EXPECT_EQ(f, nullptr);
+    } else {
+      ASSERT_NE(f, nullptr);
+      char buf[64] = {};
+      EXPECT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+      std::fclose(f);
+      EXPECT_STREQ(buf, c.read);
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
 }
 
 TEST_F(ServicesTest, RunProgramReportsExitStatus) {

@@ -25,10 +25,15 @@ void ShowHelp(int16_t menu, int16_t item) {
     WaitForAnyKey();
     return;
   }
-  std::FILE* file = OpenDataFile("GYROLUX.HLP");
+  NameMatch match;
+  std::FILE* file = OpenDataFile("GYROLUX.HLP", &match);
   if (!file) {
     gotoxy(2, 20);
-    ttyprintf("Can't open help file GYROLUX.HLP, Hit key. ");
+    if (match == NameMatch::Several) {
+      ttyprintf("Several files match GYROLUX.HLP but for case, Hit key. ");
+    } else {
+      ttyprintf("Can't open help file GYROLUX.HLP, Hit key. ");
+    }
     WaitForAnyKey();
     HeapFree(saved);
     return;
