@@ -69,7 +69,8 @@ std::string ProfileFailure(const std::string& path, const std::string& message) 
 }
 
 // A refusal of the mesh builder in the batch's words, with the option that mends it.
-std::string MeshFailure(MeshError error, const BuildOptions& o, const MeshOptions& mesh) {
+std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const BuildOptions& o,
+                        const MeshOptions& mesh) {
   switch (error) {
     case MeshError::TooFewPoints:
       return o.profile + " has fewer than two distinct points, so it sweeps no surface";
@@ -86,7 +87,7 @@ std::string MeshFailure(MeshError error, const BuildOptions& o, const MeshOption
       return "the mesh would have more than " + std::to_string(MaxMeshTriangles / 1000000) +
              " million triangles; lower --segments or --revolutions";
     case MeshError::NotFinite: return NotFinite();
-    default: return MeshErrorText(error);  // the command line has ruled out the others
+    default: return MeshErrorLine(error, detail);  // the command line has ruled out the option errors
   }
 }
 
@@ -151,8 +152,9 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   options.shading = o.format->normalsAndUvs;
 
   MeshSize size;
-  MeshError error = EstimateMeshSize(options, &size);
-  if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, o, options));
+  MeshErrorDetail detail;
+  MeshError error = EstimateMeshSize(options, &size, &detail);
+  if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
   const uint64_t limit = ExportTriangleLimit(o.format->format);
   if (size.triangles > limit)
     return Fail(BuildFailed, "the mesh would have " + std::to_string(size.triangles) +
@@ -160,7 +162,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
                                  " can hold (" + std::to_string(limit) +
                                  "); lower --segments or --revolutions");
   MeshBuild build = BuildMesh(options);
-  if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, o, options));
+  if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, build.detail, o, options));
 
   // The up axis turns the mesh last, after the net transform; the report gives the file's
   // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check

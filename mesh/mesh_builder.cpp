@@ -3,12 +3,15 @@
 // mesh/mesh_stages.h turn into the mesh, one after the other.
 #include "mesh/mesh_builder.h"
 
+#include <cstdio>
+
 #include "mesh/mesh_stages.h"
 #include "mesh/sweep_grid.h"
 
-MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size) {
+MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size, MeshErrorDetail* detail) {
   SweepGrid grid;
-  MeshError error = PlanSweepGrid(options, &grid);
+  MeshErrorDetail unused;
+  MeshError error = PlanSweepGrid(options, &grid, detail != nullptr ? detail : &unused);
   if (error != MeshError::None) return error;
   *size = GridMeshSize(grid);
   return MeshError::None;
@@ -17,7 +20,7 @@ MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size) {
 MeshBuild BuildMesh(const MeshOptions& o) {
   MeshBuild result;
   SweepGrid grid;
-  result.error = PlanSweepGrid(o, &grid);
+  result.error = PlanSweepGrid(o, &grid, &result.detail);
   if (result.error != MeshError::None) return result;
   // The size is known before anything that grows with it is allocated.
   const MeshSize size = GridMeshSize(grid);
@@ -29,6 +32,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   GridPositions welds;
   result.error = PlaceGridPositions(grid, o.transform, &welds);
   if (result.error != MeshError::None) return result;
+  const uint64_t coincident = CountCoincidentWelds(grid, welds, o.transform);
 
   Mesh& mesh = result.mesh;
   const RenderLayout layout(grid, welds, o.shading);
@@ -47,7 +51,7 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   result.notes.capped = grid.capped;
   result.notes.openProfile = !grid.closedProfile && !grid.axisEnded;
   result.notes.turnsOverlap = grid.turnsOverlap;
-  MeasureMesh(grid, welds, volume, mesh, &result.facts);
+  MeasureMesh(grid, welds, volume, coincident, mesh, &result.facts);
   if (!o.shading) return result;
 
   std::vector<uint32_t> group;
@@ -70,8 +74,29 @@ const char* MeshErrorText(MeshError error) {
       return "the profile crosses itself, so it cannot cap the open ends of the sweep";
     case MeshError::TurnsCutEachOther:
       return "the pitch is below the profile's height, so the turns of the helix would cut into each other";
+    case MeshError::ProfileCrossesItself: return "the profile crosses itself, so it bounds no solid";
+    case MeshError::LeftOfAxis: return "a profile point lies left of the axis";
+    case MeshError::NoSurface: return "every profile point lies on the axis, so the profile sweeps no surface";
     case MeshError::TooLarge: return "the mesh would have more than 50 million triangles";
     case MeshError::NotFinite: return "the mesh is too large to write (numbers not finite)";
   }
   return "";
+}
+
+std::string MeshErrorLine(MeshError error, const MeshErrorDetail& d) {
+  char text[240];
+  switch (error) {
+    case MeshError::LeftOfAxis:
+      std::snprintf(text, sizeof text,
+                    "profile point %d lies left of the axis (x %.6g); the modern formats need every point at x 0 or more",
+                    d.points[0], d.x);
+      return text;
+    case MeshError::ProfileCrossesItself:
+      std::snprintf(text, sizeof text,
+                    "the profile crosses itself: its line from point %d to point %d meets its line from point %d to point %d, "
+                    "so it bounds no solid",
+                    d.points[0], d.points[1], d.points[2], d.points[3]);
+      return text;
+    default: return MeshErrorText(error);
+  }
 }

@@ -47,9 +47,20 @@ enum class MeshError {
   RevolutionsOutOfRange,  // helix turns outside 1..MaxMeshRevolutions
   SmoothAngleOutOfRange,  // smooth angle outside 0..180
   CapCrossesItself,    // the profile polygon that must cap the ends crosses or touches itself
+  ProfileCrossesItself,  // two lines of a profile that bounds a solid cross or overlap
+  LeftOfAxis,          // a profile point with x below 0
+  NoSurface,           // every profile point lies on the axis
   TurnsCutEachOther,   // a closed helix whose pitch is below the profile's height
   TooLarge,            // more than MaxMeshTriangles
   NotFinite,           // a position is not a finite number
+};
+
+// Which profile points a refusal is about, numbered as the profile gives them (the profile
+// file's first column): LeftOfAxis names points[0]; ProfileCrossesItself names the line from
+// points[0] to points[1] and the line from points[2] to points[3].
+struct MeshErrorDetail {
+  int points[4] = {-1, -1, -1, -1};
+  double x = 0;  // LeftOfAxis: the point's x
 };
 
 // What the mesh is, beside its arrays.
@@ -61,6 +72,7 @@ struct MeshNotes {
 
 struct MeshBuild {
   MeshError error = MeshError::None;
+  MeshErrorDetail detail;
   Mesh mesh;
   MeshNotes notes;
   // The facts of the mesh as built, worked out from the layout of the sweep instead of found
@@ -76,7 +88,7 @@ struct MeshSize {
   uint64_t triangles = 0;
   uint64_t renderVertices = 0;
 };
-MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size);
+MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size, MeshErrorDetail* detail = nullptr);
 
 // Builds the mesh, or returns the reason it cannot be built (with an empty mesh). The size is
 // checked against MaxMeshTriangles before anything is allocated.
@@ -84,3 +96,6 @@ MeshBuild BuildMesh(const MeshOptions& options);
 
 // A plain statement of the error, without advice ("the pitch is 0").
 const char* MeshErrorText(MeshError error);
+// The statement with the profile points it is about, where it names any ("profile point 2 lies
+// left of the axis, at x -1; ..."); otherwise MeshErrorText.
+std::string MeshErrorLine(MeshError error, const MeshErrorDetail& detail);

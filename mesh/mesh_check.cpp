@@ -120,6 +120,50 @@ void CountEdges(const Mesh& mesh, MeshFacts* facts) {
 
 }  // namespace
 
+double NegligibleVolume(const MeshFacts& facts) {
+  double side = 0;
+  for (int k = 0; k < 3; ++k) side = std::max(side, facts.max[k] - facts.min[k]);
+  return NegligibleVolumeShare * side * side * side;
+}
+
+SolidVerdict JudgeSolid(const MeshFacts& facts) {
+  if (facts.triangles == 0) return SolidVerdict::Empty;
+  if (facts.boundaryEdges > 0) return SolidVerdict::Open;
+  if (facts.nonManifoldEdges > 0 || facts.misorientedEdges > 0) return SolidVerdict::BadEdges;
+  const double negligible = NegligibleVolume(facts);
+  if (!(std::fabs(facts.volume) > negligible)) return SolidVerdict::Flat;
+  if (facts.volume < 0) return SolidVerdict::Inward;
+  if (facts.coincidentVertices > 0) return SolidVerdict::TouchesItself;
+  return SolidVerdict::Solid;
+}
+
+bool MeshFacts::Closed() const { return JudgeSolid(*this) == SolidVerdict::Solid; }
+
+uint64_t CountCoincidentVertices(const Mesh& mesh) {
+  std::vector<std::array<uint32_t, 3>> distinct(mesh.weldedCount, std::array<uint32_t, 3>{0, 0, 0});
+  std::vector<uint8_t> seen(mesh.weldedCount, 0);
+  for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+    const uint32_t w = mesh.weldedIndex[v];
+    if (seen[w]) continue;
+    seen[w] = 1;
+    const Vec3f& p = mesh.positions[v];
+    distinct[w] = {Bits(p.x), Bits(p.y), Bits(p.z)};
+  }
+  std::vector<std::array<uint32_t, 3>> used;
+  used.reserve(distinct.size());
+  for (uint32_t w = 0; w < mesh.weldedCount; ++w)
+    if (seen[w]) used.push_back(distinct[w]);
+  std::sort(used.begin(), used.end());
+  uint64_t coincident = 0;
+  for (std::size_t k = 0; k < used.size();) {
+    std::size_t end = k + 1;
+    while (end < used.size() && used[end] == used[k]) ++end;
+    if (end - k > 1) coincident += end - k;
+    k = end;
+  }
+  return coincident;
+}
+
 MeshFacts CheckMesh(const Mesh& mesh) {
   MeshFacts facts;
   facts.triangles = mesh.triangles.size();
@@ -140,6 +184,7 @@ MeshFacts CheckMesh(const Mesh& mesh) {
   const bool narrow = mesh.weldedCount < (1u << 31) && 3 * facts.triangles <= UINT32_MAX;
   if (narrow) CountEdges<uint32_t>(mesh, &facts);
   else CountEdges<uint64_t>(mesh, &facts);
+  facts.coincidentVertices = CountCoincidentVertices(mesh);
   return facts;
 }
 
@@ -169,9 +214,21 @@ bool WeldMatchesPositions(const Mesh& mesh) {
 
 std::string MeshState(const MeshFacts& facts) {
   char text[200];
-  if (facts.Closed()) {
-    std::snprintf(text, sizeof text, "closed, volume %.6g", facts.volume);
-    return text;
+  switch (JudgeSolid(facts)) {
+    case SolidVerdict::Solid:
+      std::snprintf(text, sizeof text, "closed, volume %.6g", facts.volume);
+      return text;
+    case SolidVerdict::Flat:
+      std::snprintf(text, sizeof text, "flat, volume %.6g", facts.volume);
+      return text;
+    case SolidVerdict::Inward:
+      std::snprintf(text, sizeof text, "inside out, volume %.6g", facts.volume);
+      return text;
+    case SolidVerdict::TouchesItself:
+      std::snprintf(text, sizeof text, "touching itself (%" PRIu64 " vertices share a position)",
+                    facts.coincidentVertices);
+      return text;
+    default: break;
   }
   std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges", facts.boundaryEdges);
   std::string state = text;

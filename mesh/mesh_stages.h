@@ -6,7 +6,8 @@
 //                          UseWeldedVertices     a render vertex per welded vertex (no shading)
 //   triangles              MakeSideTriangles     two per band and step, one beside the axis
 //                          MakeCapTriangles      the cap triangulation at both ends
-//   orientation, measure   OrientOutward         signed volume decides; facet normal sums
+//   orientation, measure   CountCoincidentWelds  welded vertices on one position
+//                          OrientOutward         signed volume decides; facet normal sums
 //                          MeasureMesh           the facts, from the layout
 //   normals                MakeSideNormals       sums shared across seams, axis and smooth rows
 //                          ShadeCaps             flat caps, merged with smooth sides
@@ -37,6 +38,11 @@ struct GridPositions {
 
 // MeshError::NotFinite when a transformed position is not a finite float.
 MeshError PlaceGridPositions(const SweepGrid& grid, const double (&transform)[3][4], GridPositions* welds);
+
+// The welded vertices that share their float position with another: two profile points that
+// touch, or rings too small for float positions to tell their columns apart. Read before
+// UseWeldedVertices takes the positions.
+uint64_t CountCoincidentWelds(const SweepGrid& grid, const GridPositions& welds, const double (&transform)[3][4]);
 
 // Where the render vertices stand: the render rows of the sides, K + 1 to a row, then the start
 // cap's corners and the end cap's. Without shading a render vertex is a welded vertex: nothing
@@ -78,8 +84,8 @@ double OrientOutward(const SweepGrid& grid, const double (&transform)[3][4], boo
                      std::vector<Vec3d>* sums);
 
 // The facts of the mesh from the grid's layout, its welded bounds and the volume found above.
-void MeasureMesh(const SweepGrid& grid, const GridPositions& welds, double volume, const Mesh& mesh,
-                 MeshFacts* facts);
+void MeasureMesh(const SweepGrid& grid, const GridPositions& welds, double volume, uint64_t coincident,
+                 const Mesh& mesh, MeshFacts* facts);
 
 // Unit normals of the sides: the sums over everything that shades as one surface (the two render
 // rows of a point without a crease, the seam columns of a full revolve, all the columns of an

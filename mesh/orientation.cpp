@@ -28,11 +28,12 @@ double OrientOutward(const SweepGrid& s, const double (&transform)[3][4], bool s
   return std::fabs(volume) / 6.0;
 }
 
-void MeasureMesh(const SweepGrid& s, const GridPositions& welds, double volume, const Mesh& mesh,
-                 MeshFacts* facts) {
+void MeasureMesh(const SweepGrid& s, const GridPositions& welds, double volume, uint64_t coincident,
+                 const Mesh& mesh, MeshFacts* facts) {
   facts->triangles = mesh.triangles.size();
   GridLayoutFacts(s, facts);
   facts->volume = volume;
+  facts->coincidentVertices = coincident;
   for (int k = 0; k < 3; ++k) {
     facts->min[k] = welds.lowest[k];
     facts->max[k] = welds.highest[k];

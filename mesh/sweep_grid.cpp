@@ -9,7 +9,52 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-bool OnAxis(const MeshProfilePoint& p) { return std::fabs(p.x) < AxisTolerance; }
+bool OnAxis(const MeshProfilePoint& p) { return p.x == 0.0; }
+
+// True when every point lies on the line through the first point and the point farthest from it.
+bool AllOnOneLine(const std::vector<MeshProfilePoint>& p) {
+  std::size_t far = 0;
+  double farthest = 0, size = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const double d = std::hypot(p[i].x - p[0].x, p[i].y - p[0].y);
+    if (d > farthest) farthest = d, far = i;
+    size = std::max({size, std::fabs(p[i].x), std::fabs(p[i].y)});
+  }
+  if (far == 0) return true;
+  // Off the line by less than a billionth of the profile's size is on it.
+  for (const MeshProfilePoint& q : p)
+    if (std::fabs(Orientation(p[0], p[far], q)) > 1e-9 * size * farthest) return false;
+  return true;
+}
+
+// The first two lines of the profile that cross, touch or overlap, other than neighbours at their
+// shared point; neighbours that fold back along each other overlap too. Line k runs from row k
+// to row k + 1; the closing line of an open profile (along the axis) is none of them.
+bool FindCrossing(const SweepGrid& s, int* first, int* second) {
+  const std::size_t n = s.points.size();
+  const int lines = s.bands;
+  auto row = [&](int k) { return s.points[static_cast<std::size_t>(k) % n]; };
+  for (int a = 0; a < lines; ++a) {
+    for (int b = a + 1; b < lines; ++b) {
+      const bool next = b == a + 1, wrap = s.closedProfile && a == 0 && b == lines - 1;
+      if (next || wrap) {
+        // Neighbours share a point; they overlap when they lie on one line and turn back.
+        const MeshProfilePoint p = wrap ? row(b) : row(a), q = wrap ? row(a) : row(b),
+                               r = wrap ? row(a + 1) : row(b + 1);
+        if (Orientation(p, q, r) == 0 && (q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y) < 0) {
+          *first = a, *second = b;
+          return true;
+        }
+        continue;
+      }
+      if (SegmentsMeet(row(a), row(a + 1), row(b), row(b + 1))) {
+        *first = a, *second = b;
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -19,7 +64,7 @@ uint64_t SweepGrid::BandTriangles(int b) const {
   return welded[b] || welded[j] ? 1 : 2;
 }
 
-MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s) {
+MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* detail) {
   if (o.segments < MinMeshSegments || o.segments > MaxMeshSegments) return MeshError::SegmentsOutOfRange;
   if (!(o.angle > 0.0 && o.angle <= 360.0)) return MeshError::AngleOutOfRange;
   if (o.helical && o.angle != 360.0) return MeshError::AngleWithHelix;
@@ -34,14 +79,28 @@ MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
     size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
   }
+  // A point left of the axis would turn into the other half of the solid, inside out.
+  for (std::size_t k = 0; k < o.profile.size(); ++k) {
+    if (o.profile[k].x <= -AxisTolerance) {
+      detail->points[0] = static_cast<int>(k);
+      detail->x = o.profile[k].x;
+      return MeshError::LeftOfAxis;
+    }
+  }
   const double same = size * 1e-9;
   auto coincide = [same](const MeshProfilePoint& a, const MeshProfilePoint& b) {
     return std::fabs(a.x - b.x) <= same && std::fabs(a.y - b.y) <= same;
   };
-  for (const MeshProfilePoint& p : o.profile)
-    if (s->points.empty() || !coincide(s->points.back(), p)) s->points.push_back(p);
+  for (std::size_t k = 0; k < o.profile.size(); ++k) {
+    // A point this close to the axis is on it, for every stage: welding, caps and crossings.
+    const MeshProfilePoint p = {std::fabs(o.profile[k].x) < AxisTolerance ? 0.0 : o.profile[k].x, o.profile[k].y};
+    if (!s->points.empty() && coincide(s->points.back(), p)) continue;
+    s->points.push_back(p);
+    s->source.push_back(static_cast<int>(k));
+  }
   if (s->points.size() >= 4 && coincide(s->points.front(), s->points.back())) {
     s->points.pop_back();
+    s->source.pop_back();
     s->closedProfile = true;
   }
   const std::size_t n = s->points.size();
@@ -78,8 +137,28 @@ MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s) {
     if (s->closedProfile) return MeshError::TurnsCutEachOther;
     s->turnsOverlap = o.revolutions > 1;
   }
+  bool anyOff = false;
+  for (std::size_t i = 0; i < n; ++i) anyOff = anyOff || !s->onAxis[i];
+  if (!anyOff) return MeshError::NoSurface;
+  // A profile that bounds a solid (closed, or ending on the axis at both ends) must not cross
+  // itself, or part of the solid turns inside out; one that lies on a line bounds none, and
+  // the sweep is flat.
+  if (s->closedProfile || s->axisEnded) {
+    s->flat = AllOnOneLine(s->points);
+    int a = 0, b = 0;
+    if (!s->flat && FindCrossing(*s, &a, &b)) {
+      const std::size_t m = s->points.size();
+      detail->points[0] = s->source[a];
+      detail->points[1] = s->source[(a + 1) % m];
+      detail->points[2] = s->source[b];
+      detail->points[3] = s->source[(b + 1) % m];
+      return MeshError::ProfileCrossesItself;
+    }
+  }
   if (s->capped) {
-    if (!SimplePolygon(s->points)) return MeshError::CapCrossesItself;
+    // A flat outline is capped all the same, with triangles of no area, so that the ends meet
+    // and the mesh reports itself flat, not open.
+    if (!s->flat && !SimplePolygon(s->points)) return MeshError::CapCrossesItself;
     s->cap = EarClip(s->points);
   }
 

@@ -24,7 +24,10 @@
 #include "mesh/vec3.h"
 
 struct SweepGrid {
-  std::vector<MeshProfilePoint> points;  // the rows: the profile, consecutive duplicates removed
+  // The rows: the profile with points within AxisTolerance of the axis put on it, and
+  // consecutive duplicates removed; every stage sees these snapped points.
+  std::vector<MeshProfilePoint> points;
+  std::vector<int> source;               // the profile point each row came from
   bool closedProfile = false;            // the last row joins the first
   bool axisEnded = false;                // open, first and last row on the axis
   std::vector<bool> onAxis;              // the row lies on the axis
@@ -40,6 +43,7 @@ struct SweepGrid {
   uint32_t renderRows = 0;
   double low = 0, high = 0;              // the profile's lowest and highest y
   bool turnsOverlap = false;             // an open helix sheet whose turns run into each other
+  bool flat = false;                     // closed or axis-ended, and all on one line
 
   std::size_t Rows() const { return points.size(); }
   // Triangles of band b in one step of the sweep: none along the axis, one beside a welded axis
@@ -54,8 +58,9 @@ struct SweepGrid {
 };
 
 // Checks the options and plans the grid from them, allocating nothing that grows with the
-// number of columns; MeshError::None when the sweep can be built.
-MeshError PlanSweepGrid(const MeshOptions& options, SweepGrid* grid);
+// number of columns; MeshError::None when the sweep can be built, else the reason, with the
+// profile points it is about in detail.
+MeshError PlanSweepGrid(const MeshOptions& options, SweepGrid* grid, MeshErrorDetail* detail);
 
 // The triangles and render vertices the stages make from the grid.
 MeshSize GridMeshSize(const SweepGrid& grid);

@@ -106,6 +106,20 @@ bool BuildModelMesh(MeshBuild* build) {
       Refuse("The profile crosses itself, so it cannot cap the ends of the helix",
              "Use Profile-Edit to mend the profile");
       return false;
+    case MeshError::ProfileCrossesItself: {
+      char what[80];
+      const MeshErrorDetail& d = build->detail;
+      std::snprintf(what, sizeof what, "The profile crosses itself (points %d-%d and %d-%d), no solid",
+                    d.points[0], d.points[1], d.points[2], d.points[3]);
+      Refuse(what, "Use Profile-Edit to mend the profile");
+      return false;
+    }
+    case MeshError::LeftOfAxis: {
+      char what[80];
+      std::snprintf(what, sizeof what, "Profile point %d lies left of the axis", build->detail.points[0]);
+      Refuse(what, "Use Profile-Edit to mend the profile");
+      return false;
+    }
     case MeshError::NotFinite:
       gotoxy(2, 20);
       ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");

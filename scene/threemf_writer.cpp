@@ -146,23 +146,33 @@ bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned 
     break;
   }
   const MeshFacts facts = CheckMesh(*shell);
-  if (facts.triangles == 0) {
-    *error = "the mesh has no triangles, so there is nothing to write";
-    return false;
-  }
-  if (facts.boundaryEdges > 0) {
-    *error = "3MF holds closed solids only, and this surface is open (" +
-             std::to_string(facts.boundaryEdges) +
-             " boundary edges); a profile closed on itself, or one that starts and ends on the "
-             "axis, spun a full turn, gives a closed solid (a helix or a partial sweep of a "
-             "closed profile gets end caps), or write STL, OBJ or glTF for an open surface";
-    return false;
-  }
-  if (!facts.Closed() || !(facts.volume > 0.0)) {
-    *error = "3MF holds closed solids only, and this surface is not one consistent outward "
-             "shell (" + std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
-             " edges shared wrongly); write STL, OBJ or glTF instead";
-    return false;
+  switch (JudgeSolid(facts)) {
+    case SolidVerdict::Solid: break;
+    case SolidVerdict::Empty:
+      *error = "the mesh has no triangles, so there is nothing to write";
+      return false;
+    case SolidVerdict::Open:
+      *error = "3MF holds closed solids only, and this surface is open (" +
+               std::to_string(facts.boundaryEdges) +
+               " boundary edges); a profile closed on itself, or one that starts and ends on the "
+               "axis, spun a full turn, gives a closed solid (a helix or a partial sweep of a "
+               "closed profile gets end caps), or write STL, OBJ or glTF for an open surface";
+      return false;
+    case SolidVerdict::Flat:
+      *error = "3MF holds solids only, and this one is flat: its volume is none against its size "
+               "(the profile lies on one line); write STL, OBJ or glTF instead";
+      return false;
+    case SolidVerdict::TouchesItself:
+      *error = "3MF holds closed solids only, and this surface touches itself (" +
+               std::to_string(facts.coincidentVertices) +
+               " vertices share a position); write STL, OBJ or glTF instead";
+      return false;
+    case SolidVerdict::BadEdges:
+    case SolidVerdict::Inward:
+      *error = "3MF holds closed solids only, and this surface is not one consistent outward "
+               "shell (" + std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
+               " edges shared wrongly); write STL, OBJ or glTF instead";
+      return false;
   }
 
   std::vector<ZipMember> members;

@@ -326,8 +326,8 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        "--pitch 1.5 is below the profile's height 2, so the turns of the helix would cut into each "
        "other; give --pitch 2 or more"},
       {{"bowtie.prf", "-o", "out.stl", "--angle", "90"}, 1,
-       "the profile crosses itself, so it cannot cap the ends of the partial sweep; give --angle 360 "
-       "or mend the profile"},
+       "the profile crosses itself: its line from point 0 to point 1 meets its line from point 2 to "
+       "point 3, so it bounds no solid"},
       {{"spring.prf", "-o", "out.stl", "--helical", "--pitch", "1", "--revolutions", "1000", "--segments", "4096"},
        1, "the mesh would have more than 50 million triangles; lower --segments or --revolutions"},
       {{"sphere.prf", "-o", "out.stl", "--scale", "1e30", "1e30", "1e30", "--scale", "1e30", "1e30", "1e30"}, 1,

@@ -116,7 +116,6 @@ TEST(MeshBuilderTest, ClosedSweepsAreClosedAndFaceOutward) {
       {"goblet", Revolve(Goblet, 24), 0},
       {"goblet traced downward", Revolve(Reversed(Goblet), 24), 0},
       {"goblet mirrored", mirrored, 0},
-      {"goblet on the negative side", Revolve({{0, 0}, {-0.6, 0}, {-0.1, 0.2}, {-0.1, 1}, {0, 1.2}}, 24), 0},
       // A square tube: the full polygonal volume is 64 wedges of area 2 at mean radius 1.5.
       {"square tube", Revolve(Tube, 64), 64 * 2 * 0.5 * (4 - 1) * std::sin(2 * Pi / 64)},
       {"square tube swept 270", Revolve(Tube, 64, 270), 0.75 * 64 * 2 * 0.5 * (4 - 1) * std::sin(2 * Pi / 64)},
@@ -203,8 +202,14 @@ TEST(MeshBuilderTest, RefusalsComeBeforeAnyMesh) {
       {"pitch 0", Helix(Tube, 10, 0, 2), MeshError::ZeroPitch},
       {"1001 turns", Helix(Tube, 10, 3, 1001), MeshError::RevolutionsOutOfRange},
       {"one point", Revolve({{1, 1}, {1, 1}}, 10), MeshError::TooFewPoints},
-      {"a crossing cap", Revolve(bowtie, 10, 90), MeshError::CapCrossesItself},
-      {"a crossing helix cap", Helix(bowtie, 10, 2, 2), MeshError::CapCrossesItself},
+      {"a crossing cap", Revolve(bowtie, 10, 90), MeshError::ProfileCrossesItself},
+      {"a crossing helix cap", Helix(bowtie, 10, 2, 2), MeshError::ProfileCrossesItself},
+      {"a crossing profile revolved whole", Revolve(bowtie, 10), MeshError::ProfileCrossesItself},
+      {"a cap along the axis over a run of the profile",
+       Revolve({{0, 0}, {1, 0}, {0, 0.5}, {0, 1}, {1, 1.5}, {0, 2}}, 10, 90), MeshError::CapCrossesItself},
+      {"a profile wholly left of the axis",
+       Revolve({{0, 0}, {-0.6, 0}, {-0.1, 0.2}, {-0.1, 1}, {0, 1.2}}, 24), MeshError::LeftOfAxis},
+      {"a profile on the axis", Revolve({{0, 0}, {0, 1}, {0, 2}}, 10, 90), MeshError::NoSurface},
       {"turns that cut each other", Helix(Tube, 10, 1.5, 2), MeshError::TurnsCutEachOther},
       {"one turn that cuts its ends", Helix(Tube, 10, 1.5, 1), MeshError::TurnsCutEachOther},
       {"too large", huge, MeshError::TooLarge},
@@ -221,8 +226,6 @@ TEST(MeshBuilderTest, RefusalsComeBeforeAnyMesh) {
   MeshSize size;
   ASSERT_EQ(EstimateMeshSize(huge, &size), MeshError::None);
   EXPECT_EQ(size.triangles, 12u * 4096000 * 2 + 2 * 10);
-  // The same bowtie revolved whole needs no cap and is built.
-  EXPECT_EQ(BuildMesh(Revolve(bowtie, 10)).error, MeshError::None);
   // A pitch of exactly the height lets the turns touch, not cut.
   EXPECT_EQ(BuildMesh(Helix(Tube, 10, 2, 2)).error, MeshError::None);
 }

@@ -67,7 +67,7 @@ TEST(MeshCheckTest, EveryKindOfFaultIsFound) {
       {"a hole", hole, 3, 0, 0, "open (3 boundary edges)"},
       {"a flipped triangle", flipped, 0, 0, 3, "open (0 boundary edges, 3 edges between triangles facing opposite ways)"},
       {"a fin", fin, 2, 1, 0, "open (2 boundary edges, 1 non-manifold edges)"},
-      {"facing in", inside, 0, 0, 0, "closed, volume -0.166667"},
+      {"facing in", inside, 0, 0, 0, "inside out, volume -0.166667"},
       {"a welded seam", seam, 0, 0, 0, "closed, volume 0.166667"},
       {"an unwelded seam", unwelded, 4, 0, 0, "open (4 boundary edges)"},
   };
@@ -76,7 +76,7 @@ TEST(MeshCheckTest, EveryKindOfFaultIsFound) {
     EXPECT_EQ(facts.boundaryEdges, c.boundary) << c.name;
     EXPECT_EQ(facts.nonManifoldEdges, c.nonManifold) << c.name;
     EXPECT_EQ(facts.misorientedEdges, c.misoriented) << c.name;
-    EXPECT_EQ(facts.Closed(), c.boundary + c.nonManifold + c.misoriented == 0) << c.name;
+    EXPECT_EQ(facts.Closed(), c.summary.rfind("closed", 0) == 0) << c.name;
     EXPECT_NE(MeshSummary(facts, false).find(" vertices, " + c.summary + ", X "), std::string::npos)
         << c.name << ": " << MeshSummary(facts, false);
   }
