@@ -1,0 +1,186 @@
+// Meshes that were called closed but were no solids, and runs that said they succeeded but wrote
+// nothing a reader takes: each repro as `gyrolux build` runs it, with the line it now gives and
+// its exit status. A refusal writes nothing and leaves the old file as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
+
+namespace {
+
+struct BuildRun {
+  int status;
+  std::string out, err;
+};
+
+// A profile file of these points (pixel columns are not read back by the modern path).
+std::string ProfileText(const std::vector<std::pair<double, double>>& points) {
+  char line[120];
+  std::snprintf(line, sizeof line, "%5zu  %12.5f  %12.5f\n", points.size(), 0.01, 0.01);
+  std::string text = line;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::snprintf(line, sizeof line, "%5zu  %5d  %5d  %12.7f  %12.5f\n", i, 0, 0, points[i].first, points[i].second);
+    text += line;
+  }
+  return text;
+}
+
+// The edges of a binary STL, its corners welded by their exact position: the edges that only
+// one triangle runs (or two the same way), and the triangles without area.
+struct StlEdges {
+  uint32_t triangles = 0;
+  int unmatched = 0;
+  int degenerate = 0;  // triangles with two corners on one position
+};
+StlEdges ReadStlEdges(const std::string& bytes) {
+  StlEdges result;
+  if (bytes.size() < 84) return result;
+  std::memcpy(&result.triangles, bytes.data() + 80, 4);
+  std::map<std::array<float, 3>, int> ids;
+  std::map<std::pair<int, int>, int> runs;
+  for (uint32_t t = 0; t < result.triangles && 84 + 50 * (t + 1) <= bytes.size(); ++t) {
+    int corner[3];
+    for (int k = 0; k < 3; ++k) {
+      std::array<float, 3> p;
+      std::memcpy(p.data(), bytes.data() + 84 + 50 * t + 12 + 12 * k, 12);
+      for (float& c : p) c += 0.0f;
+      corner[k] = ids.emplace(p, static_cast<int>(ids.size())).first->second;
+    }
+    if (corner[0] == corner[1] || corner[1] == corner[2] || corner[2] == corner[0]) ++result.degenerate;
+    for (int k = 0; k < 3; ++k) ++runs[{corner[k], corner[(k + 1) % 3]}];
+  }
+  for (const auto& [edge, count] : runs) {
+    auto back = runs.find({edge.second, edge.first});
+    if (count != 1 || back == runs.end() || back->second != 1) ++result.unmatched;
+  }
+  return result;
+}
+
+class SolidFaults : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_.Enter("faults"); }
+
+  BuildRun Build(const std::string& args) {
+    const std::string command = std::string("'") + GYROLUX_BINARY + "' build " + args + " >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    BuildRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(".out"), ReadFile(".err")};
+    std::filesystem::remove(".out");
+    std::filesystem::remove(".err");
+    return run;
+  }
+
+  WorkFolder folder_;
+};
+
+const std::vector<std::pair<double, double>> NearAxis = {{0, 0}, {0.0000005, 0}, {1, 1}, {0, 2}};
+const std::vector<std::pair<double, double>> LeftOfAxis = {{0, 0}, {3, 0}, {-1, -2}, {0, 4}, {0, 3}, {1, 1}, {0, 2}};
+const std::vector<std::pair<double, double>> OnAxis = {{0, 0}, {0, 1}, {0, 2}};
+const std::vector<std::pair<double, double>> FlatDisk = {{0, 0}, {1, 0}, {0, 0}};
+const std::vector<std::pair<double, double>> Collinear = {{1, 0}, {2, 1}, {3, 2}, {1, 0}};
+const std::vector<std::pair<double, double>> Bowtie = {{1, 0}, {2, 1}, {2, 0}, {1, 1}, {1, 0}};
+
+const char* const ModernFormats[] = {"obj", "stl", "pov", "inc", "glb", "gltf", "3mf"};
+
+TEST_F(SolidFaults, Fault1_APointNearTheAxisIsOnItForTheCapsToo) {
+  WriteFile("near.prf", ProfileText(NearAxis));
+  const BuildRun run = Build("near.prf -o out.stl --angle 90");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(", closed, volume "), std::string::npos) << run.out;
+  const StlEdges edges = ReadStlEdges(ReadFile("out.stl"));
+  EXPECT_GT(edges.triangles, 0u);
+  EXPECT_EQ(edges.unmatched, 0);
+  EXPECT_EQ(edges.degenerate, 0);
+  // 3MF, which checks the shell itself, takes it.
+  EXPECT_EQ(Build("near.prf -o out.3mf --angle 90").status, 0);
+}
+
+TEST_F(SolidFaults, Fault2_APointLeftOfTheAxisIsRefusedByEveryModernFormat) {
+  WriteFile("left.prf", ProfileText(LeftOfAxis));
+  for (const char* format : ModernFormats) {
+    WriteFile(std::string("old.") + format, "the old file\n");
+    const BuildRun run = Build(std::string("left.prf -o old.") + format + " --angle 283 --segments 12");
+    EXPECT_EQ(run.status, 1) << format;
+    EXPECT_EQ(run.err,
+              "gyrolux build: profile point 2 lies left of the axis (x -1); the modern formats need every point "
+              "at x 0 or more\n")
+        << format;
+    EXPECT_EQ(ReadFile(std::string("old.") + format), "the old file\n") << format;
+  }
+  // The classic path spins it as it always has.
+  EXPECT_EQ(Build("left.prf -o out.dat").status, 0);
+}
+
+TEST_F(SolidFaults, Fault3_AProfileAllOnTheAxisIsRefusedByEveryModernFormat) {
+  WriteFile("axis.prf", ProfileText(OnAxis));
+  for (const char* format : ModernFormats) {
+    for (const char* sweep : {"", " --angle 90", " --helical --pitch 1 --revolutions 1000 --segments 4096"}) {
+      const BuildRun run = Build(std::string("axis.prf -o out.") + format + sweep);
+      EXPECT_EQ(run.status, 1) << format << sweep;
+      EXPECT_EQ(run.err, "gyrolux build: every profile point lies on the axis, so the profile sweeps no surface\n")
+          << format << sweep;
+      EXPECT_FALSE(std::filesystem::exists(std::string("out.") + format)) << format << sweep;
+    }
+  }
+}
+
+TEST_F(SolidFaults, Fault4_FlatSweepsAreReportedFlatAndRefusedBy3mfForThat) {
+  const std::string flat3mf =
+      "gyrolux build: 3MF holds solids only, and this one is flat: its volume is none against its size (the "
+      "profile lies on one line); write STL, OBJ or glTF instead; nothing was written\n";
+  WriteFile("disk.prf", ProfileText(FlatDisk));
+  WriteFile("line.prf", ProfileText(Collinear));
+  struct Case {
+    const char* args;
+    int status;
+    const char* out;  // what the report line holds, or "" for a refusal
+  } cases[] = {
+      {"disk.prf -o out.stl", 0, ", flat, volume 0, "},
+      {"disk.prf -o out.3mf", 1, ""},
+      {"line.prf -o out.stl", 0, ", flat, volume "},
+      {"line.prf -o out.3mf", 1, ""},
+      {"line.prf -o out.stl --angle 90", 0, ", flat, volume "},
+      {"line.prf -o out.3mf --angle 90", 1, ""},
+  };
+  for (const Case& c : cases) {
+    const BuildRun run = Build(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args << ": " << run.out;
+      EXPECT_EQ(run.out.find("closed"), std::string::npos) << c.args << ": " << run.out;
+    } else {
+      EXPECT_EQ(run.err, flat3mf) << c.args;
+    }
+  }
+}
+
+TEST_F(SolidFaults, BowtieIsRefusedByEveryModernFormatNamingTheLinesThatCross) {
+  WriteFile("bowtie.prf", ProfileText(Bowtie));
+  for (const char* format : ModernFormats) {
+    for (const char* sweep : {"", " --angle 270", " --helical --pitch 2"}) {
+      const BuildRun run = Build(std::string("bowtie.prf -o out.") + format + sweep);
+      EXPECT_EQ(run.status, 1) << format << sweep;
+      EXPECT_EQ(run.err,
+                "gyrolux build: the profile crosses itself: its line from point 0 to point 1 meets its line from "
+                "point 2 to point 3, so it bounds no solid\n")
+          << format << sweep;
+      EXPECT_FALSE(std::filesystem::exists(std::string("out.") + format)) << format << sweep;
+    }
+  }
+  const BuildRun classic = Build("bowtie.prf -o out.dat");
+  EXPECT_EQ(classic.status, 0) << classic.err;
+  EXPECT_TRUE(std::filesystem::exists("out.dat"));
+}
+
+}  // namespace
