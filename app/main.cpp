@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/build_command.h"
+#include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
 #include "model/model.h"
@@ -21,6 +22,7 @@ const char Usage[] =
     "usage: gyrolux [--mouse absolute|relative] [--adapter vga|ega]\n"
     "       gyrolux --replay SCRIPT [--snapshots DIR] [--adapter vga|ega]\n"
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
+    "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
     "F11 or Alt+Enter switch it to full screen and back.\n"
@@ -63,6 +65,7 @@ int BadUsage(const std::string& message) {
 int main(int argc, char** argv) {
   // The batch subcommand has its own command line.
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
 
   std::string replayScript, snapFolder;
   bool replay = false, snapshotsGiven = false, mouseGiven = false;

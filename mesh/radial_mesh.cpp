@@ -1,0 +1,142 @@
+// Joins radial grids into a mesh. Neighbouring columns are zipped: walking both in key order,
+// each step adds the triangle that advances the column whose next key is lower, so every key
+// pair of one column meets the other column in one fan. With the columns' angles rising, the
+// triangle (a, b, a') of column A's points a, a' and column B's point b faces away from the axis.
+#include "mesh/radial_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+}  // namespace
+
+uint32_t RadialMeshBuilder::Add(double angle, double y, double r) {
+  points_.push_back({r * std::cos(angle), y, -r * std::sin(angle), angle});
+  return static_cast<uint32_t>(points_.size() - 1);
+}
+
+void RadialMeshBuilder::Zip(const std::vector<uint32_t>& a, const std::vector<double>& keyA,
+                            const std::vector<uint32_t>& b, const std::vector<double>& keyB,
+                            bool reverse) {
+  std::size_t i = 0, j = 0;
+  auto emit = [&](uint32_t p, uint32_t q, uint32_t s) {
+    if (reverse) triangles_.push_back({p, s, q});
+    else triangles_.push_back({p, q, s});
+  };
+  while (i + 1 < a.size() || j + 1 < b.size()) {
+    const bool advanceA = j + 1 >= b.size() || (i + 1 < a.size() && keyA[i + 1] <= keyB[j + 1]);
+    if (advanceA) {
+      emit(a[i], b[j], a[i + 1]);
+      ++i;
+    } else {
+      emit(a[i], b[j], b[j + 1]);
+      ++j;
+    }
+  }
+}
+
+void RadialMeshBuilder::AddSurface(const RadialSurface& surface, RadialRing* bottom, RadialRing* top) {
+  const std::size_t n = surface.columns.size();
+  std::vector<std::vector<uint32_t>> ids(n);
+  std::vector<std::vector<double>> keys(n);
+  bottom->vertices.clear();
+  bottom->angles.clear();
+  top->vertices.clear();
+  top->angles.clear();
+  for (std::size_t c = 0; c < n; ++c) {
+    const RadialColumn& column = surface.columns[c];
+    for (const RadialPoint& p : column.points) {
+      ids[c].push_back(Add(column.angle, p.y, p.r));
+      keys[c].push_back(p.key);
+    }
+    bottom->vertices.push_back(ids[c].front());
+    bottom->angles.push_back(column.angle);
+    top->vertices.push_back(ids[c].back());
+    top->angles.push_back(column.angle);
+  }
+  bottom->y = surface.columns[0].points.front().y;
+  top->y = surface.columns[0].points.back().y;
+  for (std::size_t c = 0; c < n; ++c) {
+    const std::size_t d = (c + 1) % n;
+    if (d != 0) {
+      Zip(ids[c], keys[c], ids[d], keys[d], surface.facesAxis);
+      continue;
+    }
+    std::vector<double> shifted = keys[0];
+    for (double& k : shifted)
+      if (k != BottomKey && k != TopKey) k += surface.wrapKeyShift;
+    Zip(ids[c], keys[c], ids[0], shifted, surface.facesAxis);
+  }
+}
+
+void RadialMeshBuilder::AddDisc(const RadialRing& ring, bool facesUp) {
+  const uint32_t centre = static_cast<uint32_t>(points_.size());
+  points_.push_back({0.0, ring.y, 0.0, 0.0});
+  const std::size_t n = ring.vertices.size();
+  for (std::size_t c = 0; c < n; ++c) {
+    const uint32_t a = ring.vertices[c], b = ring.vertices[(c + 1) % n];
+    if (facesUp) triangles_.push_back({centre, a, b});
+    else triangles_.push_back({centre, b, a});
+  }
+}
+
+void RadialMeshBuilder::AddAnnulus(const RadialRing& inner, const RadialRing& outer, bool facesUp) {
+  // Walked by angle once round, each ring closed on its first point at a full turn.
+  std::vector<uint32_t> a = inner.vertices, b = outer.vertices;
+  std::vector<double> keyA = inner.angles, keyB = outer.angles;
+  a.push_back(a.front());
+  keyA.push_back(2 * Pi);
+  b.push_back(b.front());
+  keyB.push_back(2 * Pi);
+  // Inner as A, outer as B: (a, b, a') turns from the outer ring back to the inner one, which
+  // faces up.
+  Zip(a, keyA, b, keyB, !facesUp);
+}
+
+Mesh RadialMeshBuilder::Finish(bool shading) {
+  Mesh mesh;
+  const std::size_t n = points_.size();
+  mesh.positions.resize(n);
+  mesh.weldedIndex.resize(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    mesh.positions[v] = {static_cast<float>(points_[v].x), static_cast<float>(points_[v].y),
+                         static_cast<float>(points_[v].z)};
+    mesh.weldedIndex[v] = static_cast<uint32_t>(v);
+  }
+  mesh.weldedCount = static_cast<uint32_t>(n);
+  mesh.triangles = std::move(triangles_);
+  if (!shading) return mesh;
+  std::vector<double> sum(3 * n, 0.0);
+  double low = INFINITY, high = -INFINITY;
+  for (const Point& p : points_) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  for (const auto& t : mesh.triangles) {
+    const Point &p = points_[t[0]], &q = points_[t[1]], &s = points_[t[2]];
+    const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
+    const double vx = s.x - p.x, vy = s.y - p.y, vz = s.z - p.z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    for (uint32_t v : t) {
+      sum[3 * v] += nx;
+      sum[3 * v + 1] += ny;
+      sum[3 * v + 2] += nz;
+    }
+  }
+  mesh.normals.resize(n);
+  mesh.uvs.resize(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    const double length = std::sqrt(sum[3 * v] * sum[3 * v] + sum[3 * v + 1] * sum[3 * v + 1] +
+                                    sum[3 * v + 2] * sum[3 * v + 2]);
+    mesh.normals[v] = length > 0 ? Vec3f{static_cast<float>(sum[3 * v] / length),
+                                         static_cast<float>(sum[3 * v + 1] / length),
+                                         static_cast<float>(sum[3 * v + 2] / length)}
+                                 : Vec3f{0.0f, 1.0f, 0.0f};
+    mesh.uvs[v] = {static_cast<float>(points_[v].angle / (2 * Pi)),
+                   high > low ? static_cast<float>((points_[v].y - low) / (high - low)) : 0.0f};
+  }
+  return mesh;
+}

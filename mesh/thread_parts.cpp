@@ -1,0 +1,150 @@
+// Rod, bolt and nut from the thread band and the hex band, shaped by the ISO 68-1 profile.
+#include "mesh/thread_parts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/hex_band.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/radial_mesh.h"
+#include "mesh/thread_band.h"
+#include "mesh/thread_profile.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+// The nut's countersink at its faces, as a share of the radius (ISO 4032 allows 1 to 1.15 d).
+constexpr double CountersinkFactor = 1.05;
+// The radius of the chamfered face of a hex, as a share of its flats (the bearing face).
+constexpr double HexFaceFactor = 0.45;
+
+ThreadPartError Check(const ThreadPartOptions& o) {
+  const double P = o.spec.pitch;
+  if (o.segments < MinThreadSegments || o.segments > MaxMeshSegments) return ThreadPartError::SegmentsOutOfRange;
+  if (o.starts < 1 || o.starts > MaxThreadStarts) return ThreadPartError::StartsOutOfRange;
+  if (!(o.clearance >= -P / 8 && o.clearance <= P / 2)) return ThreadPartError::ClearanceOutOfRange;
+  if (o.kind != ThreadPartKind::Rod && (o.spec.row == nullptr || o.spec.row->flats == 0))
+    return ThreadPartError::NoHexSize;
+  if (o.kind == ThreadPartKind::Bolt && o.spec.row->headHeight == 0) return ThreadPartError::NoHeadSize;
+  if (o.kind != ThreadPartKind::Nut) {
+    const double shortest = o.kind == ThreadPartKind::Bolt ? P + o.starts * P / 4 : 2 * P;
+    if (!(o.length >= shortest && o.length <= 10000)) return ThreadPartError::LengthOutOfRange;
+  }
+  return ThreadPartError::None;
+}
+
+int HexColumnsPerSide(int segments) { return std::max(2, (segments + 5) / 6); }
+
+double Height(const ThreadPartOptions& o) {
+  return o.kind == ThreadPartKind::Nut ? o.spec.row->nutHeight : o.length;
+}
+
+}  // namespace
+
+double ThreadRowSag(const ThreadPartOptions& o) {
+  return std::max(1e-6, o.spec.diameter / 2 * (1 - std::cos(Pi / o.segments)));
+}
+
+uint64_t EstimateThreadTriangles(const ThreadPartOptions& o) {
+  if (Check(o) != ThreadPartError::None) return 0;
+  const double rows = static_cast<double>(ThreadRowPhases(o.spec.pitch, ThreadRowSag(o)).size());
+  const double pitches = Height(o) / o.spec.pitch + 2;
+  double triangles = 2.0 * o.segments * (rows * pitches + 4);
+  triangles += 2.0 * o.segments + 6.0 * HexColumnsPerSide(o.segments) * 8;
+  return static_cast<uint64_t>(std::min(triangles, 1e18));
+}
+
+ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
+  ThreadPart part;
+  part.error = Check(o);
+  if (part.error != ThreadPartError::None) return part;
+  if (EstimateThreadTriangles(o) > MaxMeshTriangles) {
+    part.error = ThreadPartError::TooLarge;
+    return part;
+  }
+  const double P = o.spec.pitch, d = o.spec.diameter, lead = o.starts * P;
+  const bool nut = o.kind == ThreadPartKind::Nut, head = o.kind == ThreadPartKind::Bolt;
+  const double height = Height(o);
+
+  ThreadBandOptions band;
+  band.pitch = P;
+  band.starts = o.starts;
+  band.leftHand = o.leftHand;
+  band.segments = o.segments;
+  band.low = 0;
+  band.high = height;
+  band.phases = ThreadRowPhases(P, ThreadRowSag(o));
+
+  ThreadProfile profile;
+  profile.diameter = d;
+  profile.pitch = P;
+  profile.internal = nut;
+  profile.offset = nut ? o.clearance / 2 : -o.clearance / 2;
+  const double major = d / 2 + profile.offset, tip = ThreadMinorRadius(profile);
+  const double countersink = CountersinkFactor * d / 2 + profile.offset;
+
+  ThreadShape shape;
+  if (nut) {
+    shape = [=](double y, double u) {
+      ShapedRadius s = {ThreadRadius(profile, u), 0};
+      const double low = countersink - y, high = countersink - (height - y);
+      if (low > s.r) s = {low, 1};
+      if (high > s.r) s = {high, 2};
+      return s;
+    };
+  } else {
+    shape = [=](double y, double u) {
+      ShapedRadius s = {ThreadRadius(profile, u), 0};
+      if (head && y > height - lead / 4) {
+        // Under the head the groove grows shallower over a quarter turn, up to the major
+        // diameter at the head.
+        const double share = (height - y) / (lead / 4);
+        s = {major - share * (major - s.r), 3};
+      }
+      const double low = tip + y;
+      if (low < s.r) s = {low, 1};
+      if (!head) {
+        const double high = tip + (height - y);
+        if (high < s.r) s = {high, 2};
+      }
+      return s;
+    };
+  }
+  RadialSurface thread = MakeThreadBand(band, shape);
+  thread.facesAxis = nut;
+
+  RadialMeshBuilder builder;
+  RadialRing threadLow, threadHigh;
+  builder.AddSurface(thread, &threadLow, &threadHigh);
+  if (nut) {
+    HexBandOptions hex;
+    hex.flats = o.spec.row->flats;
+    hex.low = 0;
+    hex.high = height;
+    hex.faceRadius = HexFaceFactor * hex.flats;
+    hex.columnsPerSide = HexColumnsPerSide(o.segments);
+    RadialRing hexLow, hexHigh;
+    builder.AddSurface(MakeHexBand(hex), &hexLow, &hexHigh);
+    builder.AddAnnulus(threadLow, hexLow, false);
+    builder.AddAnnulus(threadHigh, hexHigh, true);
+  } else if (head) {
+    HexBandOptions hex;
+    hex.flats = o.spec.row->flats;
+    hex.low = height;
+    hex.high = height + o.spec.row->headHeight;
+    hex.chamferLow = false;
+    hex.faceRadius = HexFaceFactor * hex.flats;
+    hex.columnsPerSide = HexColumnsPerSide(o.segments);
+    RadialRing hexLow, hexHigh;
+    builder.AddSurface(MakeHexBand(hex), &hexLow, &hexHigh);
+    builder.AddDisc(threadLow, false);
+    builder.AddAnnulus(threadHigh, hexLow, false);
+    builder.AddDisc(hexHigh, true);
+  } else {
+    builder.AddDisc(threadLow, false);
+    builder.AddDisc(threadHigh, true);
+  }
+  part.mesh = builder.Finish(o.shading);
+  part.facts = CheckMesh(part.mesh);
+  return part;
+}
