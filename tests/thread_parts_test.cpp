@@ -1,0 +1,252 @@
+// Rods, bolts and nuts as built: one closed solid each, and the thread measured on the mesh
+// (the diameters, the pitch along one column of vertices, the hand) against ISO 68-1.
+#include "mesh/thread_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh_check.h"
+#include "mesh/thread_profile.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+ThreadPartOptions Part(const char* name, ThreadPartKind kind, double length, double clearance = DefaultThreadClearance) {
+  ThreadPartOptions o;
+  std::string reason;
+  EXPECT_TRUE(ParseThreadSpec(name, &o.spec, &reason)) << reason;
+  o.kind = kind;
+  o.length = length;
+  o.clearance = clearance;
+  return o;
+}
+
+TEST(ThreadParts, EveryPartIsOneClosedOutwardSolid) {
+  struct Case {
+    const char* what;
+    ThreadPartOptions options;
+  };
+  std::vector<Case> cases = {
+      {"M8 rod", Part("M8", ThreadPartKind::Rod, 20)},
+      {"M8 bolt", Part("M8", ThreadPartKind::Bolt, 20)},
+      {"M8 nut", Part("M8", ThreadPartKind::Nut, 0)},
+      {"M3 bolt", Part("M3", ThreadPartKind::Bolt, 10)},
+      {"M20 nut", Part("M20", ThreadPartKind::Nut, 0)},
+      {"M8x1 rod, no clearance", Part("M8x1", ThreadPartKind::Rod, 12, 0)},
+      {"M1 rod", Part("M1", ThreadPartKind::Rod, 3, 0.05)},
+      {"M64 nut", Part("M64", ThreadPartKind::Nut, 0)},
+  };
+  Case twoStarts = {"M8 bolt, two starts", Part("M8", ThreadPartKind::Bolt, 16)};
+  twoStarts.options.starts = 2;
+  Case left = {"M8 nut, left-hand", Part("M8", ThreadPartKind::Nut, 0)};
+  left.options.leftHand = true;
+  Case coarse = {"M8 bolt, 12 segments", Part("M8", ThreadPartKind::Bolt, 20)};
+  coarse.options.segments = 12;
+  Case fine = {"M8 rod, 1000 segments, three starts, left", Part("M8", ThreadPartKind::Rod, 6)};
+  fine.options.segments = 1000;
+  fine.options.starts = 3;
+  fine.options.leftHand = true;
+  cases.insert(cases.end(), {twoStarts, left, coarse, fine});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool shading : {false, true}) {
+      ThreadPartOptions o = c.options;
+      o.shading = shading;
+      ThreadPart part = BuildThreadPart(o);
+      ASSERT_EQ(part.error, ThreadPartError::None);
+      MeshFacts facts = CheckMesh(part.mesh);
+      EXPECT_TRUE(facts.Closed()) << MeshState(facts);
+      EXPECT_EQ(facts.nonManifoldEdges, 0u);
+      EXPECT_EQ(facts.misorientedEdges, 0u);
+      EXPECT_GT(facts.volume, 0);
+      EXPECT_TRUE(WeldMatchesPositions(part.mesh));
+      EXPECT_EQ(facts.triangles, part.facts.triangles);
+      EXPECT_LE(facts.triangles, EstimateThreadTriangles(o));
+      if (shading) {
+        ASSERT_EQ(part.mesh.normals.size(), part.mesh.positions.size());
+        ASSERT_EQ(part.mesh.uvs.size(), part.mesh.positions.size());
+      }
+    }
+  }
+}
+
+TEST(ThreadParts, RefusesWhatItCannotMake) {
+  ThreadPartOptions noHex = Part("M7", ThreadPartKind::Nut, 0);
+  EXPECT_EQ(BuildThreadPart(noHex).error, ThreadPartError::NoHexSize);
+  ThreadPartOptions noHead = Part("M42", ThreadPartKind::Bolt, 50);
+  EXPECT_EQ(BuildThreadPart(noHead).error, ThreadPartError::NoHeadSize);
+  ThreadPartOptions shortRod = Part("M8", ThreadPartKind::Rod, 2.4);
+  EXPECT_EQ(BuildThreadPart(shortRod).error, ThreadPartError::LengthOutOfRange);
+  ThreadPartOptions wide = Part("M8", ThreadPartKind::Rod, 20, 0.7);
+  EXPECT_EQ(BuildThreadPart(wide).error, ThreadPartError::ClearanceOutOfRange);
+  ThreadPartOptions few = Part("M8", ThreadPartKind::Rod, 20);
+  few.segments = 11;
+  EXPECT_EQ(BuildThreadPart(few).error, ThreadPartError::SegmentsOutOfRange);
+  ThreadPartOptions huge = Part("M64", ThreadPartKind::Rod, 10000);
+  huge.segments = 4096;
+  EXPECT_EQ(BuildThreadPart(huge).error, ThreadPartError::TooLarge);
+}
+
+// One column of the thread surface: the radius along the height at one angle, from the mesh's
+// vertices, between two heights and within a radius.
+struct Column {
+  std::vector<double> y, r;
+
+  // The radius at height at, joining the vertices by straight lines.
+  double At(double at) const {
+    std::size_t k = std::upper_bound(y.begin(), y.end(), at) - y.begin();
+    if (k == 0) return r.front();
+    if (k == y.size()) return r.back();
+    const double t = (at - y[k - 1]) / (y[k] - y[k - 1]);
+    return r[k - 1] + t * (r[k] - r[k - 1]);
+  }
+  // The share of [low, high] where the radius is above level.
+  double ShareAbove(double level, double low, double high) const {
+    const int steps = 20000;
+    int above = 0;
+    for (int s = 0; s < steps; ++s) above += At(low + (high - low) * (s + 0.5) / steps) > level;
+    return static_cast<double>(above) / steps;
+  }
+  // The heights in [low, high] where the radius rises through level.
+  std::vector<double> RisingThrough(double level, double low, double high) const {
+    std::vector<double> at;
+    for (std::size_t k = 1; k < y.size(); ++k) {
+      if (y[k - 1] < low || y[k] > high) continue;
+      if (r[k - 1] < level && r[k] >= level) at.push_back(y[k - 1] + (level - r[k - 1]) / (r[k] - r[k - 1]) * (y[k] - y[k - 1]));
+    }
+    return at;
+  }
+};
+
+Column ColumnAt(const Mesh& mesh, double angle, double low, double high, double within) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  std::vector<std::pair<double, double>> points;
+  for (const Vec3f& p : WeldedPositions(mesh)) {
+    const double r = std::hypot(p.x, p.z);
+    // On the half-plane of the angle: (r cos a, y, -r sin a).
+    if (std::fabs(p.x * s + p.z * c) > 1e-4 || p.x * c - p.z * s <= 0) continue;
+    if (p.y < low || p.y > high || r > within) continue;
+    points.push_back({p.y, r});
+  }
+  std::sort(points.begin(), points.end());
+  Column column;
+  for (auto& [y, r] : points) {
+    column.y.push_back(y);
+    column.r.push_back(r);
+  }
+  return column;
+}
+
+struct Measured {
+  double major, pitchDiameter, minor, pitch, worstPitch, firstRise;
+};
+
+// The diameters and the pitch of a column over whole pitches from low.
+Measured Measure(const Column& column, double low, int pitches, double P) {
+  Measured m;
+  const double high = low + pitches * P;
+  double top = 0, bottom = 1e9;
+  for (std::size_t k = 0; k < column.y.size(); ++k) {
+    if (column.y[k] < low || column.y[k] > high) continue;
+    top = std::max(top, column.r[k]);
+    bottom = std::min(bottom, column.r[k]);
+  }
+  m.major = 2 * top;
+  m.minor = 2 * bottom;
+  // The pitch diameter: the cylinder on which tooth and groove are equally wide.
+  double lo = bottom, hi = top;
+  for (int step = 0; step < 50; ++step) {
+    const double mid = (lo + hi) / 2;
+    (column.ShareAbove(mid, low, high) > 0.5 ? lo : hi) = mid;
+  }
+  m.pitchDiameter = lo + hi;
+  std::vector<double> rises = column.RisingThrough(lo, low, high);
+  m.firstRise = rises.empty() ? NAN : rises.front();
+  m.pitch = rises.size() < 2 ? NAN : (rises.back() - rises.front()) / (rises.size() - 1);
+  m.worstPitch = 0;
+  for (std::size_t k = 1; k < rises.size(); ++k) m.worstPitch = std::max(m.worstPitch, std::fabs(rises[k] - rises[k - 1] - P));
+  return m;
+}
+
+TEST(ThreadParts, DiametersAndPitchMeasuredOnTheMeshAreTheStandards) {
+  struct Case {
+    const char* name;
+    double clearance;
+  };
+  const Case cases[] = {{"M3", 0}, {"M8", 0}, {"M20", 0}, {"M8x1", 0}, {"M8", DefaultThreadClearance}, {"M3", 0.2}};
+  for (const Case& c : cases) {
+    for (ThreadPartKind kind : {ThreadPartKind::Bolt, ThreadPartKind::Nut}) {
+      const bool nut = kind == ThreadPartKind::Nut;
+      SCOPED_TRACE(std::string(c.name) + (nut ? " nut" : " bolt") + ", clearance " + std::to_string(c.clearance));
+      ThreadPartOptions o = Part(c.name, kind, 0, c.clearance);
+      o.length = 12 * o.spec.pitch;
+      ThreadPart part = BuildThreadPart(o);
+      ASSERT_EQ(part.error, ThreadPartError::None);
+      const double d = o.spec.diameter, P = o.spec.pitch, shift = nut ? c.clearance / 2 : -c.clearance / 2;
+      const double height = nut ? o.spec.row->nutHeight : o.length;
+      // Three of the 64 columns.
+      for (double angle : {0.0, Pi / 2, 2 * Pi * 41 / 64}) {
+        // Clear of the chamfers, over whole pitches from the first vertex.
+        Column column = ColumnAt(part.mesh, angle, 0.75 * P, height - 0.75 * P, 0.6 * d);
+        ASSERT_GT(column.y.size(), 10u) << angle;
+        const int pitches = static_cast<int>(std::floor((column.y.back() - column.y.front()) / P));
+        ASSERT_GE(pitches, 2);
+        Measured m = Measure(column, column.y.front(), pitches, P);
+        // The columns' chords cut the corners between the vertices of a column: the tolerance.
+        const double tolerance = 0.02 + ThreadRowSag(o);
+        EXPECT_NEAR(m.major, d + 2 * shift, tolerance) << angle;
+        EXPECT_NEAR(m.pitchDiameter, d - PitchDiameterFactor * P + 2 * shift, tolerance) << angle;
+        EXPECT_NEAR(m.minor, d - (nut ? NutMinorDiameterFactor : MinorDiameterFactor) * P + 2 * shift, tolerance) << angle;
+        EXPECT_NEAR(m.pitch, P, 1e-4) << angle;
+        EXPECT_LT(m.worstPitch, 1e-4) << angle;
+      }
+    }
+  }
+}
+
+TEST(ThreadParts, TheThreadTurnsTheWayItsHandAndStartsSay) {
+  for (int starts : {1, 2}) {
+    for (bool left : {false, true}) {
+      SCOPED_TRACE(std::to_string(starts) + (left ? " starts, left" : " starts, right"));
+      ThreadPartOptions o = Part("M8", ThreadPartKind::Rod, 15, 0);
+      o.starts = starts;
+      o.leftHand = left;
+      ThreadPart part = BuildThreadPart(o);
+      ASSERT_EQ(part.error, ThreadPartError::None);
+      const double P = o.spec.pitch;
+      Column column0 = ColumnAt(part.mesh, 0, 2 * P, 13, 5), column90 = ColumnAt(part.mesh, Pi / 2, 2 * P, 13, 5);
+      Measured at0 = Measure(column0, column0.y.front(), 6, P);
+      // A quarter turn on (right-handed about +Y) raises a right-hand thread by a quarter lead.
+      Measured at90 = Measure(column90, column90.y.front(), 6, P);
+      double rise = std::fmod(at90.firstRise - at0.firstRise + 10 * P, P);
+      double expected = std::fmod((left ? -1 : 1) * starts * P / 4 + 10 * P, P);
+      EXPECT_NEAR(std::fmin(std::fabs(rise - expected), P - std::fabs(rise - expected)), 0, 1e-3)
+          << rise << " " << expected;
+    }
+  }
+}
+
+TEST(ThreadParts, HexesAndHeightsAreTheTables) {
+  for (const char* name : {"M3", "M8", "M20"}) {
+    SCOPED_TRACE(name);
+    ThreadPart nut = BuildThreadPart(Part(name, ThreadPartKind::Nut, 0));
+    ThreadPartOptions b = Part(name, ThreadPartKind::Bolt, 10);
+    ThreadPart bolt = BuildThreadPart(b);
+    const ThreadSizeRow& row = *b.spec.row;
+    // Corners at 0, 60, ... degrees: across corners along X, across flats along Z.
+    EXPECT_NEAR(nut.facts.max[2] - nut.facts.min[2], row.flats, 1e-4);
+    EXPECT_NEAR(nut.facts.max[0] - nut.facts.min[0], row.flats * 2 / std::sqrt(3.0), 1e-4);
+    EXPECT_NEAR(nut.facts.min[1], 0, 1e-6);
+    EXPECT_NEAR(nut.facts.max[1], row.nutHeight, 1e-5);
+    EXPECT_NEAR(bolt.facts.max[2] - bolt.facts.min[2], row.flats, 1e-4);
+    EXPECT_NEAR(bolt.facts.max[1], 10 + row.headHeight, 1e-5);
+    EXPECT_NEAR(bolt.facts.min[1], 0, 1e-6);
+  }
+}
+
+}  // namespace
