@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh/vec3.h"
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -109,32 +111,21 @@ Mesh RadialMeshBuilder::Finish(bool shading) {
   mesh.weldedCount = static_cast<uint32_t>(n);
   mesh.triangles = std::move(triangles_);
   if (!shading) return mesh;
-  std::vector<double> sum(3 * n, 0.0);
+  std::vector<Vec3d> sum(n, Vec3d{0, 0, 0});
   double low = INFINITY, high = -INFINITY;
   for (const Point& p : points_) {
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }
+  auto at = [this](uint32_t v) { return Vec3d{points_[v].x, points_[v].y, points_[v].z}; };
   for (const auto& t : mesh.triangles) {
-    const Point &p = points_[t[0]], &q = points_[t[1]], &s = points_[t[2]];
-    const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
-    const double vx = s.x - p.x, vy = s.y - p.y, vz = s.z - p.z;
-    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-    for (uint32_t v : t) {
-      sum[3 * v] += nx;
-      sum[3 * v + 1] += ny;
-      sum[3 * v + 2] += nz;
-    }
+    const Vec3d normal = Cross(at(t[1]) - at(t[0]), at(t[2]) - at(t[0]));
+    for (uint32_t v : t) sum[v] = sum[v] + normal;
   }
   mesh.normals.resize(n);
   mesh.uvs.resize(n);
   for (std::size_t v = 0; v < n; ++v) {
-    const double length = std::sqrt(sum[3 * v] * sum[3 * v] + sum[3 * v + 1] * sum[3 * v + 1] +
-                                    sum[3 * v + 2] * sum[3 * v + 2]);
-    mesh.normals[v] = length > 0 ? Vec3f{static_cast<float>(sum[3 * v] / length),
-                                         static_cast<float>(sum[3 * v + 1] / length),
-                                         static_cast<float>(sum[3 * v + 2] / length)}
-                                 : Vec3f{0.0f, 1.0f, 0.0f};
+    mesh.normals[v] = UnitOr(sum[v], Vec3f{0.0f, 1.0f, 0.0f});
     mesh.uvs[v] = {static_cast<float>(points_[v].angle / (2 * Pi)),
                    high > low ? static_cast<float>((points_[v].y - low) / (high - low)) : 0.0f};
   }

@@ -1,0 +1,217 @@
+// `gyrolux thread`: the parts it writes read back by programs of their own (manifold-3d, which
+// also measures how a bolt and a nut meet, and PrusaSlicer), and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/external_tools.h"
+#include "tests/support/work_folder.h"
+
+namespace {
+
+using externaltools::Capture;
+using externaltools::Quoted;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool ManifoldInstalled() {
+  return std::ifstream(std::string(MANIFOLD_DIR) + "/node_modules/manifold-3d/package.json").good();
+}
+
+// The number after "word " in text, or NaN.
+double After(const std::string& text, const std::string& word) {
+  std::size_t at = text.find(word + " ");
+  return at == std::string::npos ? NAN : std::atof(text.c_str() + at + word.size() + 1);
+}
+
+class ThreadCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_.Enter("thread"); }
+
+  std::string Run(const std::vector<std::string>& args, int* status) {
+    std::string command = "cd " + Quoted(folder_.Path()) + " && " + Quoted(GYROLUX_BINARY) + " thread";
+    for (const std::string& a : args) command += " " + Quoted(a);
+    return Capture(command, status);
+  }
+  std::string RunOk(const std::vector<std::string>& args) {
+    int status = -1;
+    std::string out = Run(args, &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  }
+  std::string Manifold(const std::vector<std::string>& args) {
+    std::string command = "node " + Quoted(MANIFOLD_SCRIPT) + " " + Quoted(MANIFOLD_DIR);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    int status = -1;
+    std::string out = Capture(command, &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+
+  WorkFolder folder_;
+};
+
+TEST_F(ThreadCommandTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
+  if (!ManifoldInstalled()) GTEST_SKIP() << "manifold-3d is not installed (npm could not be reached)";
+  struct Case {
+    std::vector<std::string> args;
+    int genus;
+  };
+  const Case cases[] = {
+      {{"M8", "--length", "20", "-o", "rod.stl"}, 0},
+      {{"M8", "--length", "20", "--head", "hex", "-o", "bolt.stl"}, 0},
+      {{"M8", "--nut", "-o", "nut.stl"}, 1},
+      {{"M8", "--length", "16", "--head", "hex", "--starts", "2", "-o", "two.stl"}, 0},
+      {{"M8", "--nut", "--starts", "2", "-o", "two-nut.stl"}, 1},
+      {{"M8", "--length", "16", "--left", "-o", "left.stl"}, 0},
+      {{"M8", "--nut", "--left", "-o", "left-nut.stl"}, 1},
+      {{"M3", "--length", "8", "--head", "hex", "--segments", "12", "-o", "m3.stl"}, 0},
+      {{"M20x1.5", "--length", "10", "--segments", "200", "-o", "fine.stl"}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string& name = c.args.back();
+    SCOPED_TRACE(name);
+    std::string report = RunOk(c.args);
+    ASSERT_NE(report.find(", closed, volume "), std::string::npos) << report;
+    const double volume = After(report, "volume");
+    std::string out = Manifold({"solid", Path(name)});
+    EXPECT_NE(out.find("status NoError"), std::string::npos) << out;
+    EXPECT_NEAR(After(out, "volume"), volume, 1e-5 * volume) << out << report;
+    EXPECT_EQ(After(out, "genus"), c.genus) << out;
+  }
+}
+
+TEST_F(ThreadCommandTest, BoltAndNutFitWithTheClearanceAndMeetAtTheFlanksWithout) {
+  if (!ManifoldInstalled()) GTEST_SKIP() << "manifold-3d is not installed (npm could not be reached)";
+  struct Case {
+    const char* spec;
+    double pitch, length;
+  };
+  const Case cases[] = {{"M3", 0.5, 8}, {"M8", 1.25, 20}, {"M20", 2.5, 40}, {"M8x1", 1, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    const std::string length = std::to_string(c.length);
+    // The nut partway along, a whole number of pitches up from the tip.
+    const double along = std::round(c.length / 3 / c.pitch) * c.pitch;
+    RunOk({c.spec, "--length", length, "--head", "hex", "-o", "bolt.stl"});
+    RunOk({c.spec, "--nut", "-o", "nut.stl"});
+    std::string fit = Manifold({"intersect", Path("bolt.stl"), Path("nut.stl"), std::to_string(along)});
+    const double nutVolume = After(fit, "B");
+    ASSERT_GT(nutVolume, 0) << fit;
+    EXPECT_LE(After(fit, "intersection"), 1e-9 * nutVolume) << fit;
+
+    // Without clearance they touch: no overlap, but moved along the axis by the chord tolerance
+    // (the sag of the columns' chords at the major diameter) either way, a flank cuts in.
+    RunOk({c.spec, "--length", length, "--head", "hex", "--clearance", "0", "-o", "bolt0.stl"});
+    RunOk({c.spec, "--nut", "--clearance", "0", "-o", "nut0.stl"});
+    const double diameter = std::atof(c.spec + 1);
+    const double sag = diameter / 2 * (1 - std::cos(3.14159265358979 / 64));
+    EXPECT_LE(After(Manifold({"intersect", Path("bolt0.stl"), Path("nut0.stl"), std::to_string(along)}), "intersection"),
+              1e-7 * nutVolume);
+    for (double shift : {-sag, sag}) {
+      std::string meet = Manifold({"intersect", Path("bolt0.stl"), Path("nut0.stl"), std::to_string(along + shift)});
+      EXPECT_GT(After(meet, "intersection"), 1e-3) << shift << " " << meet;
+    }
+    // The default clearance leaves room for more than that.
+    for (double shift : {-sag, sag}) {
+      std::string room = Manifold({"intersect", Path("bolt.stl"), Path("nut.stl"), std::to_string(along + shift)});
+      EXPECT_LE(After(room, "intersection"), 1e-9 * nutVolume) << shift << " " << room;
+    }
+  }
+}
+
+TEST_F(ThreadCommandTest, PrusaSlicerSlicesABoltAsOneManifoldObject) {
+  RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.3mf"});
+  RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.stl"});
+  for (const char* name : {"bolt.stl", "bolt.3mf"}) {
+    SCOPED_TRACE(name);
+    int status = -1;
+    std::string info = Capture("prusa-slicer --info " + Quoted(Path(name)), &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_NE(info.find("manifold = yes"), std::string::npos) << info;
+    EXPECT_NE(info.find("number_of_parts =  1"), std::string::npos) << info;
+    // Standing on its tip, 25.3 high with the head.
+    EXPECT_NEAR(After(info, "size_z ="), 25.3, 1e-4) << info;
+    EXPECT_NEAR(After(info, "size_y ="), 13, 1e-4) << info;
+  }
+  int status = -1;
+  const std::string gcode = Path("bolt.gcode");
+  std::string log = Capture("prusa-slicer --export-gcode --output " + Quoted(gcode) + " " + Quoted(Path("bolt.stl")), &status);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(ReadAll(gcode).find("G1 "), std::string::npos) << log;
+}
+
+TEST_F(ThreadCommandTest, WritesEveryModernFormatWithTheSameReport) {
+  std::string first;
+  for (const char* name : {"nut.stl", "nut.3mf", "nut.obj", "nut.glb", "nut.gltf", "nut.pov", "nut.inc"}) {
+    SCOPED_TRACE(name);
+    std::string out = RunOk({"M6", "--nut", "-o", name});
+    ASSERT_EQ(out.rfind(std::string(name) + ": ", 0), 0u) << out;
+    EXPECT_NE(out.find(" closed, volume "), std::string::npos) << out;
+    EXPECT_GT(ReadAll(Path(name)).size(), 1000u);
+    // The same counts and volume whatever the format; only the up axis changes the bounds.
+    const std::string counts = out.substr(out.find(": "), out.find(", X") - out.find(": "));
+    if (first.empty()) first = counts;
+    EXPECT_EQ(counts, first);
+  }
+  EXPECT_EQ(RunOk({"M6", "--nut", "-o", "quiet.stl", "--quiet"}), "");
+}
+
+TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
+  std::ofstream(Path("keep.stl")) << "old";
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"-o", "keep.stl", "--length", "10"}, "no thread given"},
+      {{"M7.5", "--length", "10", "-o", "keep.stl"}, "name the pitch, as in M7.5x1"},
+      {{"M70", "--length", "10", "-o", "keep.stl"}, "from 1 to 64"},
+      {{"M8", "-o", "keep.stl"}, "--length L is needed"},
+      {{"M8", "--length", "1", "-o", "keep.stl"}, "--length 1: give 2.5 to 10000 mm for M8"},
+      {{"M8", "--length", "x", "-o", "keep.stl"}, "\"x\" is not a finite number"},
+      {{"M8", "--nut", "--length", "5", "-o", "keep.stl"}, "takes no --head or --length"},
+      {{"M7", "--nut", "-o", "keep.stl"}, "the table has no nut for M7; it has M1.6, M2"},
+      {{"M42", "--length", "50", "--head", "hex", "-o", "keep.stl"}, "no hex head for M42"},
+      {{"M8", "--length", "10", "--head", "round", "-o", "keep.stl"}, "unknown head \"round\" (hex)"},
+      {{"M8", "--length", "10", "--clearance", "-0.1", "-o", "keep.stl"}, "give 0 or more"},
+      {{"M8", "--length", "10", "--clearance", "0.7", "-o", "keep.stl"}, "at most half the pitch, 0.625 mm"},
+      {{"M8", "--length", "10", "--starts", "0", "-o", "keep.stl"}, "--starts 0: give 1 to 16"},
+      {{"M8", "--length", "10", "--segments", "8", "-o", "keep.stl"}, "12 to 4096 segments"},
+      {{"M8", "--length", "10", "-o", "keep.dat"}, "cannot tell the format"},
+      {{"M8", "--length", "10", "-o", "keep.stl", "--up", "x"}, "unknown axis \"x\""},
+      {{"M8", "M10", "--length", "10", "-o", "keep.stl"}, "\"M10\" is extra"},
+      {{"M8", "--length", "10", "-o", "keep.stl", "--bogus"}, "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    int status = -1;
+    std::string out = Run(c.args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out.rfind("gyrolux thread: ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(ReadAll(Path("keep.stl")), "old");
+  }
+  int status = -1;
+  std::string help = Run({"--help"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(help.find("--clearance C"), std::string::npos);
+  // A folder that cannot be written: the failure, and no file.
+  std::string out = Run({"M8", "--nut", "-o", "missing/nut.stl"}, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("cannot create missing/nut.stl"), std::string::npos) << out;
+}
+
+}  // namespace
