@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing GYROLUX need.
 # As root it installs what is missing; otherwise it prints the apt-get line that would.
-# Usage: scripts/deps.sh run|test|web|web-test|npm
+# Usage: scripts/deps.sh run|test|web|web-test|npm|bench
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
@@ -14,6 +14,8 @@ case "${1:-run}" in
   web-test) packages=(cmake make emscripten node-acorn console-setup-linux libtinygltf-dev
                       nlohmann-json3-dev chromium) ;;
   npm) packages=(npm) ;;
+  # The benchmarks that time OpenSCAD beside gyrolux (bench/*openscad*.sh, bench/thread_vs_bosl2.sh).
+  bench) packages=(openscad) ;;
 esac
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xdotool imagemagick povray
