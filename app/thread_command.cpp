@@ -15,6 +15,7 @@
 #include "mesh/thread_parts.h"
 #include "mesh/thread_size.h"
 #include "scene/exporters.h"
+#include "scene/formats.h"
 #include "scene/up_axis.h"
 #include "text/escape_text.h"
 
@@ -66,40 +67,22 @@ const char HelpText[] =
     "Report: one line on stdout, as gyrolux build gives it. Exit status: 0 when OUTPUT was\n"
     "written, 1 when it could not be, 2 for a bad command line.\n";
 
-struct ThreadFormat {
-  const char* name;
-  const char* extension;
-  ExportFormat format;
-  bool shaded;
-};
-
-const ThreadFormat Formats[] = {
-    {"pov", ".pov", ExportFormat::PovScene, true},  {"pov-include", ".inc", ExportFormat::PovInclude, true},
-    {"obj", ".obj", ExportFormat::Obj, true},       {"stl", ".stl", ExportFormat::Stl, false},
-    {"glb", ".glb", ExportFormat::Glb, true},       {"gltf", ".gltf", ExportFormat::Gltf, true},
-    {"3mf", ".3mf", ExportFormat::ThreeMf, false},
-};
-
-const ThreadFormat* FormatByName(const std::string& name) {
-  for (const ThreadFormat& f : Formats)
-    if (name == f.name) return &f;
-  return nullptr;
-}
-
-const ThreadFormat* FormatByExtension(const std::string& path) {
-  std::string lowered = path;
-  for (char& c : lowered)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (const ThreadFormat& f : Formats) {
-    const std::size_t n = std::strlen(f.extension);
-    if (lowered.size() >= n && lowered.compare(lowered.size() - n, n, f.extension) == 0) return &f;
+// "pov, pov-include, obj, stl, glb, gltf or 3mf": the modern formats of the one table.
+std::string MeshFormatNames() {
+  std::string names;
+  int listed = 0;
+  for (int i = 0; i < FormatCount; ++i) {
+    if (Formats[i].format == ExportFormat::Classic) continue;
+    ++listed;
+    const bool last = i + 1 == FormatCount;
+    names += std::string(listed == 1 ? "" : last ? " or " : ", ") + Formats[i].buildName;
   }
-  return nullptr;
+  return names;
 }
 
 struct ThreadCommand {
   std::string spec, output;
-  const ThreadFormat* format = nullptr;
+  const FormatInfo* format = nullptr;
   ThreadPartOptions part;
   bool lengthGiven = false, headGiven = false, clearanceGiven = false;
   UpAxis up = UpAxis::Y;
@@ -168,10 +151,10 @@ int ParseCommandLine(int argc, char** argv, ThreadCommand* o, bool* help) {
       if (!has(1) || argv[i + 1][0] == '\0') return needs("a file name");
       o->output = argv[++i];
     } else if (arg == "--format") {
-      if (!has(1)) return needs("a format: pov, pov-include, obj, stl, glb, gltf or 3mf");
-      o->format = FormatByName(argv[++i]);
-      if (o->format == nullptr)
-        return BadUsage("unknown format \"" + std::string(argv[i]) + "\" (pov, pov-include, obj, stl, glb, gltf or 3mf)");
+      if (!has(1)) return needs("a format: " + MeshFormatNames());
+      o->format = FormatByBuildName(argv[++i]);
+      if (o->format == nullptr || o->format->format == ExportFormat::Classic)
+        return BadUsage("unknown format \"" + std::string(argv[i]) + "\" (" + MeshFormatNames() + ")");
     } else if (arg == "--length" || arg == "--clearance") {
       double value = 0;
       if (!has(1)) return needs("a number of millimetres");
@@ -238,9 +221,10 @@ int ParseCommandLine(int argc, char** argv, ThreadCommand* o, bool* help) {
   if (!ParseThreadSpec(o->spec, &o->part.spec, &reason)) return BadUsage(reason);
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
   if (o->format == nullptr) o->format = FormatByExtension(o->output);
+  if (o->format != nullptr && o->format->format == ExportFormat::Classic)
+    return BadUsage("the classic scene file holds the menus' solids only; write " + MeshFormatNames());
   if (o->format == nullptr)
-    return BadUsage("cannot tell the format from \"" + o->output +
-                    "\"; use --format pov, pov-include, obj, stl, glb, gltf or 3mf");
+    return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + MeshFormatNames());
   const bool nut = o->part.kind == ThreadPartKind::Nut;
   if (nut && (o->headGiven || o->lengthGiven))
     return BadUsage("--nut makes a nut of the standard's height; it takes no --head or --length");
@@ -273,7 +257,7 @@ int ParseCommandLine(int argc, char** argv, ThreadCommand* o, bool* help) {
 }
 
 int Make(ThreadCommand& o) {
-  o.part.shading = o.format->shaded;
+  o.part.shading = o.format->normalsAndUvs;
   const uint64_t estimate = EstimateThreadTriangles(o.part);
   const uint64_t limit = ExportTriangleLimit(o.format->format);
   if (estimate > MaxMeshTriangles || estimate > limit)
