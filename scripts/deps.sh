@@ -19,7 +19,7 @@ case "${1:-run}" in
 esac
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xdotool imagemagick povray
-             assimp-utils admesh lib3mf-dev prusa-slicer unzip)
+             assimp-utils admesh lib3mf-dev prusa-slicer unzip clang libclang-rt-14-dev)
 fi
 
 missing=()
