@@ -62,10 +62,16 @@ function nextEvent(timeoutMs) {
 }
 
 function keyDown(e) {
+  // The typing field takes the soft keyboard's characters (see typedIntoField); other fields of
+  // the page keep their keys.
+  const inField = e.target === typing;
+  if ((e.target instanceof HTMLInputElement && !inField) || e.metaKey) return;
   // AltGr types characters (and reports Ctrl and Alt with them on some systems); other Alt and
   // Meta combinations are the browser's and the system's.
   const altGraph = e.getModifierState('AltGraph');
-  if (e.target instanceof HTMLInputElement || e.metaKey || (e.altKey && !altGraph)) return;
+  if (e.altKey && !altGraph) return;
+  // A key of a word the soft keyboard is still composing is the keyboard's own.
+  if (inField && (e.isComposing || e.keyCode === 229)) return;
   let kind = 0, code = 0;
   if (e.key in KeyCodes) {
     kind = Kind.KeyCode;
@@ -74,14 +80,58 @@ function keyDown(e) {
     kind = Kind.CtrlLetter;
     code = e.key.toLowerCase().charCodeAt(0);
   } else if ((!e.ctrlKey || altGraph) && [...e.key].length === 1) {
+    // In the typing field a character arrives with the field's input event, as a soft
+    // keyboard's characters do, so that it comes once whichever keyboard typed it.
+    if (inField) return;
     kind = Kind.Character;
     code = e.key.codePointAt(0);
   }
   if (kind === 0) return;
+  // A key such as Enter ends the word in the field: what follows goes where the key took it.
+  if (inField) emptyField();
   // F1 (browser help), Tab (focus), Backspace, the arrows and Space (scrolling) and the rest
   // belong to the program while it runs.
   e.preventDefault();
   queue(kind, code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The soft keyboard of phones and tablets, which the system shows only for a focused text field:
+// the Keyboard button focuses one, and what the keyboard does to the field's text goes to the
+// program as keys. Keyboards that compose a word rewrite it as they go, so the field keeps its
+// text while a word is composed, and each change is sent as Backspaces for the characters taken
+// away and the characters added.
+// ---------------------------------------------------------------------------------------------
+
+const typing = document.getElementById('typing');
+const keyboardButton = document.getElementById('keyboard');
+let typed = [];  // the field's characters that the program has been sent
+
+// Sends what changed in the field since the last call; once no word is being composed, the
+// field starts afresh, so that a keyboard's corrections never reach back into text that the
+// program has already taken.
+function typedIntoField(e) {
+  const now = [...typing.value];
+  let same = 0;
+  while (same < typed.length && same < now.length && typed[same] === now[same]) ++same;
+  for (let i = same; i < typed.length; ++i) queue(Kind.KeyCode, KeyCodes.Backspace);
+  for (const c of now.slice(same)) queue(Kind.Character, c.codePointAt(0));
+  typed = now;
+  if (!e.isComposing || e.type === 'compositionend') emptyField();
+}
+
+function emptyField() {
+  typing.value = '';
+  typed = [];
+}
+
+function toggleKeyboard() {
+  if (document.activeElement === typing) {
+    typing.blur();
+  } else {
+    emptyField();
+    typing.focus();
+  }
 }
 
 // The pixel of the PC screen under a pointer event, kept on the screen.
@@ -104,16 +154,70 @@ function pointer(e) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The canvas: the PC screen at its own resolution, scaled by whole device pixels where it fits.
+// The canvas: the PC screen at its own resolution, as large as the window allows. Every screen
+// shows at the scale of the largest, 640 x 480, so that a change of mode keeps the pixels'
+// size; a smaller one stands centred in that box. The scale is a whole number of device pixels
+// per PC pixel where that fills at least MinFill of the room, and otherwise the largest that
+// fits; either way the browser scales without smoothing. In portrait the bar stands under the
+// screen; in landscape beside it or under it, whichever leaves the larger screen.
 // ---------------------------------------------------------------------------------------------
 
+const LargestScreen = { width: 640, height: 480 };
+const MinFill = 0.8;
+const screenBox = document.getElementById('screen');
+const bar = document.getElementById('bar');
+
+// Puts the bar under the screen ('below') or beside it ('beside'); returns the room that leaves
+// the screen in a window of width x height, in CSS pixels.
+function arrange(arrangement, width, height) {
+  document.body.classList.toggle('below', arrangement === 'below');
+  document.body.classList.toggle('beside', arrangement === 'beside');
+  return arrangement === 'below' ? [width, height - bar.offsetHeight] : [width - bar.offsetWidth, height];
+}
+
+// The device pixels per PC pixel of the largest screen that fits the room.
+function largestScale(room, dpr) {
+  return Math.min(room[0] * dpr / LargestScreen.width, room[1] * dpr / LargestScreen.height);
+}
+
+// The scale the screen gets in the room: the largest whole number that fills enough of it, or
+// else the largest that fits.
+function fittedScale(room, dpr) {
+  const largest = largestScale(room, dpr);
+  const whole = Math.floor(largest);
+  return Math.max(whole >= 1 && whole >= MinFill * largest ? whole : largest, 1e-3);
+}
+
 function layout() {
-  const box = document.getElementById('screen');
   const dpr = window.devicePixelRatio || 1;
-  let scale = Math.min(box.clientWidth * dpr / 640, box.clientHeight * dpr / 480);
-  if (scale >= 1) scale = Math.floor(scale);
+  const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+  let room = arrange('below', width, height);
+  if (width > height) {
+    const beside = arrange('beside', width, height);
+    room = largestScale(beside, dpr) > largestScale(room, dpr) ? beside : arrange('below', width, height);
+  }
+  const scale = fittedScale(room, dpr);
+  screenBox.style.width = (LargestScreen.width * scale / dpr) + 'px';
+  screenBox.style.height = (LargestScreen.height * scale / dpr) + 'px';
   canvas.style.width = (canvas.width * scale / dpr) + 'px';
   canvas.style.height = (canvas.height * scale / dpr) + 'px';
+  // The canvas starts on a device pixel, so that a whole-number scale gives every PC pixel the
+  // same square of device pixels.
+  const box = screenBox.getBoundingClientRect();
+  const at = (start, free) => (Math.round((start + free / 2) * dpr) - start * dpr) / dpr;
+  canvas.style.left = at(box.left, (LargestScreen.width - canvas.width) * scale / dpr) + 'px';
+  canvas.style.top = at(box.top, (LargestScreen.height - canvas.height) * scale / dpr) + 'px';
+}
+
+// Lays the page out again at the next frame, once, however many changes come before it.
+let layoutPending = false;
+function relayout() {
+  if (layoutPending) return;
+  layoutPending = true;
+  requestAnimationFrame(() => {
+    layoutPending = false;
+    layout();
+  });
 }
 
 // Puts the PC screen's picture on the canvas; only the rectangle changed = [x, y, w, h] is new.
@@ -178,7 +282,7 @@ async function receive(files) {
   if (names.length === 0) return;
   await persist();
   say(names.join(', ') + (names.length > 1 ? ' are' : ' is') +
-      ' in the working folder: Profile-Read reads it by that name.');
+      ' in the working folder: Profile-Read reads it by that name, in any case.');
 }
 
 function placeExample() {
@@ -245,13 +349,25 @@ window.gyrolux = {
 window.addEventListener('keydown', keyDown);
 for (const type of ['pointerdown', 'pointerup', 'pointermove']) canvas.addEventListener(type, pointer);
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-for (const button of document.querySelectorAll('#keys button')) {
-  // pointerdown, so that the canvas keeps the keyboard and a touch needs no second tap.
+for (const button of document.querySelectorAll('#keys button[data-key]')) {
+  // pointerdown, so that the focus (and with it a soft keyboard) stays where it is and a touch
+  // needs no second tap.
   button.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     queue(Kind.KeyCode, KeyCodes[button.dataset.key]);
   });
 }
+// The focus stays where it is on pointerdown; the click, which a touch gives too, may then focus
+// the field: systems show their keyboard only for a focus that a tap or a click gave.
+keyboardButton.addEventListener('pointerdown', (e) => e.preventDefault());
+keyboardButton.addEventListener('click', toggleKeyboard);
+typing.addEventListener('input', typedIntoField);
+typing.addEventListener('compositionend', typedIntoField);
+typing.addEventListener('focus', () => keyboardButton.setAttribute('aria-pressed', 'true'));
+typing.addEventListener('blur', () => {
+  keyboardButton.setAttribute('aria-pressed', 'false');
+  emptyField();
+});
 document.getElementById('open').addEventListener('change', (e) => {
   receive(e.target.files).finally(() => { e.target.value = ''; });
 });
@@ -276,6 +392,10 @@ window.addEventListener('beforeunload', (e) => {
 const isExit = (error) => error && error.name === 'ExitStatus';
 window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
 window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
-window.addEventListener('resize', layout);
+// A resize, a turn of the phone, the soft keyboard taking room and the bar's lines wrapping
+// anew all refit the screen.
+window.addEventListener('resize', relayout);
+window.addEventListener('orientationchange', relayout);
+new ResizeObserver(relayout).observe(bar);
 layout();
 })();

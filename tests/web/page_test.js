@@ -1,5 +1,6 @@
 // End-to-end tests of the browser build: the page in headless Chromium, driven with real key and
-// pointer events, against the native program on the replay device with the same script.
+// pointer events, against the native program on the replay device with the same script; and the
+// page's layout on windows of every shape, and typing on a phone.
 // Usage: node page_test.js NATIVE_GYROLUX WEB_BUILD_DIR   (exit status 77: skipped)
 'use strict';
 
@@ -281,6 +282,158 @@ test('the on-screen keys are the keyboard\'s keys', async () => {
   const page = await web.openPage(browser, served.url, folder('downloads'));
   await playAndCompare(page, OnScreenScript, nativeDir, ['help', 'moved', 'left', 'mousehelp', 'page2', 'page1'],
     { onScreenKeys: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// ---------------------------------------------------------------------------------------------
+// The page on screens of every shape, and typing on a phone.
+
+// Resolves once the page has laid itself out after a change (it does so at the next frame).
+function settled(page) {
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// Where the screen, its box (the room of the largest, 640 x 480, screen) and the bar stand.
+function geometry(page) {
+  return page.evaluate(() => {
+    const rect = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const pc = document.getElementById('pc');
+    return { canvas: rect('pc'), box: rect('screen'), keys: rect('keys'), bar: rect('bar'),
+      pixels: [pc.width, pc.height], dpr: window.devicePixelRatio,
+      window: [document.documentElement.clientWidth, document.documentElement.clientHeight],
+      rendering: getComputedStyle(pc).imageRendering, beside: document.body.classList.contains('beside') };
+  });
+}
+
+// The canvas as the screen shows it, against the canvas's own pixels: the number of shown device
+// pixels in a colour that the canvas does not hold (blended by smoothing), and, for a whole
+// scale, of squares of scale x scale device pixels that are not of one colour (smoothing, or a
+// canvas that does not start on a device pixel).
+async function sharpness(page, g, scale) {
+  const clip = { x: g.canvas.left, y: g.canvas.top, width: g.canvas.width, height: g.canvas.height };
+  const shot = await page.screenshot({ clip, encoding: 'base64' });
+  return page.evaluate(async (base64, scale) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const shown = context.getImageData(0, 0, image.width, image.height).data;
+    const pc = document.getElementById('pc');
+    const own = pc.getContext('2d').getImageData(0, 0, pc.width, pc.height).data;
+    const colours = new Set();
+    for (let i = 0; i < own.length; i += 4) colours.add((own[i] << 16) | (own[i + 1] << 8) | own[i + 2]);
+    const colour = (x, y) => {
+      const i = (y * image.width + x) * 4;
+      return (shown[i] << 16) | (shown[i + 1] << 8) | shown[i + 2];
+    };
+    let blended = 0, mixedSquares = 0;
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) blended += !colours.has(colour(x, y));
+    }
+    if (Number.isInteger(scale)) {
+      for (let y = 0; y + scale <= image.height; y += scale) {
+        for (let x = 0; x + scale <= image.width; x += scale) {
+          let mixed = false;
+          for (let dy = 0; dy < scale && !mixed; ++dy) {
+            for (let dx = 0; dx < scale; ++dx) mixed = mixed || colour(x + dx, y + dy) !== colour(x, y);
+          }
+          mixedSquares += mixed;
+        }
+      }
+    }
+    return { size: [image.width, image.height], blended, mixedSquares };
+  }, shot, scale);
+}
+
+const Phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+// In this order on one page, so that each is also a resize of the one before (and the phone
+// is turned).
+const Windows = [
+  { name: 'a desktop of 1920 x 960', viewport: { width: 1920, height: 960 }, scale: 2, minHeight: 768 },
+  { name: 'a laptop of 1366 x 650', viewport: { width: 1366, height: 650 } },
+  { name: 'a phone upright', viewport: Phone, bar: 'below' },
+  { name: 'the phone turned', viewport: { ...Phone, width: 844, height: 390 }, bar: 'beside', scale: 2 },
+  { name: 'a square window of twice the pixels', viewport: { width: 1024, height: 1024, deviceScaleFactor: 2 },
+    bar: 'below', scale: 3 },
+];
+
+test('the screen takes the largest sharp size that the window has room for, and refits', async () => {
+  const page = await web.openPage(browser, served.url, folder('downloads'));
+  await web.play(page, 'key Space');
+  for (const w of Windows) {
+    await page.setViewport(w.viewport);
+    await settled(page);
+    const g = await geometry(page);
+    // Device pixels per PC pixel, exactly when it is a whole number.
+    const measured = g.canvas.width * g.dpr / g.pixels[0];
+    const scale = Math.abs(measured - Math.round(measured)) < 1e-3 ? Math.round(measured) : measured;
+    const where = w.name + ': ' + JSON.stringify(g);
+    const [width, height] = g.window;
+    assert.ok(g.box.left >= -0.5 && g.box.top >= -0.5 && g.box.right <= width + 0.5 && g.box.bottom <= height + 0.5,
+      'the screen is inside the window: ' + where);
+    assert.ok(g.canvas.left >= g.box.left - 0.5 && g.canvas.right <= g.box.right + 0.5, 'the canvas is in its box: ' + where);
+    assert.ok(Math.abs(g.box.height * g.dpr - 480 * scale) < 1, 'every screen has the scale of the largest: ' + where);
+    // Of the limiting dimension, the screen and the bar beside or under it fill all (any scale)
+    // or at least 80 % (a whole one).
+    const filled = Math.max((g.box.width + (g.beside ? g.bar.width : 0)) / width,
+      (g.box.height + (g.beside ? 0 : g.bar.height)) / height);
+    assert.ok(filled <= 1.001 && filled >= (Number.isInteger(scale) ? 0.8 : 0.999), 'filled ' + filled + ': ' + where);
+    if (w.scale) assert.equal(scale, w.scale, where);
+    if (w.minHeight) assert.ok(g.canvas.height >= w.minHeight, 'the text screen is ' + g.canvas.height + ' high: ' + where);
+    if (w.bar === 'below') assert.ok(g.keys.top >= g.box.bottom - 0.5, 'the keys are under the screen: ' + where);
+    if (w.bar === 'beside') assert.ok(g.keys.left >= g.box.right - 0.5, 'the keys are beside the screen: ' + where);
+    if (w.viewport.isMobile && w.bar === 'below') assert.ok(Math.abs(g.box.width - width) < 0.5, 'full width: ' + where);
+    assert.ok(['pixelated', 'crisp-edges'].includes(g.rendering), 'scaled without smoothing: ' + where);
+    const sharp = await sharpness(page, g, scale);
+    assert.deepEqual([sharp.blended, sharp.mixedSquares], [0, 0], 'shown pixels: ' + JSON.stringify(sharp) + ' ' + where);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('on a phone, a file name typed through the Keyboard button reaches Profile-Read, in any case', async () => {
+  const script = 'key Space\nkey p\nkey r\ntype MYVASE.PRF\nkey Enter\nsnap read\n';
+  const nativeDir = runNative(script, { 'myvase.prf': example });
+  const page = await web.openPage(browser, served.url, folder('downloads'));
+  await page.setViewport(Phone);
+  await settled(page);
+  const files = folder('picked');
+  fs.writeFileSync(path.join(files, 'myvase.prf'), example);
+  await (await page.$('#open')).uploadFile(path.join(files, 'myvase.prf'));
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('myvase.prf'));
+
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'the Keyboard button focuses the field');
+  assert.equal(await page.$eval('#keyboard', (b) => b.getAttribute('aria-pressed')), 'true');
+  // A soft keyboard sends text, not keys: each character, and a word it composes and corrects
+  // on the way (MYVAZ becomes MYVASE).
+  const cdp = await page.createCDPSession();
+  const step = async (promise) => {
+    await promise;
+    await web.waitIdle(page);
+  };
+  for (const c of [' ', 'p', 'r']) await step(page.keyboard.sendCharacter(c));
+  await step(cdp.send('Input.imeSetComposition', { text: 'MY', selectionStart: 2, selectionEnd: 2 }));
+  await step(cdp.send('Input.imeSetComposition', { text: 'MYVAZ', selectionStart: 5, selectionEnd: 5 }));
+  await step(cdp.send('Input.insertText', { text: 'MYVASE' }));
+  for (const c of '.PRF') await step(page.keyboard.sendCharacter(c));
+  await step(page.tap('#keys button[data-key="Enter"]'));
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'an on-screen key keeps the keyboard open');
+
+  const text = await page.evaluate(() => window.gyrolux.textLines());
+  assert.equal(text, fs.readFileSync(path.join(nativeDir, 'snaps', 'read.txt'), 'utf8'), 'the screen after Profile-Read');
+  assert.equal(await page.evaluate(() => window.Module._gyrolux_has_work()), 1, 'the profile is read');
+
+  await page.tap('#keyboard');
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'typing', 'a second tap closes the keyboard');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
