@@ -56,14 +56,10 @@ void ApplyStep(const TransformStep& step) {
 }
 
 
-// Profile-Read's message ("Can't read a profile from F\nReason, profile unchanged, hit any
-// key") in the batch's words: what is wrong with which file.
-std::string ProfileFailure(const std::string& path, const std::string& message) {
-  if (message.rfind("Can't open", 0) == 0) return "cannot open the profile file " + path;
-  std::size_t start = message.find('\n');
-  std::string reason = start == std::string::npos ? message : message.substr(start + 1);
-  std::size_t tail = reason.find(", profile unchanged");
-  if (tail != std::string::npos) reason.erase(tail);
+// A refused profile file in the batch's words: what is wrong with which file.
+std::string ProfileFailure(const std::string& path, const ProfileReadError& error) {
+  if (error.problem == ProfileProblem::CantOpen) return "cannot open the profile file " + path;
+  std::string reason = ProfileProblemText(error);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return "cannot read a profile from " + path + ": " + reason;
 }
@@ -124,12 +120,9 @@ int BuildClassic(const BuildOptions& o, std::string* line) {
   ComputeVertexNormals();
   std::snprintf(SceneFileName, sizeof SceneFileName, "%s", o.output.c_str());
   uint32_t triangles = 0;
-  switch (TryWriteSceneText(o.output.c_str(), &triangles)) {
-    case SceneWriteResult::Written: break;
-    case SceneWriteResult::OpenFailed: return Fail(BuildFailed, CantCreate(o.output));
-    case SceneWriteResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
-    case SceneWriteResult::NotFinite: return Fail(BuildFailed, NotFinite());
-  }
+  const SceneWriteResult written = TryWriteSceneText(o.output.c_str(), &triangles);
+  if (written != SceneWriteResult::Written)
+    return Fail(BuildFailed, WriteFailureLine(written, o.output, ExportFormat::Classic, ""));
   char text[300];
   std::snprintf(text, sizeof text, "%lu triangles, X %.6g %.6g Y %.6g %.6g Z %.6g %.6g",
                 static_cast<unsigned long>(triangles), Extents[ExtMinX], Extents[ExtMaxX],
@@ -174,16 +167,9 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   look.color = o.color;
   look.colorGiven = o.colorGiven;
   std::string refusal;
-  switch (WriteExport(o.format->format, o.output.c_str(), build.mesh, look, &refusal)) {
-    case ExportResult::Written: break;
-    case ExportResult::Refused: return Fail(BuildFailed, refusal + "; nothing was written");
-    case ExportResult::OpenFailed: return Fail(BuildFailed, CantCreate(o.output));
-    case ExportResult::WriteFailed: return Fail(BuildFailed, WriteError(o.output));
-    case ExportResult::NotFinite: return Fail(BuildFailed, NotFinite());
-    case ExportResult::TooLarge:
-      return Fail(BuildFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
-                                   "; lower --segments or --revolutions");
-  }
+  const ExportResult written = WriteExport(o.format->format, o.output.c_str(), build.mesh, look, &refusal);
+  if (written != ExportResult::Written)
+    return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
   *line = MeshSummary(build.facts, build.notes.turnsOverlap);
   return BuildOk;
 }
@@ -193,16 +179,17 @@ int Build(const BuildOptions& o) {
 
   // Profile-Read.
   static ProfileFileData data;
-  char message[400];
-  if (!ReadProfileFile(o.profile.c_str(), &data, message, sizeof message))
-    return Fail(BuildFailed, ProfileFailure(o.profile, message));
+  if (const ProfileReadError error = ReadProfileFile(o.profile.c_str(), &data))
+    return Fail(BuildFailed, ProfileFailure(o.profile, error));
   std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
   TakeProfileIntoModel(data);
 
   std::string report;
   int status = o.Classic() ? BuildClassic(o, &report) : BuildModern(o, &report);
   if (status != BuildOk) return status;
-  if (!o.quiet) std::printf("%s: %s\n", o.output.c_str(), report.c_str());
+  // A control character in the name (a line end) is escaped as on stderr, so the report stays
+  // one line.
+  if (!o.quiet) std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
   std::fflush(stdout);
 
   if (!o.image.empty()) return RenderWithPovray(o);

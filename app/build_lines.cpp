@@ -20,3 +20,21 @@ std::string WriteError(const std::string& path) {
 std::string NotFinite() {
   return "the solid is too large to write (numbers not finite); give a smaller --scale";
 }
+
+std::string WriteFailureLine(WriteResult result, const std::string& path, ExportFormat format,
+                             const std::string& refusal) {
+  switch (result) {
+    case WriteResult::Written: break;
+    case WriteResult::OpenFailed: return CantCreate(path);
+    case WriteResult::WriteFailed: return WriteError(path);
+    case WriteResult::NotFinite: return NotFinite();
+    case WriteResult::Refused: return refusal + "; nothing was written";
+    case WriteResult::TooLarge:
+      return std::string("the mesh is too large for ") + InfoOf(format).exportName +
+             "; lower --segments or --revolutions";
+    case WriteResult::NoTriangles:
+      return "no facet of the solid has an area as the classic format prints it, so " + path +
+             " would hold no triangle; nothing was written (mend the profile, or raise --segments)";
+  }
+  return "";
+}

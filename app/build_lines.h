@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+#include "scene/formats.h"
+#include "scene/write_result.h"
+
 // Prints "gyrolux build: " and the reason, its control characters escaped, as one line;
 // returns status for the caller to pass on.
 int Fail(int status, const std::string& reason);
@@ -10,3 +13,8 @@ int Fail(int status, const std::string& reason);
 std::string CantCreate(const std::string& path);
 std::string WriteError(const std::string& path);
 std::string NotFinite();
+
+// A failed write of path in format, in the batch's words; refusal is the writer's reason when
+// the result is Refused.
+std::string WriteFailureLine(WriteResult result, const std::string& path, ExportFormat format,
+                             const std::string& refusal);

@@ -117,6 +117,21 @@ std::string FormatNames() {
   return names;
 }
 
+// The longest name of a file or folder that Linux file systems take.
+constexpr std::size_t MaxNamePart = 255;
+
+// True when a part of the path between slashes is longer than MaxNamePart.
+bool NamePartTooLong(const std::string& path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start > MaxNamePart) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 OptionsOutcome BadUsage(const std::string& reason) { return {OptionsOutcome::Usage, reason}; }
 
 std::string Lowered(std::string text) {
@@ -334,11 +349,18 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
   if (positional.empty()) return BadUsage("no profile file given");
   if (positional.size() > 1) return BadUsage("one profile file only (\"" + positional[1] + "\" is extra)");
   o->profile = positional[0];
+  if (o->profile.empty()) return BadUsage("the profile file name is empty");
   return {};
 }
 
 OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
   if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
+  if (NamePartTooLong(o->output))
+    return BadUsage("-o: the name is too long (a file or folder name holds at most " +
+                    std::to_string(MaxNamePart) + " bytes): " + o->output);
+  if (NamePartTooLong(o->image))
+    return BadUsage("--render: the name is too long (a file or folder name holds at most " +
+                    std::to_string(MaxNamePart) + " bytes): " + o->image);
   if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
   if (o->format == nullptr) o->format = FormatByExtension(o->output);
   if (o->format == nullptr)

@@ -6,6 +6,7 @@
 
 #include "app/build_lines.h"
 #include "pc/platform.h"
+#include "text/escape_text.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ int RenderWithPovray(const BuildOptions& o) {
     return Fail(BuildFailed, "cannot read the picture that povray made");
   }
   if (!SaveCommit(save)) return Fail(BuildFailed, WriteError(o.image));
-  if (!o.quiet) std::printf("%s: picture %dx%d\n", o.image.c_str(), o.width, o.height);
+  if (!o.quiet)
+    std::printf("%s: picture %dx%d\n", EscapeControlCharacters(o.image).c_str(), o.width, o.height);
   return BuildOk;
 }
 

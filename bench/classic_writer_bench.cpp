@@ -65,8 +65,7 @@ Setup& TheSetup() {
 // The classic build from the profile file to the scene file; false when a step failed.
 bool ClassicBuild(const Setup& s, uint32_t* triangles) {
   static ProfileFileData data;
-  char message[300];
-  if (!ReadProfileFile(s.profilePath.c_str(), &data, message, sizeof message)) return false;
+  if (ReadProfileFile(s.profilePath.c_str(), &data)) return false;
   TakeProfileIntoModel(data);
   SegmentsPerRev = Segments;
   SpinModelProfile(SpinKind::Revolve);

@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,7 @@
 namespace {
 
 // Longest line the reader takes, its line end not counted (the line buffer holds 82 bytes).
-constexpr int MaxLineLength = 81;
+constexpr int MaxLineLength = MaxProfileLineLength;
 
 // One line of the file, read without its line end.
 struct FileLine {
@@ -51,17 +50,6 @@ bool ReadLine(std::FILE* file, FileLine* line) {
   line->text[length] = 0;
   line->tooLong = overflow || length > MaxLineLength;
   return any;
-}
-
-// Formats the two-line refusal message; the second line always tells what to do next.
-void SetMessage(char* message, int messageSize, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-void SetMessage(char* message, int messageSize, const char* format, ...) {
-  if (messageSize <= 0) return;
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, static_cast<std::size_t>(messageSize), format, args);
-  va_end(args);
 }
 
 bool IsPixel(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
@@ -134,79 +122,104 @@ ScaleFit CheckPixelScales(float xSnap, float ySnap) {
   return ScaleFit::Carried;
 }
 
-bool SaveProblem(const ProfileFileData& data, char* reason, int reasonSize) {
+ProfileReadError SaveProblem(const ProfileFileData& data) {
   char line[ProfileLineBufferSize];
   switch (CheckPixelScales(data.xSnap, data.ySnap)) {
     case ScaleFit::Carried: break;
-    case ScaleFit::TooSmall:
-      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "The scales in line 1 must be at least 0.00001");
-      return true;
-    case ScaleFit::TooLarge:
-      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "The scales in line 1 are too large");
-      return true;
+    case ScaleFit::TooSmall: return {ProfileProblem::ScalesTooSmall, 1, 0};
+    case ScaleFit::TooLarge: return {ProfileProblem::ScalesTooLarge, 1, 0};
   }
-  for (int i = 0; i < data.count; i++) {
-    if (!FitsLine(FormatPointLine(line, i, data.points[i]))) {
-      std::snprintf(reason, static_cast<std::size_t>(reasonSize), "Line %d would be longer than %d characters",
-                    i + 2, MaxLineLength);
-      return true;
-    }
+  for (int i = 0; i < data.count; i++)
+    if (!FitsLine(FormatPointLine(line, i, data.points[i]))) return {ProfileProblem::SavedLineTooLong, i + 2, 0};
+  return {};
+}
+
+std::string ProfileProblemText(const ProfileReadError& e) {
+  char text[100] = "";
+  switch (e.problem) {
+    case ProfileProblem::None:
+    case ProfileProblem::CantOpen: break;
+    case ProfileProblem::SeveralMatch: return "Several files match that name but for case";
+    case ProfileProblem::CantRead: return "The file can't be read";
+    case ProfileProblem::Empty: return "The file is empty";
+    case ProfileProblem::LineTooLong:
+      std::snprintf(text, sizeof text, "Line %ld is longer than %d characters", e.line, MaxLineLength);
+      break;
+    case ProfileProblem::NoHeader: return "Line 1 needs a point count and two scales";
+    case ProfileProblem::BadCount:
+      std::snprintf(text, sizeof text, "Count %ld is not 0 to %d", e.detail, MaxProfilePoints);
+      break;
+    case ProfileProblem::NotFinite:
+      std::snprintf(text, sizeof text, "Line %ld holds a number that is not finite", e.line);
+      break;
+    case ProfileProblem::ScalesNotPositive: return "The scales in line 1 must be > 0";
+    case ProfileProblem::EndsEarly:
+      std::snprintf(text, sizeof text, "The file ends after %ld of %ld points", e.line - 2, e.detail);
+      break;
+    case ProfileProblem::NotAPoint:
+      std::snprintf(text, sizeof text, "Line %ld is not a profile point", e.line);
+      break;
+    case ProfileProblem::ScalesTooSmall: return "The scales in line 1 must be at least 0.00001";
+    case ProfileProblem::ScalesTooLarge: return "The scales in line 1 are too large";
+    case ProfileProblem::SavedLineTooLong:
+      std::snprintf(text, sizeof text, "Line %ld would be longer than %d characters", e.line, MaxLineLength);
+      break;
   }
-  return false;
+  return text;
+}
+
+// The file name is quoted with its control characters escaped, so that each line of the message
+// stays one line.
+std::string ProfileReadMessage(const ProfileReadError& error, const char* path) {
+  const std::string name = EscapeControlCharacters(path);
+  if (error.problem == ProfileProblem::CantOpen)
+    return "Can't open " + name + " for input\nUse Profile-Draw, then Profile-Save, hit any key";
+  return "Can't read a profile from " + name + "\n" + ProfileProblemText(error) +
+         ", profile unchanged, hit any key";
 }
 
 // The whole file is read and checked before the caller takes any of it, so that a damaged or
-// foreign file can never leave the model half replaced. The file name is quoted with its control
-// characters escaped, so that each line of the message stays one line.
-bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize) {
+// foreign file can never leave the model half replaced.
+ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
   // A name typed in other letter cases than the file's finds it, as on the PC.
   NameMatch match;
   std::FILE* file = OpenInputFile(path, &match);
-  if (!file && match == NameMatch::Several) {
-    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key",
-               EscapeControlCharacters(path).c_str(), "Several files match that name but for case");
-    return false;
-  }
-  if (!file) {
-    SetMessage(message, messageSize, "Can't open %s for input\nUse Profile-Draw, then Profile-Save, hit any key",
-               EscapeControlCharacters(path).c_str());
-    return false;
-  }
-  // Every refusal names the file on the first line and the reason on the second.
-  char reason[100] = "";
+  if (!file && match == NameMatch::Several) return {ProfileProblem::SeveralMatch, 0, 0};
+  if (!file) return {ProfileProblem::CantOpen, 0, 0};
+  ProfileReadError error;
   FileLine line;
   long count = 0;
   float xSnap = 0, ySnap = 0;
   if (!ReadLine(file, &line)) {
-    std::snprintf(reason, sizeof reason, "%s", std::ferror(file) ? "The file can't be read" : "The file is empty");
+    error = {std::ferror(file) ? ProfileProblem::CantRead : ProfileProblem::Empty, 0, 0};
   } else if (line.tooLong) {
-    std::snprintf(reason, sizeof reason, "Line 1 is longer than %d characters", MaxLineLength);
+    error = {ProfileProblem::LineTooLong, 1, 0};
   } else if (std::sscanf(line.text, "%ld %f %f", &count, &xSnap, &ySnap) != 3) {
-    std::snprintf(reason, sizeof reason, "Line 1 needs a point count and two scales");
+    error = {ProfileProblem::NoHeader, 1, 0};
   } else if (count < 0 || count > MaxProfilePoints) {
-    std::snprintf(reason, sizeof reason, "Count %ld is not 0 to %d", count, MaxProfilePoints);
+    error = {ProfileProblem::BadCount, 1, count};
   } else if (!std::isfinite(xSnap) || !std::isfinite(ySnap)) {
-    std::snprintf(reason, sizeof reason, "Line 1 holds a number that is not finite");
+    error = {ProfileProblem::NotFinite, 1, 0};
   } else if (xSnap <= 0 || ySnap <= 0) {
-    std::snprintf(reason, sizeof reason, "The scales in line 1 must be > 0");
+    error = {ProfileProblem::ScalesNotPositive, 1, 0};
   } else {
-    for (long i = 0; i < count && reason[0] == 0; i++) {
+    for (long i = 0; i < count && !error; i++) {
       const long lineNumber = i + 2;
       long index = 0, pixelX = 0, pixelY = 0;
       float x = 0, y = 0;
       if (!ReadLine(file, &line)) {
         if (std::ferror(file)) {
-          std::snprintf(reason, sizeof reason, "The file can't be read");
+          error = {ProfileProblem::CantRead, lineNumber, 0};
         } else {
-          std::snprintf(reason, sizeof reason, "The file ends after %ld of %ld points", i, count);
+          error = {ProfileProblem::EndsEarly, lineNumber, count};
         }
       } else if (line.tooLong) {
-        std::snprintf(reason, sizeof reason, "Line %ld is longer than %d characters", lineNumber, MaxLineLength);
+        error = {ProfileProblem::LineTooLong, lineNumber, 0};
       } else if (std::sscanf(line.text, "%ld %ld %ld %f %f", &index, &pixelX, &pixelY, &x, &y) != 5 ||
                  !IsPixel(pixelX) || !IsPixel(pixelY)) {
-        std::snprintf(reason, sizeof reason, "Line %ld is not a profile point", lineNumber);
+        error = {ProfileProblem::NotAPoint, lineNumber, 0};
       } else if (!std::isfinite(x) || !std::isfinite(y)) {
-        std::snprintf(reason, sizeof reason, "Line %ld holds a number that is not finite", lineNumber);
+        error = {ProfileProblem::NotFinite, lineNumber, 0};
       } else {
         // The index field is not used: points are taken in the order of their lines.
         data->points[i].PixelX = static_cast<int16_t>(pixelX);
@@ -217,20 +230,12 @@ bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int
     }
   }
   std::fclose(file);
-  if (reason[0] == 0) {
-    data->count = static_cast<int16_t>(count);
-    data->xSnap = xSnap;
-    data->ySnap = ySnap;
-    // A file is taken only when saving it again writes a file that reads back.
-    SaveProblem(*data, reason, sizeof reason);
-  }
-  if (reason[0] != 0) {
-    SetMessage(message, messageSize, "Can't read a profile from %s\n%s, profile unchanged, hit any key",
-               EscapeControlCharacters(path).c_str(), reason);
-    return false;
-  }
-  if (messageSize > 0) message[0] = 0;
-  return true;
+  if (error) return error;
+  data->count = static_cast<int16_t>(count);
+  data->xSnap = xSnap;
+  data->ySnap = ySnap;
+  // A file is taken only when saving it again writes a file that reads back.
+  return SaveProblem(*data);
 }
 
 // Replaces the profile and its scales; the solid no longer matches, so both build flags clear.
@@ -255,9 +260,8 @@ void ProfileRead() {
   std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", name);
 
   static ProfileFileData data;  // about 1.2 KB; kept out of the stack of a modal command
-  char message[240];
-  if (!ReadProfileFile(ProfileReadName, &data, message, sizeof message)) {
-    PrintLines(message, 21);
+  if (const ProfileReadError error = ReadProfileFile(ProfileReadName, &data)) {
+    PrintLines(ProfileReadMessage(error, ProfileReadName).c_str(), 21);
     WaitForAnyKey();
     return;
   }
@@ -288,12 +292,11 @@ void ProfileSave() {
   data.xSnap = XSnap;
   data.ySnap = YSnap;
   for (int i = 0; i < NumProfilePoints; i++) data.points[i] = ProfilePoints[i];
-  char reason[100];
-  if (SaveProblem(data, reason, sizeof reason)) {
+  if (const ProfileReadError problem = SaveProblem(data)) {
     gotoxy(2, 21);
     ttyprintf("Can't save %s so that Profile-Read reads it back", ProfileSaveName);
     gotoxy(2, 22);
-    ttyprintf("%s", reason);
+    ttyprintf("%s", ProfileProblemText(problem).c_str());
     gotoxy(2, 23);
     ttyprintf("Profile not saved, any old file is left as it was, hit any key");
     WaitForAnyKey();

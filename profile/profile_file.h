@@ -5,6 +5,8 @@ void ProfileRead();
 void ProfileSave();
 
 #include <cstdint>
+#include <string>
+
 #include "model/model.h"
 
 // A profile file as read, before it is taken into the model.
@@ -14,10 +16,46 @@ struct ProfileFileData {
   ProfilePoint points[MaxProfilePoints];
 };
 
-// Reads and checks a whole profile file without touching the model. On success returns true.
-// On failure returns false with the message that Profile-Read shows, its two screen lines
-// separated by '\n' (the batch command prints them as one line).
-bool ReadProfileFile(const char* path, ProfileFileData* data, char* message, int messageSize);
+// Why a profile file is refused.
+enum class ProfileProblem {
+  None,
+  CantOpen,            // the file does not open
+  SeveralMatch,        // no file has the name as typed, and several match it but for case
+  CantRead,            // reading failed
+  Empty,               // no line at all
+  LineTooLong,         // a line of more than MaxProfileLineLength characters
+  NoHeader,            // line 1 is not a point count and two scales
+  BadCount,            // the count (detail) is not 0 to MaxProfilePoints
+  NotFinite,           // a number of the line is not finite
+  ScalesNotPositive,   // a scale of line 1 is 0 or below
+  EndsEarly,           // the file ends before point line (line), of detail points
+  NotAPoint,           // the line is not a profile point
+  ScalesTooSmall,      // a scale prints as zero with five decimals, so a save would not read back
+  ScalesTooLarge,      // the scales make lines too long to read back
+  SavedLineTooLong,    // the point's line as Profile-Save prints it would be too long
+};
+
+// A refusal as a value: what is wrong, the line it is on (1 is the header; 0 for the whole file)
+// and a number it concerns (the count of BadCount and EndsEarly).
+struct ProfileReadError {
+  ProfileProblem problem = ProfileProblem::None;
+  long line = 0;
+  long detail = 0;
+  explicit operator bool() const { return problem != ProfileProblem::None; }
+};
+
+// The longest line the reader takes, its line end not counted.
+constexpr int MaxProfileLineLength = 81;
+
+// Reads and checks a whole profile file without touching the model; a problem leaves *data
+// unused.
+ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data);
+
+// The reason as Profile-Read words it, a sentence without its full stop ("Line 3 is not a
+// profile point"). Not for CantOpen, which names the file.
+std::string ProfileProblemText(const ProfileReadError& error);
+// Profile-Read's two screen lines, '\n' between them: the file and the reason, then what to do.
+std::string ProfileReadMessage(const ProfileReadError& error, const char* path);
 
 // Takes a checked profile file into the model as a successful Profile-Read does.
 void TakeProfileIntoModel(const ProfileFileData& data);
@@ -41,7 +79,7 @@ enum class ScaleFit {
 // to ScreenMaxX, 0 to ScreenMaxY) is longer than 81 characters.
 ScaleFit CheckPixelScales(float xSnap, float ySnap);
 
-// True, with Profile-Read's reason for refusing it, when the profile as Profile-Save would
-// write it could not be read back: its scales fail CheckPixelScales or a point line would be
-// longer than 81 characters.
-bool SaveProblem(const ProfileFileData& data, char* reason, int reasonSize);
+// Profile-Read's reason for refusing the profile as Profile-Save would write it, when it could
+// not be read back: its scales fail CheckPixelScales or a point line would be longer than
+// MaxProfileLineLength characters. No problem when it reads back.
+ProfileReadError SaveProblem(const ProfileFileData& data);

@@ -15,6 +15,7 @@
 #include "scene/dat_export.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
+#include "scene/write_result.h"
 #include "tui/line_editor.h"
 #include "tui/wait_key.h"
 
@@ -121,11 +122,7 @@ bool BuildModelMesh(MeshBuild* build) {
       return false;
     }
     case MeshError::NotFinite:
-      gotoxy(2, 20);
-      ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
-      gotoxy(2, 22);
-      ttyprintf("Use XForm-Original or a smaller scale, hit any key");
-      WaitForAnyKey();
+      ShowSaveFailure(WriteResult::NotFinite, "", "file");
       return false;
     default: {
       char what[80];
@@ -181,25 +178,16 @@ void DatExport() {
   options.up = DefaultUpAxis(format);
   TurnToUpAxis(options.up, &build.mesh);
   std::string refusal;
-  switch (WriteExport(format, name, build.mesh, options, &refusal)) {
+  const ExportResult result = WriteExport(format, name, build.mesh, options, &refusal);
+  switch (result) {
     case ExportResult::Written: break;
     case ExportResult::Refused:
       ShowRefusal(refusal);
       return;
     case ExportResult::OpenFailed:
-      gotoxy(2, 20);
-      ttyprintf("Can't open %s for some reason, hit any key", name);
-      WaitForAnyKey();
-      return;
     case ExportResult::WriteFailed:
-      // The entry field has put back what it covered, so the name is shown again.
-      gotoxy(2, 20);
-      ttyprintf("Error writing the file named below, nothing was saved");
-      gotoxy(2, 21);
-      ttyprintf("%s", name);
-      gotoxy(2, 22);
-      ttyprintf("Any old file of that name is unchanged, hit any key");
-      WaitForAnyKey();
+    case ExportResult::NoTriangles:
+      ShowSaveFailure(result, name, "file");
       return;
     case ExportResult::NotFinite:
     case ExportResult::TooLarge:

@@ -11,16 +11,8 @@
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
+#include "scene/write_result.h"
 
-enum class ExportResult {
-  Written,     // the whole file is on disk
-  OpenFailed,  // the file could not be created; nothing changed
-  WriteFailed, // writing or closing failed; any old file is as it was
-  NotFinite,   // a vertex coordinate is not a finite number; nothing was written
-  TooLarge,    // more triangles than the format can hold; nothing was written
-  Refused,     // the format cannot hold this mesh (an open surface in 3MF, a glTF buffer past
-               // its sizes); the writer says why; nothing was written
-};
 
 // What the user chose beyond the format: the axis that points up in the file (the mesh is
 // turned to it before it is written; the POV-Ray scene's camera follows it) and the surface

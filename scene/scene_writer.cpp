@@ -170,21 +170,42 @@ std::string TriangleTail() {
   return tail;
 }
 
+// True when the triangle of corners a, b, c as printed has the area the reader asks for; cross
+// gets the reader's (P1 - P2) x (P3 - P2) and *length its length.
+bool HasArea(const PrintedVertices& printed, int16_t a, int16_t b, int16_t c, double cross[3],
+             double* length) {
+  const std::array<double, 3>& p1 = printed.position[a];
+  const std::array<double, 3>& p2 = printed.position[b];
+  const std::array<double, 3>& p3 = printed.position[c];
+  const double d1[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+  const double d3[3] = {p3[0] - p2[0], p3[1] - p2[1], p3[2] - p2[2]};
+  cross[0] = d1[1] * d3[2] - d1[2] * d3[1];
+  cross[1] = d1[2] * d3[0] - d1[0] * d3[2];
+  cross[2] = d1[0] * d3[1] - d1[1] * d3[0];
+  *length = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  return *length >= DegenerateArea;
+}
+
+// True when at least one triangle of the facets would be written.
+bool AnyTriangleHasArea(const PrintedVertices& printed) {
+  double cross[3], length;
+  for (int16_t f = 0; f < NumFacets; ++f) {
+    const int16_t* v = FacetIndices + FacetFirst[f];
+    if (FacetSides[f] != 3 && FacetSides[f] != 4) continue;
+    if (HasArea(printed, v[0], v[1], v[2], cross, &length)) return true;
+    if (FacetSides[f] == 4 && HasArea(printed, v[0], v[2], v[3], cross, &length)) return true;
+  }
+  return false;
+}
+
 // Writes the triangle block of corners a, b, c, unless the triangle has no area as printed
 // (the reader would refuse the file). A corner whose vertex normal prints as zero, which the
 // reader cannot normalise, gets the triangle's own unit normal instead. Returns true when the
 // triangle was written.
 bool WriteTriangle(SceneText* text, const PrintedVertices& printed, const std::string& tail,
                    int16_t a, int16_t b, int16_t c) {
-  const std::array<double, 3>& p1 = printed.position[a];
-  const std::array<double, 3>& p2 = printed.position[b];
-  const std::array<double, 3>& p3 = printed.position[c];
-  const double d1[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
-  const double d3[3] = {p3[0] - p2[0], p3[1] - p2[1], p3[2] - p2[2]};
-  const double cross[3] = {d1[1] * d3[2] - d1[2] * d3[1], d1[2] * d3[0] - d1[0] * d3[2],
-                           d1[0] * d3[1] - d1[1] * d3[0]};
-  const double length = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  if (!(length >= DegenerateArea)) return false;
+  double cross[3], length;
+  if (!HasArea(printed, a, b, c, cross, &length)) return false;
 
   text->Append("OBJECT\n   SMOOTH_TRIANGLE\n");
   for (int16_t v : {a, b, c}) {
@@ -267,13 +288,13 @@ SceneWriteResult TryWriteSceneText(const char* path, uint32_t* triangles, SceneP
   *triangles = 0;
   ComputeExtents();
   if (!SceneNumbersFinite()) return SceneWriteResult::NotFinite;
-  SaveFile* file = SaveOpen(path);
-  if (file == nullptr) return SceneWriteResult::OpenFailed;
-
   // Kept between files, so that their memory is allocated once.
   static PrintedVertices printed;
   static std::string block;
   PrintVertices(&printed);
+  if (!AnyTriangleHasArea(printed)) return SceneWriteResult::NoTriangles;
+  SaveFile* file = SaveOpen(path);
+  if (file == nullptr) return SceneWriteResult::OpenFailed;
   const std::string tail = TriangleTail();
   SceneText text(file, &block);
   uint32_t count = 0;
@@ -324,31 +345,10 @@ int16_t WriteSceneFile() {
   std::snprintf(SceneFileName, FileNameSize, "%s", name);
 
   uint32_t triangles = 0;
-  switch (TryWriteSceneText(SceneFileName, &triangles, &ProgressRows())) {
-    case SceneWriteResult::Written:
-      break;
-    case SceneWriteResult::OpenFailed:
-      gotoxy(2, 20);
-      ttyprintf("Can't open %s for some reason, hit any key", SceneFileName);
-      WaitForAnyKey();
-      return 0;
-    case SceneWriteResult::WriteFailed:
-      // The entry field put back what it covered, so the name is shown again below.
-      gotoxy(2, 20);
-      ttyprintf("Error writing the scene file named below, nothing was saved");
-      gotoxy(2, 21);
-      ttyprintf("%s", SceneFileName);
-      gotoxy(2, 22);
-      ttyprintf("Any old file of that name is unchanged, hit any key");
-      WaitForAnyKey();
-      return 0;
-    case SceneWriteResult::NotFinite:
-      gotoxy(2, 20);
-      ttyprintf("The solid is too large to write (numbers not finite), nothing was saved");
-      gotoxy(2, 22);
-      ttyprintf("Use XForm-Original or a smaller scale, hit any key");
-      WaitForAnyKey();
-      return 0;
+  const SceneWriteResult result = TryWriteSceneText(SceneFileName, &triangles, &ProgressRows());
+  if (result != SceneWriteResult::Written) {
+    ShowSaveFailure(result, SceneFileName, "scene file");
+    return 0;
   }
 
   const float c = BoundingClearance;

@@ -2,22 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/write_result.h"
+
 void DatGenerate();
 // Asks for the file name and writes the scene file; returns 1 when a file was written.
 int16_t WriteSceneFile();
 
 // Writes the scene file of the current solid (Vertices, VertexNormals, TextureString,
 // BoundingClearance) to path, atomically, recomputing Extents first. Returns true with the
-// triangle count when the whole file was written; false leaves any old file as it was.
+// triangle count when the whole file was written; false leaves any old file as it was. A solid
+// none of whose facets has an area as printed writes nothing (NoTriangles): the file's reader
+// refuses a scene with no triangle.
 bool WriteSceneText(const char* path, uint32_t* triangles);
 
-// What became of a scene file write, for the messages of WriteSceneFile.
-enum class SceneWriteResult {
-  Written,      // the whole file is on disk
-  OpenFailed,   // the file could not be created; nothing changed
-  WriteFailed,  // writing or closing failed; any old file is as it was
-  NotFinite,    // a number to be written is not finite; nothing was written
-};
 // What a scene file write tells as it goes; DAT-Generate draws it on the screen, the batch
 // passes none.
 class SceneProgress {

@@ -549,3 +549,89 @@ TEST_F(BuildCommandTest, AdmeshFindsAProfileClosedOnTheAxisClosed) {
 }
 
 }  // namespace
+
+// Runs that would write nothing readable, or report what they wrote wrongly, each with its
+// repro, its line and its exit status; no file is left behind and any old file stays.
+namespace {
+
+// Three points in one place, and a flat profile swept by 2 segments: every facet of the classic
+// solid is without area.
+const char CoincidentProfile[] =
+    "    3      0.01000      0.01000\n"
+    "    0    100    200      1.00000      1.00000\n"
+    "    1    100    200      1.00000      1.00000\n"
+    "    2    100    200      1.00000      1.00000\n";
+const char FlatProfile[] =
+    "    2      0.01000      0.01000\n"
+    "    0    100    200      1.00000      1.00000\n"
+    "    1    200    200      2.00000      1.00000\n";
+
+}  // namespace
+
+TEST_F(BuildCommandTest, AClassicFileWithNoTriangleLeftIsRefusedAndNothingIsWritten) {
+  WriteFile(Path("same.prf"), CoincidentProfile);
+  WriteFile(Path("flat.prf"), FlatProfile);
+  WriteFile(Path("old.dat"), "the old file\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"same.prf", "-o", "old.dat"},
+        std::vector<std::string>{"flat.prf", "-o", "old.dat", "--segments", "2"},
+        std::vector<std::string>{"same.prf", "-o", "new.dat", "--format", "classic"}}) {
+    SCOPED_TRACE(args[0] + " " + args[2]);
+    const BuildRun run = Build(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "gyrolux build: no facet of the solid has an area as the classic format prints it, so " +
+                           args[2] + " would hold no triangle; nothing was written (mend the profile, or raise "
+                           "--segments)\n");
+  }
+  EXPECT_EQ(ReadFile(Path("old.dat")), "the old file\n");
+  EXPECT_EQ(Files(), (std::set<std::string>{"flat.prf", "old.dat", "same.prf", "sphere.prf", "thread.prf"}));
+  // Three segments give the flat ring an area: it is written.
+  EXPECT_EQ(Build({"flat.prf", "-o", "ring.dat", "--segments", "3"}).status, 0);
+}
+
+TEST_F(BuildCommandTest, ANameOverTheLimitSaysTheNameIsTooLong) {
+  const std::string longName(252, 'n');
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"sphere.prf", "-o", longName + ".stl"},
+       "-o: the name is too long (a file or folder name holds at most 255 bytes): " + longName + ".stl"},
+      {{"sphere.prf", "-o", longName + "nnnn/v.dat"},
+       "-o: the name is too long (a file or folder name holds at most 255 bytes): " + longName + "nnnn/v.dat"},
+      {{"sphere.prf", "-o", "v.pov", "--render", longName + ".png"},
+       "--render: the name is too long (a file or folder name holds at most 255 bytes): " + longName + ".png"},
+  };
+  for (const auto& c : cases) {
+    const BuildRun run = Build(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "gyrolux build: " + c.message + " (see gyrolux build --help)\n");
+  }
+  // 255 bytes is a name the file system takes.
+  const std::string longest = std::string(251, 'n') + ".stl";
+  const BuildRun run = Build({"sphere.prf", "-o", longest, "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(Path(longest)));
+  EXPECT_EQ(Files().size(), 3u);
+}
+
+TEST_F(BuildCommandTest, ANewlineInTheOutputNameIsEscapedOnStdoutAsOnStderr) {
+  const BuildRun run = Build({"sphere.prf", "-o", "two\nlines.stl"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  EXPECT_EQ(run.out.rfind("two\\nlines.stl: ", 0), 0u) << run.out;
+  EXPECT_TRUE(fs::exists(Path("two\nlines.stl")));
+  // The same name on stderr, for comparison.
+  const BuildRun refused = Build({"missing.prf", "-o", "two\nlines.stl"});
+  EXPECT_EQ(refused.err, "gyrolux build: cannot open the profile file missing.prf\n");
+  const BuildRun badName = Build({"sphere.prf", "-o", "two\nlines.ply"});
+  EXPECT_NE(badName.err.find("\"two\\nlines.ply\""), std::string::npos) << badName.err;
+}
+
+TEST_F(BuildCommandTest, AnEmptyProfileArgumentIsAUsageError) {
+  const BuildRun run = Build({"", "-o", "x.stl"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "gyrolux build: the profile file name is empty (see gyrolux build --help)\n");
+  EXPECT_FALSE(fs::exists(Path("x.stl")));
+}

@@ -553,21 +553,49 @@ TEST_F(ProfileFileTest, ReadProfileFileReportsWithoutTouchingTheModel) {
   const ProfileState before = Capture();
   WriteFile(dir_ + "/OK.PRF", "    2      0.50000      0.25000\n" + Points(2));
   ProfileFileData data;
-  char message[200] = "junk";
-  ASSERT_TRUE(ReadProfileFile("OK.PRF", &data, message, sizeof message));
+  ASSERT_FALSE(ReadProfileFile("OK.PRF", &data));
   ExpectSame(before, Capture());
   EXPECT_EQ(data.count, 2);
   EXPECT_EQ(data.xSnap, 0.5f);
   EXPECT_EQ(data.points[1].PixelX, 1);
-  EXPECT_STREQ(message, "");
 
-  EXPECT_FALSE(ReadProfileFile("MISSING.PRF", &data, message, sizeof message));
-  EXPECT_STREQ(message, "Can't open MISSING.PRF for input\nUse Profile-Draw, then Profile-Save, hit any key");
+  const ProfileReadError missing = ReadProfileFile("MISSING.PRF", &data);
+  EXPECT_EQ(missing.problem, ProfileProblem::CantOpen);
+  EXPECT_EQ(ProfileReadMessage(missing, "MISSING.PRF"),
+            "Can't open MISSING.PRF for input\nUse Profile-Draw, then Profile-Save, hit any key");
+}
 
-  // A short message buffer is cut, never overrun.
-  char tiny[8];
-  EXPECT_FALSE(ReadProfileFile("MISSING.PRF", &data, tiny, sizeof tiny));
-  EXPECT_STREQ(tiny, "Can't o");
+// A refusal is a value: the problem, its line and its number; the words come from it.
+TEST_F(ProfileFileTest, ARefusalIsAValueWithItsLine) {
+  const struct {
+    const char* text;
+    ProfileProblem problem;
+    long line, detail;
+    const char* reason;
+  } cases[] = {
+      {"", ProfileProblem::Empty, 0, 0, "The file is empty"},
+      {"  900  0.5  0.5\n", ProfileProblem::BadCount, 1, 900, "Count 900 is not 0 to 101"},
+      {"    3      0.50000      0.25000\n    0 1 1 1.0 1.0\n", ProfileProblem::EndsEarly, 3, 3,
+       "The file ends after 1 of 3 points"},
+      {"    2      0.50000      0.25000\n    0 1 1 1.0 1.0\n    1 x\n", ProfileProblem::NotAPoint, 3, 0,
+       "Line 3 is not a profile point"},
+      {"    1      0.50000      0.25000\n    0 1 1 1.0 inf\n", ProfileProblem::NotFinite, 2, 0,
+       "Line 2 holds a number that is not finite"},
+      {"    1      0.000001      0.25000\n    0 1 1 1.0 1.0\n", ProfileProblem::ScalesTooSmall, 1, 0,
+       "The scales in line 1 must be at least 0.00001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(dir_ + "/C.PRF", c.text);
+    ProfileFileData data;
+    const ProfileReadError error = ReadProfileFile("C.PRF", &data);
+    EXPECT_EQ(error.problem, c.problem);
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.detail, c.detail);
+    EXPECT_EQ(ProfileProblemText(error), c.reason);
+    EXPECT_EQ(ProfileReadMessage(error, "C.PRF"),
+              std::string("Can't read a profile from C.PRF\n") + c.reason + ", profile unchanged, hit any key");
+  }
 }
 
 }  // namespace

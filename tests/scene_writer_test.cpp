@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -432,6 +433,31 @@ TEST_F(SceneWriterTest, AWriteErrorIsReportedInsteadOfTheSuccessReport) {
         Keys({'k'}));
   DatGenerate();
   EXPECT_EQ(Unread(), 0u);
+}
+
+// A solid whose every facet is without area as printed would be a file of bounds alone, which
+// the file's reader refuses: nothing is written, the old file stays, and the screen says why.
+TEST_F(SceneWriterTest, AClassicFileWithNoTriangleLeftIsRefusedAndNothingIsWritten) {
+  SetSmallSolid();
+  SetTexture("x", "", "");
+  for (int i = 0; i < NumVertices; ++i) Vertices[i] = Point3{1, 2, 3};
+  RevolveDone = 1;
+  const std::string path = Path("old.dat");
+  { std::ofstream(path) << "the old file\n"; }
+  Start(Typed(path) + Keys({Enter}) + Look([] {
+          EXPECT_EQ(Row(20), " No facet of the solid has an area, nothing was saved");
+          EXPECT_EQ(Row(21), " Use Profile-Edit or Spin-Settings, hit any key");
+          EXPECT_EQ(Row(10), "") << "no progress before a refusal";
+          EXPECT_EQ(Row(19), "");
+        }) +
+        Keys({'k'}));
+  DatGenerate();
+  EXPECT_EQ(Unread(), 0u);
+  EXPECT_EQ(ReadFile(path), "the old file\n");
+  uint32_t triangles = 7;
+  EXPECT_EQ(TryWriteSceneText(Path("new.dat").c_str(), &triangles), SceneWriteResult::NoTriangles);
+  EXPECT_EQ(triangles, 0u);
+  EXPECT_FALSE(fs::exists(Path("new.dat")));
 }
 
 TEST_F(SceneWriterTest, ASolidTooLargeToWriteIsReported) {
