@@ -4,6 +4,20 @@
 // one the program never reads is let go after 1000 input requests. Headless; nothing can hang,
 // because a run whose script has ended while the program waits for input ends with status 3.
 //
+// Implemented:
+//  [X] Keys: any PC code (0x0000 to 0xFFFF), the named keys, characters of code page 437.
+//  [X] Mouse, absolute: moves to a pixel and clicks of the left or right button.
+//  [X] Snapshots: the screen as PNG (16-colour map), in text mode also its characters (UTF-8)
+//      and attributes; each file is written beside its target and renamed over it.
+// Not implemented:
+//  [ ] Time: nothing waits for the clock; `idle` counts input requests, not milliseconds.
+//  [ ] Blink, and the cursor and the pointer in snapshots: a snapshot shows the screen memory.
+//  [ ] Relative mouse (mickeys), a held button, a drag, the middle button.
+//  [ ] Full screen, downloads: there is no screen to show.
+// Limits: a script file of at most 16 MB and lines of at most 4096 characters; status 2 for a
+// malformed script (nothing runs), 3 when it ends while the program waits, 4 when a snapshot
+// cannot be written.
+//
 // Script lines (blank lines and lines starting with '#' are skipped):
 //   key K        one key: a character, a key name (Enter, Esc, F1..F10, Backspace, Del, Tab, Up,
 //                Down, Left, Right, Home, End, PgUp, PgDn, Space) or a code such as 0x3B00

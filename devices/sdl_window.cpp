@@ -8,16 +8,13 @@
 #include "pc/machine.h"
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
+#include "devices/live_screen.h"
 #include "devices/snapshot.h"
 
 namespace sdlwindow {
 
 namespace {
 
-// The text cursor shows for this long, then hides for as long: the PC's underline blink.
-constexpr Uint32 CursorBlinkMs = 250;
-// At most one picture a display frame.
-constexpr Uint32 FrameMs = 16;
 using snapshot::CellHeight;
 using snapshot::CellWidth;
 using snapshot::CursorFirstRow;
@@ -29,7 +26,7 @@ constexpr int ScreenWidth = machine::GraphicsWidth, SizingHeight = machine::Grap
 // what came and draw it. A poll that finds nothing then costs no processor time.
 constexpr int QuietRequestsBeforeWait = 16;
 // The longest sleep; nothing needs it shorter, it only bounds the wait.
-constexpr Uint32 LongestWaitMs = 1000;
+constexpr double LongestWaitMs = 1000;
 // How long a new window waits for the window manager's frame (a few milliseconds where there
 // is one; with no window manager there is no frame to wait for).
 constexpr Uint32 FrameWaitMs = 100;
@@ -48,9 +45,8 @@ struct View {
 struct Device {
   SDL_Window* window = nullptr;
   Options options;
-  // The screen as last rendered, and the version of the screen memory it shows.
-  snapshot::Image screen;
-  uint64_t screenVersion = ~uint64_t{0};
+  // The screen as last rendered.
+  livescreen::ScreenCache screen;
   // The picture being put together (colour numbers, 640 wide), and the one the window holds.
   std::vector<uint8_t> frame, shown;
   View shownView;
@@ -63,7 +59,7 @@ struct Device {
   std::vector<int> sourceColumn, sourceRow;
   uint32_t colours[16] = {};  // the PC colours as the surface's pixel values
   std::vector<uint32_t> row;  // one window row being painted
-  Uint32 lastPresentMs = 0;
+  livescreen::FramePacer pacer;
   bool presentHeldBack = false;
   // The text cursor would be seen when its blink phase is on.
   bool cursorShows = false;
@@ -78,25 +74,20 @@ struct Device {
 };
 Device device;
 
-bool CursorBlinkOn() { return (SDL_GetTicks() / CursorBlinkMs) % 2 == 0; }
+// The device's clock in milliseconds.
+double Now() { return static_cast<double>(SDL_GetTicks64()); }
 
 int ScreenHeight() { return machine::GraphicsMode ? machine::GraphicsHeight() : 400; }
 
 // The screen as it stands, rendered again only when the screen memory changed.
-const snapshot::Image& Screen() {
-  if (device.screenVersion != machine::ScreenVersion || device.screen.pixels.empty()) {
-    device.screen = snapshot::RenderScreen();
-    device.screenVersion = machine::ScreenVersion;
-  }
-  return device.screen;
-}
+const snapshot::Image& Screen() { return device.screen.Current(); }
 
 // What the window should show now. Also notes whether the text cursor can be seen at all: on a
 // cell whose underline rows already have the cursor's colour, its blink changes nothing.
 View CurrentView() {
   const snapshot::Image& screen = Screen();
   View view;
-  view.screenVersion = device.screenVersion;
+  view.screenVersion = device.screen.Version();
   view.screenHeight = screen.height;
   device.cursorShows = false;
   if (!machine::GraphicsMode) {
@@ -109,7 +100,7 @@ View CurrentView() {
           device.cursorShows = device.cursorShows || screen.pixels[at + gx] != colour;
         }
       }
-      view.cursor = device.cursorShows && CursorBlinkOn();
+      view.cursor = device.cursorShows && livescreen::BlinkOn(Now());
       view.cursorColumn = column;
       view.cursorRow = row;
     }
@@ -236,7 +227,7 @@ void Present(const View& view) {
     SDL_UpdateWindowSurfaceRects(device.window, &painted, 1);
   }
   device.paintWhole = false;
-  device.lastPresentMs = SDL_GetTicks();
+  device.pacer.Presented(Now());
 }
 
 // Presents when what the window shows is out of date, but not twice within a frame: a change
@@ -244,7 +235,7 @@ void Present(const View& view) {
 void PresentIfDue() {
   View view = CurrentView();
   if (!device.paintWhole && view == device.shownView) return;
-  if (SDL_GetTicks() - device.lastPresentMs < FrameMs) {
+  if (!device.pacer.Due(Now())) {
     device.presentHeldBack = true;
     return;
   }
@@ -252,15 +243,12 @@ void PresentIfDue() {
 }
 
 // How long the device may sleep: until a held-back picture is due, or the visible cursor blinks.
-Uint32 WaitMs() {
-  Uint32 now = SDL_GetTicks();
-  Uint32 wait = LongestWaitMs;
-  if (device.presentHeldBack) {
-    Uint32 since = now - device.lastPresentMs;
-    wait = std::min(wait, since < FrameMs ? FrameMs - since : 0);
-  }
-  if (device.cursorShows) wait = std::min(wait, CursorBlinkMs - now % CursorBlinkMs);
-  return wait;
+int WaitMs() {
+  double now = Now();
+  double wait = LongestWaitMs;
+  if (device.presentHeldBack) wait = std::min(wait, device.pacer.UntilDue(now));
+  if (device.cursorShows) wait = std::min(wait, livescreen::UntilBlinkChange(now));
+  return static_cast<int>(wait);
 }
 
 Placement CurrentPlacement() {
@@ -410,7 +398,7 @@ void OnInputRequest() {
   if (++device.quietRequests < QuietRequestsBeforeWait) return;
   // The program has taken everything and drawn it: sleep until something happens.
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitMs())) == 1 && HandleEvent(event)) {
+  if (SDL_WaitEventTimeout(&event, WaitMs()) == 1 && HandleEvent(event)) {
     device.quietRequests = 0;
   }
   PresentIfDue();
@@ -637,8 +625,7 @@ uint16_t KeyDownCode(int32_t keycode, uint16_t modifiers) {
   }
   // Ctrl with a letter brings no text input; the PC gives the control character.
   if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z) {
-    uint16_t letter = pckeys::ForCharacter(static_cast<uint8_t>(keycode));
-    return static_cast<uint16_t>((letter & 0xFF00) | (keycode - SDLK_a + 1));
+    return livescreen::CtrlLetterCode(static_cast<char32_t>(keycode));
   }
   return 0;
 }

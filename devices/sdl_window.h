@@ -1,8 +1,38 @@
-// The window device: an SDL2 window that shows the machine's screen (text with the 8 x 16
-// glyphs and a blinking cursor, or graphics pixel for pixel with the mouse pointer) at one scale
-// with square pixels, centred with black borders, and feeds the keyboard and the mouse. The
-// program loads it at run time from a module beside the executable (window_loader.h), so that
-// runs without a window load no display library. This header does not expose SDL.
+// The window device: an SDL2 window that shows the machine's screen at one scale with square
+// pixels, centred with black borders, and feeds the keyboard and the mouse. The program loads it
+// at run time from a module beside the executable (window_loader.h), so that runs without a
+// window load no display library. This header does not expose SDL.
+//
+// Implemented:
+//  [X] Text screen with the 8 x 16 glyphs and the underline cursor, blinking 250 ms on, 250 ms
+//      off for as long as the program waits (a cursor on a cell that already shows its colour
+//      costs no wake-ups).
+//  [X] Graphics screen (640 x 480 VGA, 640 x 350 EGA) pixel for pixel, with the PC pointer.
+//  [X] Scale: the largest whole number that fits the display when it opens; resizable, below 1x
+//      one factor for both directions.
+//  [X] Full screen: F11 or Alt+Enter switch the desktop's full screen on and off (those keys
+//      never reach the program).
+//  [X] Mouse, absolute (default): the PC pointer stands where the host pointer is over the
+//      screen, and goes there when the program sets its position (where the host allows it).
+//  [X] Mouse, relative (MouseMode::Relative): in graphics mode the window captures the mouse and
+//      feeds its motion as mickeys, at the driver's mickey ratio.
+//  [X] Left and right buttons.
+//  [X] Keyboard: characters as the system's text input, in code page 437; Enter, Esc,
+//      Backspace, Tab and Shift+Tab, Insert, Delete, the cursor keys, Home, End, PgUp, PgDn,
+//      F1 to F10, the keypad with Num Lock off, Ctrl with a letter.
+//  [X] Type-ahead: keys wait in SDL's queue while the PC's 16-key buffer is full.
+//  [X] Idle: after 16 input requests in a row that find nothing new the device sleeps until
+//      the next event, the next blink or the end of a held-back frame (at most 1 s).
+// Not implemented:
+//  [ ] Alt with a letter; Shift, Ctrl or Alt with a function, cursor or editing key give the
+//      plain key's code, not the PC's codes for those combinations.
+//  [ ] The middle button and the wheel.
+//  [ ] Downloads: a saved file stays where the program saved it (the browser device offers
+//      each one as a download).
+//  [ ] A question before the window closes: closing it ends the program at once with status 0,
+//      whatever is unsaved.
+//  [ ] Moving the host pointer under native Wayland: there only the PC pointer moves.
+// Limits: at most one picture every 16 ms; the window is sized for 640 x 480 whatever the mode.
 #pragma once
 
 #include <cstdint>

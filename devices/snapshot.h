@@ -1,5 +1,16 @@
 // Pictures of the machine's screen: the text screen drawn with the 8 x 16 glyphs, the graphics
-// screen pixel for pixel, and the snapshot files of the replay device.
+// screen pixel for pixel, and the snapshot files of the replay device. Every device draws with
+// these, so that the window, the page and the snapshots show the same pixels.
+//
+// Implemented:
+//  [X] Text mode, 640 x 400: code page 437 glyphs, foreground and background from the attribute.
+//  [X] Graphics mode, 640 x 480 (VGA) or 640 x 350 (EGA), in the 16 PC colours.
+//  [X] The live screen's overlay: the underline cursor (in its "on" phase) and the mouse arrow.
+//  [X] Files: PNG with a 16-colour map; the text screen as UTF-8 lines and as attribute lines.
+// Not implemented:
+//  [ ] Blinking characters: attribute bit 7 is kept in memory but never shown; the background
+//      has 8 colours (bits 4-6).
+//  [ ] The cursor and the pointer in the files: a snapshot shows the screen memory alone.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "pc/machine.h"
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
+#include "devices/live_screen.h"
 #include "devices/snapshot.h"
 
 // The page's side (web/page.js keeps the event queue and the canvas in Module.page).
@@ -51,13 +52,9 @@ enum EventKind : int {
   Button = 5,      // a: 0 left, 1 right; b: 1 down, 0 up
 };
 
-// The text cursor shows for this long, then hides for as long: the PC's underline blink.
-constexpr double CursorBlinkMs = 250;
 // The cursor blinks for this long after the last page event and then stays on, as the cursor of
 // a desktop text field does, so that a page left alone does no work at all.
 constexpr double CursorBlinksForMs = 10000;
-// At most one picture a display frame while the program is busy.
-constexpr double FrameMs = 16;
 // Input requests in a row that find nothing new before the device yields to the browser. A poll
 // loop makes several requests a round (pointer, buttons, keyboard), and an event may take a few
 // rounds to settle; only after that does the device wait for the next event.
@@ -65,8 +62,7 @@ constexpr int RequestsBeforeWait = 64;
 
 struct Device {
   bool (*hasWork)() = nullptr;
-  snapshot::Image screen;     // the last RenderScreen, rebuilt when ScreenVersion moves
-  uint64_t screenVersion = ~uint64_t{0};
+  livescreen::ScreenCache screen;
   std::vector<uint32_t> rgba; // the picture on the canvas
   // What the canvas shows, to present only on a change.
   bool shownBlink = false;
@@ -74,7 +70,7 @@ struct Device {
   int shownPointerX = -1, shownPointerY = -1;
   bool shownPointer = false;
   bool presented = false;
-  double lastPresentMs = 0;
+  livescreen::FramePacer pacer;  // at most one picture a display frame while the program is busy
   int quietRequests = 0;
   double lastEventMs = 0;       // when the page last gave input
 };
@@ -84,7 +80,7 @@ bool CursorBlinking(double now) { return now - device.lastEventMs < CursorBlinks
 
 bool CursorBlinkOn() {
   double now = emscripten_get_now();
-  return !CursorBlinking(now) || static_cast<uint64_t>(now / CursorBlinkMs) % 2 == 0;
+  return !CursorBlinking(now) || livescreen::BlinkOn(now);
 }
 
 // How long to wait for a page event: in text mode until the cursor blink next changes (or
@@ -92,9 +88,9 @@ bool CursorBlinkOn() {
 int WaitTimeoutMs() {
   double now = emscripten_get_now();
   if (machine::GraphicsMode || !CursorBlinking(now)) return -1;
-  double next = (static_cast<uint64_t>(now / CursorBlinkMs) + 1) * CursorBlinkMs;
-  next = std::min(next, device.lastEventMs + CursorBlinksForMs);
-  return static_cast<int>(next - now) + 1;
+  double wait = std::min(livescreen::UntilBlinkChange(now),
+                         device.lastEventMs + CursorBlinksForMs - now);
+  return static_cast<int>(wait) + 1;
 }
 
 uint32_t Rgba(int colour) {
@@ -116,12 +112,8 @@ snapshot::Rect Union(const snapshot::Rect& a, const snapshot::Rect& b) {
 // changed only the cursor's or the pointer's old and new places are redrawn, so that a cursor
 // blink costs one cell.
 void Present() {
-  bool whole = !device.presented || device.screenVersion != machine::ScreenVersion;
-  if (device.screenVersion != machine::ScreenVersion) {
-    device.screen = snapshot::RenderScreen();
-    device.screenVersion = machine::ScreenVersion;
-  }
-  snapshot::Image picture = device.screen;
+  bool whole = !device.presented || device.screen.Stale();
+  snapshot::Image picture = device.screen.Current();
   bool blink = CursorBlinkOn();
   snapshot::Rect overlay = snapshot::DrawOverlay(&picture, blink);
   if (device.rgba.size() != picture.pixels.size()) {
@@ -146,12 +138,12 @@ void Present() {
   device.shownPointerX = machine::MouseX();
   device.shownPointerY = machine::MouseY();
   device.presented = true;
-  device.lastPresentMs = emscripten_get_now();
+  device.pacer.Presented(emscripten_get_now());
 }
 
 // Whether the canvas is out of date.
 bool Changed() {
-  if (!device.presented || machine::ScreenVersion != device.screenVersion) return true;
+  if (!device.presented || device.screen.Stale()) return true;
   if (!machine::GraphicsMode) return CursorBlinkOn() != device.shownBlink;
   bool pointer = machine::MousePointerShown();
   return pointer != device.shownPointer ||
@@ -177,12 +169,11 @@ bool PumpEvents() {
         if (pckeys::ForUnicode(static_cast<char32_t>(args[0]), &code)) machine::PushKey(code);
         break;
       }
-      case CtrlLetter: {
-        // The PC gives the letter's scan code with the control character.
-        uint16_t letter = pckeys::ForCharacter(static_cast<uint8_t>(args[0]));
-        machine::PushKey(static_cast<uint16_t>((letter & 0xFF00) | (args[0] - 'a' + 1)));
+      case CtrlLetter:
+        if (uint16_t code = livescreen::CtrlLetterCode(static_cast<char32_t>(args[0]))) {
+          machine::PushKey(code);
+        }
         break;
-      }
       case PointerMove:
         machine::MouseMoveTo(args[0], args[1]);
         break;
@@ -208,7 +199,7 @@ void OnInputRequest() {
     PageWaitForEvent(WaitTimeoutMs());
     if (PumpEvents()) device.quietRequests = 0;
   }
-  if (Changed() && emscripten_get_now() - device.lastPresentMs >= FrameMs) Present();
+  if (Changed() && device.pacer.Due(emscripten_get_now())) Present();
 }
 
 void OnFileSaved(const char* path) { PageFileSaved(path); }

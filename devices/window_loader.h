@@ -1,6 +1,15 @@
 // Opens the program's window. The window device and SDL with it live in a module of their own,
 // gyrolux-window.so beside the executable, which is loaded only here: batch and replay runs
 // load no window, sound or display library.
+//
+// Implemented:
+//  [X] The module from the executable's own folder (the build tree and the installed bin/
+//      alike), with the machine and the platform taken from the executable.
+//  [X] A one-line reason for each failure: no module, a module that cannot be loaded, a file
+//      that is no window module, no display.
+// Not implemented:
+//  [ ] A search path, or another device when the window cannot open: the program then ends
+//      with status 1 (--replay is the headless way to run it).
 #pragma once
 
 #include <string>
