@@ -576,11 +576,11 @@ uint16_t KeyDownCode(int32_t keycode, uint16_t modifiers) {
     case SDLK_BACKSPACE:
       return pckeys::Backspace;
     case SDLK_TAB:
-      return shift ? 0x0F00 : pckeys::Tab;
+      return shift ? pckeys::ShiftTab : pckeys::Tab;
     case SDLK_DELETE:
       return pckeys::Del;
     case SDLK_INSERT:
-      return 0x5200;
+      return pckeys::Ins;
     case SDLK_UP:
       return pckeys::Up;
     case SDLK_DOWN:
@@ -616,7 +616,7 @@ uint16_t KeyDownCode(int32_t keycode, uint16_t modifiers) {
     case SDLK_KP_PERIOD:
       return keypadMoves ? pckeys::Del : 0;
     case SDLK_KP_0:
-      return keypadMoves ? 0x5200 : 0;
+      return keypadMoves ? pckeys::Ins : 0;
     default:
       break;
   }

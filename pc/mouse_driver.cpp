@@ -129,7 +129,7 @@ bool MousePositionUnread() { return m.positionUnread; }
 
 void mousedriver(MouseRegs* regs) {
   switch (regs->ax) {
-    case 0:
+    case mouseservice::Reset:
       if (!present) {  // no driver: no mouse, no buttons
         regs->ax = 0;
         regs->bx = 0;
@@ -140,31 +140,31 @@ void mousedriver(MouseRegs* regs) {
       regs->bx = Buttons;
       machine::internal::Touch();
       break;
-    case 1:
+    case mouseservice::Show:
       if (m.counter < 0) ++m.counter;
       machine::internal::Touch();
       break;
-    case 2:
+    case mouseservice::Hide:
       --m.counter;
       machine::internal::Touch();
       break;
-    case 3:
+    case mouseservice::Position:
       machine::RequestInput();
       regs->bx = Narrow(m.held);
       regs->cx = Narrow(m.x);
       regs->dx = Narrow(m.y);
       m.positionUnread = false;
       break;
-    case 4:
+    case mouseservice::SetPosition:
       m.x = regs->cx;
       m.y = regs->dx;
       Clamp();
       machine::internal::Touch();
       break;
-    case 5:
-    case 6: {
+    case mouseservice::Presses:
+    case mouseservice::Releases: {
       machine::RequestInput();
-      bool presses = regs->ax == 5;
+      bool presses = regs->ax == mouseservice::Presses;
       int button = regs->bx;
       regs->ax = Narrow(m.held);
       if (button < 0 || button >= Buttons) {
@@ -181,19 +181,19 @@ void mousedriver(MouseRegs* regs) {
       count = x = y = 0;
       break;
     }
-    case 7:
+    case mouseservice::XRange:
       m.xMin = std::min<int>(regs->cx, regs->dx);
       m.xMax = std::max<int>(regs->cx, regs->dx);
       Clamp();
       machine::internal::Touch();
       break;
-    case 8:
+    case mouseservice::YRange:
       m.yMin = std::min<int>(regs->cx, regs->dx);
       m.yMax = std::max<int>(regs->cx, regs->dx);
       Clamp();
       machine::internal::Touch();
       break;
-    case 15:
+    case mouseservice::MickeyRatio:
       // A ratio of zero or less would stop the pointer (or divide by zero): it is ignored.
       if (regs->cx > 0) m.ratioX = regs->cx;
       if (regs->dx > 0) m.ratioY = regs->dx;

@@ -1,29 +1,14 @@
 // The PC keyboard's 16-bit key codes (scan code in the high byte, character in the low byte) as
-// the devices produce them: for typed characters and for the named special keys.
+// the devices produce them: for typed characters and for key names. The codes of the special
+// keys (pckeys::Enter, pckeys::F1, ...) are the program's, in pc/platform.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace pckeys {
+#include "pc/platform.h"
 
-constexpr uint16_t Enter = 0x1C0D;
-constexpr uint16_t Esc = 0x011B;
-constexpr uint16_t Backspace = 0x0E08;
-constexpr uint16_t Tab = 0x0F09;
-constexpr uint16_t Space = 0x3920;
-constexpr uint16_t Up = 0x4800;
-constexpr uint16_t Down = 0x5000;
-constexpr uint16_t Left = 0x4B00;
-constexpr uint16_t Right = 0x4D00;
-constexpr uint16_t Home = 0x4700;
-constexpr uint16_t End = 0x4F00;
-constexpr uint16_t PgUp = 0x4900;
-constexpr uint16_t PgDn = 0x5100;
-constexpr uint16_t Del = 0x5300;
-// F1 to F10 are 0x3B00 to 0x4400.
-constexpr uint16_t F1 = 0x3B00;
-constexpr uint16_t F10 = 0x4400;
+namespace pckeys {
 
 // The code of a typed code page 437 character: the scan code of its key on the US layout for
 // printable ASCII (shifted or not), scan code 0 for every other character.

@@ -70,6 +70,30 @@ int bioskey(int command);
 // 0 and the scan code comes at the next call, as on the PC.
 int getch();
 
+// The codes of the keys the program names, as bioskey returns them. The devices make the same
+// codes for those keys (pc/pc_keys.h has the rest: typed characters and key names).
+namespace pckeys {
+constexpr uint16_t Enter = 0x1C0D;
+constexpr uint16_t Esc = 0x011B;
+constexpr uint16_t Backspace = 0x0E08;
+constexpr uint16_t Tab = 0x0F09;
+constexpr uint16_t ShiftTab = 0x0F00;
+constexpr uint16_t Space = 0x3920;
+constexpr uint16_t Up = 0x4800;
+constexpr uint16_t Down = 0x5000;
+constexpr uint16_t Left = 0x4B00;
+constexpr uint16_t Right = 0x4D00;
+constexpr uint16_t Home = 0x4700;
+constexpr uint16_t End = 0x4F00;
+constexpr uint16_t PgUp = 0x4900;
+constexpr uint16_t PgDn = 0x5100;
+constexpr uint16_t Ins = 0x5200;
+constexpr uint16_t Del = 0x5300;
+// F1 to F10 are 0x3B00 to 0x4400, one scan code apart.
+constexpr uint16_t F1 = 0x3B00;
+constexpr uint16_t F10 = 0x4400;
+}  // namespace pckeys
+
 // ---------------------------------------------------------------------------------------------
 // Graphics: 640 x 480 (VGA) or 640 x 350 (EGA) pixels of 16 colours.
 // ---------------------------------------------------------------------------------------------
@@ -143,16 +167,28 @@ struct MouseRegs {
   int16_t ax, bx, cx, dx;
 };
 
-// Services the program relies on:
-//  0 reset: ax = -1 when a mouse is present (0 when none), bx = buttons; pointer hidden (counter
-//    -1), centred, ranges the whole graphics screen, ratio 8 and 16 mickeys per 8 pixels.
-//  1 show pointer (counter + 1, at most 0); 2 hide pointer (counter - 1). Shown at counter 0.
-//  3 position and buttons: bx = buttons held (bit 0 left, bit 1 right), cx = x, dx = y.
-//  4 set position: cx = x, dx = y, kept within the ranges.
-//  5 press information for button bx (0 left, 1 right): ax = buttons held, bx = presses since
-//    the last service 5 for that button, cx/dx = position of the last press; both are cleared.
-//  7 horizontal range cx..dx; 8 vertical range cx..dx (the pointer is moved inside).
-// 15 mickeys per 8 pixels: cx horizontal, dx vertical.
+// The services the driver implements, by their number in ax; any other number does nothing.
+namespace mouseservice {
+// ax = -1 when a mouse is present (0 when none), bx = buttons; pointer hidden (counter -1),
+// centred, ranges the whole graphics screen, ratio 8 and 16 mickeys per 8 pixels.
+constexpr int16_t Reset = 0;
+// Show adds 1 to the pointer's counter (at most 0), Hide takes 1; it shows at counter 0.
+constexpr int16_t Show = 1;
+constexpr int16_t Hide = 2;
+// bx = buttons held (bit 0 left, bit 1 right), cx = x, dx = y.
+constexpr int16_t Position = 3;
+// cx = x, dx = y, kept within the ranges.
+constexpr int16_t SetPosition = 4;
+// For button bx (0 left, 1 right): ax = buttons held, bx = presses (releases) since the last
+// call of this service for that button, cx/dx = position of the last one; both are cleared.
+constexpr int16_t Presses = 5;
+constexpr int16_t Releases = 6;
+// The horizontal (vertical) range cx..dx; the pointer is moved inside.
+constexpr int16_t XRange = 7;
+constexpr int16_t YRange = 8;
+// Mickeys per 8 pixels: cx horizontal, dx vertical (a value of 0 or less is ignored).
+constexpr int16_t MickeyRatio = 15;
+}  // namespace mouseservice
 void mousedriver(MouseRegs* regs);
 
 // ---------------------------------------------------------------------------------------------

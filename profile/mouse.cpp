@@ -6,17 +6,6 @@
 
 namespace {
 
-// Driver service numbers.
-constexpr int16_t ServiceReset = 0;
-constexpr int16_t ServiceShow = 1;
-constexpr int16_t ServiceHide = 2;
-constexpr int16_t ServicePosition = 3;
-constexpr int16_t ServiceSetPosition = 4;
-constexpr int16_t ServicePresses = 5;
-constexpr int16_t ServiceXRange = 7;
-constexpr int16_t ServiceYRange = 8;
-constexpr int16_t ServiceMickeyRatio = 15;
-
 // One driver call with the given registers; returns them as the driver left them.
 MouseRegs CallDriver(int16_t service, int16_t bx = 0, int16_t cx = 0, int16_t dx = 0) {
   MouseRegs regs{service, bx, cx, dx};
@@ -26,43 +15,43 @@ MouseRegs CallDriver(int16_t service, int16_t bx = 0, int16_t cx = 0, int16_t dx
 
 }  // namespace
 
-int16_t MouseReset() { return CallDriver(ServiceReset).ax; }
+int16_t MouseReset() { return CallDriver(mouseservice::Reset).ax; }
 
-void MouseShowCursor() { CallDriver(ServiceShow); }
+void MouseShowCursor() { CallDriver(mouseservice::Show); }
 
-void MouseHideCursor() { CallDriver(ServiceHide); }
+void MouseHideCursor() { CallDriver(mouseservice::Hide); }
 
 // A left press wins over a right press since the same read; the right press stays counted by
 // the driver and comes with the next read, because the right button is not asked then.
 void MouseRead(int16_t* button, int16_t* x, int16_t* y) {
-  MouseRegs left = CallDriver(ServicePresses, 0);
+  MouseRegs left = CallDriver(mouseservice::Presses, 0);
   if (left.bx > 0) {
     *button = 1;
     *x = left.cx;
     *y = left.dx;
     return;
   }
-  MouseRegs right = CallDriver(ServicePresses, 1);
+  MouseRegs right = CallDriver(mouseservice::Presses, 1);
   if (right.bx > 0) {
     *button = 2;
     *x = right.cx;
     *y = right.dx;
     return;
   }
-  MouseRegs now = CallDriver(ServicePosition);
+  MouseRegs now = CallDriver(mouseservice::Position);
   *button = 0;
   *x = now.cx;
   *y = now.dx;
 }
 
-void MouseSetPosition(int16_t x, int16_t y) { CallDriver(ServiceSetPosition, 0, x, y); }
+void MouseSetPosition(int16_t x, int16_t y) { CallDriver(mouseservice::SetPosition, 0, x, y); }
 
 void MouseSetXRange(int16_t minimum, int16_t maximum) {
-  CallDriver(ServiceXRange, 0, minimum, maximum);
+  CallDriver(mouseservice::XRange, 0, minimum, maximum);
 }
 
 void MouseSetYRange(int16_t minimum, int16_t maximum) {
-  CallDriver(ServiceYRange, 0, minimum, maximum);
+  CallDriver(mouseservice::YRange, 0, minimum, maximum);
 }
 
 // The standard speed is 8 mickeys per 8 pixels across and 16 down. The quotients come from the
@@ -72,5 +61,5 @@ void MouseSetSpeed(float factor) {
   if (!(factor >= 0.126 && factor <= 8.0)) return;
   auto horizontal = static_cast<int16_t>(8.0 / static_cast<double>(factor));
   auto vertical = static_cast<int16_t>(16.0 / static_cast<double>(factor));
-  CallDriver(ServiceMickeyRatio, 0, horizontal, vertical);
+  CallDriver(mouseservice::MickeyRatio, 0, horizontal, vertical);
 }

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr int KeyEsc = 0x011B;
-constexpr int KeyPgUp = 0x4900;
-constexpr int KeyPgDn = 0x5100;
-
 constexpr int MaxLines = 100;   // lines of the block the overlay keeps
 constexpr int LineSize = 81;    // 80 characters and the terminator
 constexpr int SearchSize = 82;  // the search for the block reads at most 81 characters a line
@@ -148,10 +144,10 @@ void MouseHelpOverlay() {
   ShowPage(o, page, lineHeight);
   for (;;) {
     int key = bioskey(0);
-    if (key == KeyEsc) break;
-    if (key == KeyPgDn) {
+    if (key == pckeys::Esc) break;
+    if (key == pckeys::PgDn) {
       if (page < o.pageCount) ShowPage(o, ++page, lineHeight);
-    } else if (key == KeyPgUp) {
+    } else if (key == pckeys::PgUp) {
       if (page > 1) ShowPage(o, --page, lineHeight);
     } else {
       ShowPage(o, page, lineHeight);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int KeyF1 = 0x3B00;
 constexpr int16_t DrawMode = 1;  // points are being added
 constexpr int16_t EditMode = 2;  // points are being moved
 
@@ -210,7 +209,7 @@ bool Finish() {
   MouseShowCursor();
   for (;;) {
     int key = bioskey(0);
-    if (key == KeyF1) {
+    if (key == pckeys::F1) {
       MouseHelpOverlay();
       continue;
     }
@@ -409,7 +408,7 @@ int16_t ProfileEditor() {
   for (;;) {
     if (bioskey(1) != 0) {
       int key = bioskey(0);
-      if (key == KeyF1) {
+      if (key == pckeys::F1) {
         MouseHelpOverlay();
         continue;
       }

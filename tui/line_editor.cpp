@@ -13,17 +13,6 @@ namespace {
 
 constexpr int16_t MaxFieldWidth = 80;
 
-// Key codes, scan code high and character low, compared whole.
-constexpr int KeyEnter = 0x1C0D;
-constexpr int KeyEsc = 0x011B;
-constexpr int KeyBackspace = 0x0E08;
-constexpr int KeyDel = 0x5300;
-constexpr int KeyLeft = 0x4B00;
-constexpr int KeyRight = 0x4D00;
-constexpr int KeyHome = 0x4700;
-constexpr int KeyEnd = 0x4F00;
-constexpr int KeyF1 = 0x3B00;
-
 // Waits for a key and reads its 16-bit code.
 int ReadKey() {
   while (bioskey(1) == 0) {
@@ -78,14 +67,14 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
   for (;;) {
     int key = ReadKey();
     int ch = key & 0xFF;
-    if (key == KeyEsc) {
+    if (key == pckeys::Esc) {
       textattr(before.attribute);
       puttext(x, y, x + width - 1, y, saved);
       SetLastColumnAdvance(true);
       buffer[0] = '\0';
       return 0;
     }
-    if (key == KeyEnter) {
+    if (key == pckeys::Enter) {
       int length = width;
       while (length > 0 && buffer[length - 1] == ' ') --length;
       buffer[length] = '\0';
@@ -94,7 +83,7 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
       SetLastColumnAdvance(true);
       return 1;
     }
-    if (key == KeyBackspace) {
+    if (key == pckeys::Backspace) {
       if (p > 0) {
         RemoveAt(buffer, p - 1, width);
         gotoxy(x, y);
@@ -102,22 +91,22 @@ int16_t EditLine(int16_t x, int16_t y, int16_t width, int16_t background, int16_
         --p;
         gotoxy(x + p, y);
       }
-    } else if (key == KeyDel) {
+    } else if (key == pckeys::Del) {
       RemoveAt(buffer, p, width);
       gotoxy(x, y);
       cprintf("%s", buffer);
       gotoxy(x + p, y);
-    } else if (key == KeyLeft) {
+    } else if (key == pckeys::Left) {
       if (p > 0) gotoxy(x + --p, y);
-    } else if (key == KeyRight) {
+    } else if (key == pckeys::Right) {
       if (p < width - 1) gotoxy(x + ++p, y);
-    } else if (key == KeyHome) {
+    } else if (key == pckeys::Home) {
       p = 0;
       gotoxy(x + p, y);
-    } else if (key == KeyEnd) {
+    } else if (key == pckeys::End) {
       p = width - 1;
       gotoxy(x + p, y);
-    } else if (key == KeyF1) {
+    } else if (key == pckeys::F1) {
       ShowHelp(CurrentMenu, CurrentItem);
       // The viewer puts the screen back; the field's colours and cursor come back here.
       textbackground(background);

@@ -15,15 +15,6 @@ constexpr int16_t MenuCount = 7;
 constexpr int16_t MaxItems = 7;
 constexpr int16_t ListEnd = 999;  // ends a KeepOpen list
 
-// Key codes, scan code high and character low, compared whole.
-constexpr int KeyF1 = 0x3B00;
-constexpr int KeyEsc = 0x011B;
-constexpr int KeyEnter = 0x1C0D;
-constexpr int KeyUp = 0x4800;
-constexpr int KeyDown = 0x5000;
-constexpr int KeyLeft = 0x4B00;
-constexpr int KeyRight = 0x4D00;
-
 // Colours of the menus.
 constexpr int LabelText = 0;        // black
 constexpr int LabelBack = 7;        // light grey
@@ -222,34 +213,34 @@ void MenuKeyLoop(int16_t* resultMenu, int16_t* resultItem) {
     int key = ReadKey();
     bool bar = m.Horizontal == 1;
 
-    if (key == KeyF1) {
+    if (key == pckeys::F1) {
       ShowHelp(ActiveMenu, m.Highlighted);
       continue;
     }
-    if (key == KeyEsc) {
+    if (key == pckeys::Esc) {
       *resultMenu = ActiveMenu;
       *resultItem = 0;
       return;
     }
-    if (key == KeyEnter) {
+    if (key == pckeys::Enter) {
       *resultMenu = ActiveMenu;
       *resultItem = m.Highlighted;
       return;
     }
-    if (key == KeyUp || (bar && key == KeyLeft)) {
+    if (key == pckeys::Up || (bar && key == pckeys::Left)) {
       MoveHighlight(m.Highlighted, m.Highlighted == 1 ? m.ItemCount
                                                       : static_cast<int16_t>(m.Highlighted - 1));
       continue;
     }
-    if (key == KeyDown || (bar && key == KeyRight)) {
+    if (key == pckeys::Down || (bar && key == pckeys::Right)) {
       MoveHighlight(m.Highlighted, m.Highlighted == m.ItemCount
                                        ? int16_t{1}
                                        : static_cast<int16_t>(m.Highlighted + 1));
       continue;
     }
-    if (key == KeyLeft || key == KeyRight) {  // in a pull-down
+    if (key == pckeys::Left || key == pckeys::Right) {  // in a pull-down
       *resultMenu = ActiveMenu;
-      *resultItem = key == KeyLeft ? ToLeftMenu : ToRightMenu;
+      *resultItem = key == pckeys::Left ? ToLeftMenu : ToRightMenu;
       return;
     }
     int ch = key & 0xFF;
