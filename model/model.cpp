@@ -1,4 +1,5 @@
-// The model state's storage. SetStartUpDefaults sets the values that are not zero at start.
+// The model state's storage. SetStartUpDefaults sets the values that are not zero at start;
+// ResetModel puts every value back to where StartUp leaves it.
 #include "model/model.h"
 
 #include <cstring>
@@ -88,4 +89,21 @@ void SetStartUpDefaults() {
   ProfileDefined = 0;
   RevolveDone = 0;
   HelicalDone = 0;
+}
+
+void ResetModel() {
+  std::memset(ProfilePoints, 0, sizeof ProfilePoints);
+  ProfileDrawMode = 0;
+  ProfileEditMode = 0;
+  YLimit = 0.0f;
+  NumVertices = 0;
+  NumFacets = 0;
+  NumFacetIndices = 0;
+  ViewMatrix = Matrix4{};
+  for (int line = 1; line <= 3; ++line) {
+    if (TextureString[line] != nullptr) TextureString[line][0] = '\0';
+  }
+  CurrentMenu = 0;
+  CurrentItem = 0;
+  SetStartUpDefaults();
 }

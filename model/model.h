@@ -94,3 +94,10 @@ extern int16_t CurrentItem;  // item of the last menu result
 // Sets the settings, file names, transforms, extents and flags to their start-up values (the
 // last steps of StartUp).
 void SetStartUpDefaults();
+
+// Puts the model back to the state StartUp leaves it in, for the next test in the same process:
+// what StartUp finds at zero (the profile's points, YLimit, the counts of the solid, the view
+// matrix, the editor's modes, the menu context) back at zero, the texture lines emptied, then
+// SetStartUpDefaults. What StartUp obtains stays as it is: the capacities, the arrays, the
+// texture line buffers and the screen size.
+void ResetModel();

@@ -12,30 +12,13 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "tests/support/key_script.h"
+#include "tests/support/menu_layout.h"
 #include "tests/support/replay_run.h"
 #include "tui/menu.h"
 
 namespace {
 
 // ---- What a text snapshot shows of the menus.
-
-struct Layout {
-  int16_t menu;
-  int left, top;
-  std::vector<std::string> labels;
-};
-const std::vector<std::string> BarLabels = {" Profile ", " Spin ", " XForm ", " View ",
-                                            " DAT ",     " Info ", " Quit "};
-const int BarColumns[] = {2, 11, 17, 24, 30, 35, 41};
-const Layout PullDowns[] = {
-    {2, 2, 3, {" Draw     ", " Edit     ", " X_Snap   ", " Y_Snap   ", " Read     ", " Save     "}},
-    {3, 11, 3, {" Revolve  ", " Helical  ", " Settings "}},
-    {5, 11, 7, {" Revolutions        ", " Pitch              ", " Number_Of_Segments "}},
-    {6, 17, 3, {" Scale     ", " Translate ", " Rotate    ", " Original  "}},
-    {7, 30, 3,
-     {" Bounding_Clearance ", " Generate           ", " Texture            ",
-      " Clear_Texture      ", " Export             "}},
-};
 
 // The highlighted bar item and, for each pull-down, its highlighted item (0 when not shown).
 struct MenuState {
@@ -66,21 +49,26 @@ MenuState Expect(int bar, std::initializer_list<std::pair<int, int>> pulls = {})
 // exactly one highlighted.
 MenuState Observe(const TextSnap& snap) {
   MenuState s;
-  for (int j = 0; j < 7; ++j) {
-    if (snap.Text(BarColumns[j], 1, static_cast<int>(BarLabels[j].size())) != BarLabels[j]) return {};
-    if (snap.Attr(BarColumns[j], 1) == 0x20) s.bar = s.bar == 0 ? j + 1 : -1;
+  const menulayout::Menu& bar = menulayout::Bar();
+  for (int j = 1; j <= static_cast<int>(bar.labels.size()); ++j) {
+    auto [x, y] = menulayout::ItemAt(bar, j);
+    const std::string& label = bar.labels[j - 1];
+    if (snap.Text(x, y, static_cast<int>(label.size())) != label) return {};
+    if (snap.Attr(x, y) == 0x20) s.bar = s.bar == 0 ? j : -1;
   }
-  for (const Layout& l : PullDowns) {
+  for (const menulayout::Menu& m : menulayout::Menus) {
+    if (m.horizontal) continue;
     int highlighted = 0;
     bool shown = true;
-    for (int j = 0; j < static_cast<int>(l.labels.size()); ++j) {
-      int y = l.top + j;
-      if (snap.Text(l.left, y, static_cast<int>(l.labels[j].size())) != l.labels[j]) shown = false;
-      uint8_t a = snap.Attr(l.left, y);
-      if (a == 0x20) highlighted = highlighted == 0 ? j + 1 : -1;
+    for (int j = 1; j <= static_cast<int>(m.labels.size()); ++j) {
+      auto [x, y] = menulayout::ItemAt(m, j);
+      const std::string& label = m.labels[j - 1];
+      if (snap.Text(x, y, static_cast<int>(label.size())) != label) shown = false;
+      uint8_t a = snap.Attr(x, y);
+      if (a == 0x20) highlighted = highlighted == 0 ? j : -1;
       else if (a != 0x70) shown = false;
     }
-    if (shown) s.pull[l.menu] = highlighted;
+    if (shown) s.pull[m.number] = highlighted;
   }
   return s;
 }

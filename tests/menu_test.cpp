@@ -9,66 +9,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "tests/support/key_script.h"
+#include "tests/support/menu_layout.h"
 #include "tests/support/work_folder.h"
 
 namespace {
 
 using namespace keyscript;
 
-// ---- The menus as the user sees them.
-
-struct MenuLayout {
-  int16_t number;
-  bool horizontal;
-  int left, top;
-  std::vector<std::string> labels;
-  std::vector<std::pair<int16_t, int16_t>> parents;  // drawn with it, with their highlight
-};
-
-const MenuLayout Layouts[] = {
-    {1, true, 2, 1, {" Profile ", " Spin ", " XForm ", " View ", " DAT ", " Info ", " Quit "}, {}},
-    {2, false, 2, 3,
-     {" Draw     ", " Edit     ", " X_Snap   ", " Y_Snap   ", " Read     ", " Save     "},
-     {{1, 1}}},
-    {3, false, 11, 3, {" Revolve  ", " Helical  ", " Settings "}, {{1, 2}}},
-    {5, false, 11, 7, {" Revolutions        ", " Pitch              ", " Number_Of_Segments "},
-     {{1, 2}, {3, 3}}},
-    {6, false, 17, 3, {" Scale     ", " Translate ", " Rotate    ", " Original  "}, {{1, 3}}},
-    {7, false, 30, 3,
-     {" Bounding_Clearance ", " Generate           ", " Texture            ",
-      " Clear_Texture      ", " Export             "},
-     {{1, 5}}},
-};
-
-const MenuLayout& LayoutOf(int16_t menu) {
-  for (const MenuLayout& l : Layouts)
-    if (l.number == menu) return l;
-  throw std::logic_error("no such menu");
-}
-
-// Column and row of item j (from 1).
-std::pair<int, int> ItemAt(const MenuLayout& l, int j) {
-  if (!l.horizontal) return {l.left, l.top + j - 1};
-  int x = l.left;
-  for (int k = 1; k < j; ++k) x += static_cast<int>(l.labels[k - 1].size());
-  return {x, l.top};
-}
+using menulayout::ItemAt;
 
 const machine::Cell& CellAt(int x, int y) { return machine::Text[y - 1][x - 1]; }
 
 // Checks that menu is drawn with item h highlighted: labels black on light grey, the highlighted
 // one on green, hot letters light red on the background of their label.
 void ExpectDrawn(int16_t menu, int h) {
-  const MenuLayout& l = LayoutOf(menu);
+  const menulayout::Menu& l = menulayout::MenuNumber(menu);
   for (int j = 1; j <= static_cast<int>(l.labels.size()); ++j) {
     auto [x, y] = ItemAt(l, j);
     const std::string& label = l.labels[j - 1];
@@ -174,7 +136,7 @@ TEST_F(MenuTest, KeysGiveTheExpectedResult) {
 }
 
 TEST_F(MenuTest, EachMenuIsDrawnWithItsParentsInTheirColours) {
-  for (const MenuLayout& l : Layouts) {
+  for (const menulayout::Menu& l : menulayout::Menus) {
     for (int h = 1; h <= static_cast<int>(l.labels.size()); ++h) {
       SCOPED_TRACE("menu " + std::to_string(l.number) + " opened on item " + std::to_string(h));
       Open(l.number, static_cast<int16_t>(h), Look([&l, h] {

@@ -282,6 +282,64 @@ TEST_F(ProfileFileTest, BadFilesAreRefusedWithAMessageAndChangeNothing) {
   }
 }
 
+// Every prefix of a good file, as a copy cut short or a disk that filled up would leave it: each
+// is refused with the message, leaving the model as it was, or read whole. The last number is
+// 0.00000, so that a prefix that ends inside it reads as the whole file does; one that ends
+// before it lacks a field or a line and must be refused.
+TEST_F(ProfileFileTest, EveryPrefixOfAGoodFileIsRefusedCleanlyOrRead) {
+  const std::string lines[] = {
+      "    3       0.02000       0.01000",
+      "    0      0     10       0.00000       2.29000",
+      "    1    100    239       2.00000      -1.15000",
+      "    2     50    468       1.00000       0.00000",
+  };
+  for (const char* end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+    std::string good;
+    for (const std::string& line : lines) good += line + end;
+    const size_t lastNumber = good.rfind(' ') + 1;
+    // The whole file read over the same model as each prefix (the fourth point stays).
+    modeldefaults::Set();
+    MakeProfile();
+    RevolveDone = 1;
+    WriteFile(dir_ + "/GOOD.PRF", good);
+    Read("GOOD.PRF", false);
+    ASSERT_EQ(NumProfilePoints, 3);
+    const ProfileState whole = Capture();
+
+    int refused = 0;
+    for (size_t n = 0; n <= good.size(); ++n) {
+      SCOPED_TRACE("the first " + std::to_string(n) + " bytes");
+      modeldefaults::Set();
+      MakeProfile();
+      RevolveDone = 1;
+      const ProfileState before = Capture();
+      WriteFile(dir_ + "/CUT.PRF", good.substr(0, n));
+      std::string row21, row22;
+      Start(Typed("CUT.PRF") + Keys({Enter}) + Look([&] {
+              row21 = Row(21);
+              row22 = Row(22);
+            }) + Keys({'k'}));
+      ProfileRead();
+      const bool messageShown = Unread() == 0;
+      Stop();
+      EXPECT_STREQ(ProfileReadName, "CUT.PRF");
+      if (n <= lastNumber) {
+        ASSERT_TRUE(messageShown) << "a file that lacks a field or a line was read";
+      }
+      if (messageShown) {
+        ++refused;
+        ExpectSame(before, Capture());
+        EXPECT_EQ(row21, " Can't read a profile from CUT.PRF");
+        EXPECT_EQ(row22.substr(row22.size() - 11), "hit any key") << row22;
+      } else {
+        ExpectSame(whole, Capture());
+      }
+    }
+    EXPECT_EQ(refused, static_cast<int>(lastNumber) + 1) << "a prefix inside the last number was refused";
+  }
+}
+
 // Sets a scale through its prompt; true when the prompt took it. The key after Enter answers a
 // refusal's message and is left unread when there is none.
 bool TypeScale(void (*prompt)(), const std::string& typed) {

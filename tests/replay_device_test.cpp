@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,78 @@ TEST(ReplayParse, ScriptFilesAreReadUpToTheirLimits) {
     }
   }
   std::filesystem::remove_all(pattern);
+}
+
+// Every prefix of a good script, as an editor's save cut short would leave it, from a file and
+// as text: each is taken or refused with "NAME:LINE: reason" for the line it cuts, and a refused
+// one leaves the device that runs as it was. A prefix that ends at a line end is a good script.
+TEST(ReplayParse, EveryPrefixOfAGoodScriptIsRefusedCleanlyOrTaken) {
+  const std::string good =
+      "# every kind of line\n"
+      "key Enter\n"
+      "type H\xC3\xA4user 1\n"  // a two-byte character: a cut inside it is not UTF-8
+      "move 320 -12\n"
+      "click left\n"
+      "idle 12\n"
+      "key 0x3B00\r\n"
+      "snap cut-1\n"
+      "click right\n"
+      "key PgDn\n";
+  std::vector<replay::Event> whole;
+  std::string error;
+  ASSERT_TRUE(replay::ParseScript(good, &whole, &error)) << error;
+  auto same = [](const replay::Event& a, const replay::Event& b) {
+    return a.kind == b.kind && a.line == b.line && a.key == b.key && a.x == b.x && a.y == b.y &&
+           a.button == b.button && a.count == b.count && a.name == b.name;
+  };
+  const std::string dir = TempDir();
+  const std::string path = dir + "/cut.txt";
+  int taken = 0, refused = 0;
+  for (size_t n = 0; n <= good.size(); ++n) {
+    const std::string prefix = good.substr(0, n);
+    SCOPED_TRACE("the first " + std::to_string(n) + " bytes");
+    const int lastLine = 1 + static_cast<int>(std::count(prefix.begin(), prefix.end(), '\n'));
+    const bool atLineEnd = n == 0 || prefix.back() == '\n' || prefix.back() == '\r';
+    std::vector<replay::Event> events;
+    const bool parsed = replay::ParseScript(prefix, &events, &error);
+    if (atLineEnd) {
+      EXPECT_TRUE(parsed) << error;
+    }
+    if (parsed) {
+      ++taken;
+      // The lines the prefix holds whole give the events they give in the whole script.
+      for (size_t i = 0; i < whole.size() && whole[i].line < lastLine; ++i) {
+        ASSERT_LT(i, events.size());
+        EXPECT_TRUE(same(events[i], whole[i])) << "event " << i;
+      }
+      for (const replay::Event& e : events) EXPECT_LE(e.line, lastLine);
+    } else {
+      ++refused;
+      EXPECT_EQ(error.rfind(std::to_string(lastLine) + ": ", 0), 0u) << error;
+    }
+
+    // Both ways in, over a device that runs a script of its own.
+    WriteFile(path, prefix);
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "from the file" : "as text");
+      std::string reason;
+      ASSERT_TRUE(replay::StartFromText("key z\nkey y\n", dir, &reason)) << reason;
+      const bool started = fromFile ? replay::StartFromFile(path, dir, &reason)
+                                    : replay::StartFromText(prefix, dir, &reason, path);
+      EXPECT_EQ(started, parsed) << reason;
+      if (started) {
+        EXPECT_EQ(replay::EventsLeft(), events.size());
+      } else {
+        EXPECT_EQ(reason, path + ":" + error);
+        EXPECT_EQ(replay::EventsLeft(), 2u);
+        EXPECT_EQ(bioskey(0), 'z' | 0x2C00) << "the running script goes on";
+      }
+      replay::Stop();
+    }
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayParse, UnreadableScriptFileIsReported) {
