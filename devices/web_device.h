@@ -6,13 +6,14 @@
 //  [X] Text screen with the 8 x 16 glyphs and the underline cursor, blinking 250 ms on, 250 ms
 //      off for 10 s after the last page event, then steady on (a page left alone does no work).
 //  [X] Graphics screen (640 x 480 VGA, 640 x 350 EGA) pixel for pixel, with the PC pointer.
-//  [X] The canvas at the screen's own resolution; the page scales it by whole device pixels
-//      where it fits.
+//  [X] The canvas at the screen's own resolution; the page sizes it to the room it has, never
+//      smoothed (web/page.js).
 //  [X] Mouse, absolute: the PC pointer stands where the page's pointer (mouse, pen or touch) is
 //      over the canvas; left and right buttons.
 //  [X] Keyboard: characters as typed, in code page 437; Enter, Esc, Backspace, Tab and
 //      Shift+Tab, Insert, Delete, the cursor keys, Home, End, PgUp, PgDn, F1 to F10, Ctrl with
-//      a letter; the page's on-screen keys for keyboards without them.
+//      a letter; the page's on-screen keys and the system's soft keyboard where there is no
+//      keyboard.
 //  [X] Type-ahead: events wait in the page's queue while the PC's 16-key buffer is full.
 //  [X] Downloads: each file the program saves is handed to the page, which offers it as a
 //      download; files picked or dropped on the page go into the program's folder.
