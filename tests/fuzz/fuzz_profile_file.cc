@@ -32,10 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
   static ProfileFileData profile;
-  char message[400];
-  if (!ReadProfileFile(InputPath().c_str(), &profile, message, sizeof message)) {
+  if (const ProfileReadError error = ReadProfileFile(InputPath().c_str(), &profile)) {
     // A refusal always says why.
-    if (message[0] == 0) std::abort();
+    if (ProfileReadMessage(error, InputPath().c_str()).empty()) std::abort();
     return 0;
   }
   if (profile.count < 0 || profile.count > MaxProfilePoints) std::abort();
