@@ -7,11 +7,22 @@
 
 namespace windowloader {
 
+#ifndef GYROLUX_MODULE_DIR_FROM_BIN
+#define GYROLUX_MODULE_DIR_FROM_BIN "../lib/gyrolux"
+#endif
+
 bool OpenWindow(const sdlwindow::Options& options, std::string* error) {
+  // Beside the executable in a build folder; in the installed layout, in its own folder under
+  // lib/ next to bin/.
   std::string folder = machine::ExecutableDirectory();
-  std::string path = (folder.empty() ? std::string(".") : folder) + "/" + ModuleFileName;
+  if (folder.empty()) folder = ".";
+  const std::string beside = folder + "/" + ModuleFileName;
+  const std::string installed = folder + "/" GYROLUX_MODULE_DIR_FROM_BIN "/" + ModuleFileName;
+  std::string path = beside;
+  if (access(path.c_str(), F_OK) != 0) path = installed;
   if (access(path.c_str(), F_OK) != 0) {
-    *error = "the window module " + path + " is missing";
+    *error = "the window module " + std::string(ModuleFileName) + " is missing (looked for " +
+             beside + " and " + installed + ")";
     return false;
   }
   // The module takes the platform it draws from the executable, which exports it.

@@ -1,5 +1,6 @@
 // Opens the program's window. The window device and SDL with it live in a module of their own,
-// gyrolux-window.so beside the executable, which is loaded only here: batch and replay runs
+// gyrolux-window.so beside the executable or in lib/gyrolux/ of its installed tree, which is
+// loaded only here: batch and replay runs
 // load no window, sound or display library.
 //
 // Implemented:
@@ -18,7 +19,8 @@
 
 namespace windowloader {
 
-// The window module's file name, looked for in the executable's folder.
+// The window module's file name, looked for in the executable's folder, then in
+// ../lib/gyrolux from there.
 constexpr char ModuleFileName[] = "gyrolux-window.so";
 
 // Loads the window module and opens the window with it. On failure (no module, a module that

@@ -1,5 +1,10 @@
 // The program's name and version as the modern outputs state it (glTF's asset.generator, the
-// 3MF Application metadata, `gyrolux --version`).
+// 3MF Application metadata, `gyrolux --version`). The number comes from the build
+// (project(VERSION) in CMakeLists.txt), which gives the package the same one.
 #pragma once
 
-constexpr const char ProgramNameAndVersion[] = "GYROLUX 1.0";
+#ifndef GYROLUX_VERSION
+#error "GYROLUX_VERSION comes from the build (model/CMakeLists.txt)"
+#endif
+
+constexpr const char ProgramNameAndVersion[] = "GYROLUX " GYROLUX_VERSION;

@@ -27,6 +27,9 @@ extern char** environ;
 #ifndef GYROLUX_DATA_DIR
 #define GYROLUX_DATA_DIR ""
 #endif
+#ifndef GYROLUX_DATA_DIR_FROM_BIN
+#define GYROLUX_DATA_DIR_FROM_BIN "../share/gyrolux"
+#endif
 
 namespace {
 
@@ -412,10 +415,16 @@ std::FILE* OpenDataFile(const char* name, NameMatch* match) {
     if (name[0] == '/') {
       folders.push_back(std::string());
     } else {
+      // The current directory first, then beside the executable (a build folder), then the
+      // data folder of the installed tree the executable sits in (wherever that tree was
+      // put), and last the data folder the build was made for.
       folders.push_back(".");
-      if (*GYROLUX_DATA_DIR != '\0') folders.push_back(GYROLUX_DATA_DIR);
       const std::string exeDir = machine::ExecutableDirectory();
-      if (!exeDir.empty()) folders.push_back(exeDir);
+      if (!exeDir.empty()) {
+        folders.push_back(exeDir);
+        folders.push_back(exeDir + "/" GYROLUX_DATA_DIR_FROM_BIN);
+      }
+      if (*GYROLUX_DATA_DIR != '\0') folders.push_back(GYROLUX_DATA_DIR);
     }
     for (const std::string& folder : folders) {
       const std::string path = folder.empty() ? name : folder + "/" + name;
