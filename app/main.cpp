@@ -14,12 +14,13 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "devices/replay_device.h"
+#include "devices/session_recorder.h"
 #include "devices/window_loader.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: gyrolux [--mouse absolute|relative] [--adapter vga|ega]\n"
+    "usage: gyrolux [--mouse absolute|relative] [--adapter vga|ega] [--record FILE]\n"
     "       gyrolux --replay SCRIPT [--snapshots DIR] [--adapter vga|ega]\n"
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
@@ -32,6 +33,8 @@ const char Usage[] =
     "                     desktops draw too)\n"
     "  --mouse relative   the window captures the mouse and moves the pointer by its motion\n"
     "                     at the program's own pointer speed\n"
+    "  --record FILE      write what is done in the window into FILE as a replay script,\n"
+    "                     which --replay runs to the same screens and files\n"
     "  --replay SCRIPT    run headless, taking input from SCRIPT, one event a line:\n"
     "                       key K       a character, a key name (Enter Esc F1..F10 Backspace Del\n"
     "                                   Tab Up Down Left Right Home End PgUp PgDn Space) or a\n"
@@ -39,6 +42,7 @@ const char Usage[] =
     "                       type TEXT   each character of TEXT as a key\n"
     "                       move X Y    the mouse pointer to pixel (X, Y)\n"
     "                       click left  a press and release of the left (or right) button\n"
+    "                                   (click left X Y: at pixel (X, Y))\n"
     "                       idle N      N input requests pass with nothing new (default 1)\n"
     "                       snap NAME   the screen into NAME.png (and NAME.txt, NAME.attr in\n"
     "                                   text mode)\n"
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
 
-  std::string replayScript, snapFolder;
+  std::string replayScript, snapFolder, recordFile, adapterOption;
   bool replay = false, snapshotsGiven = false, mouseGiven = false;
   sdlwindow::Options window;
   machine::Adapter adapter = machine::Adapter::Vga;
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--replay") {
       if (!value(&replayScript)) return BadUsage("--replay needs a script file");
       replay = true;
+    } else if (arg == "--record") {
+      if (!value(&recordFile) || recordFile.empty()) return BadUsage("--record needs a file");
     } else if (arg == "--snapshots") {
       if (!value(&snapFolder)) return BadUsage("--snapshots needs a folder");
       if (snapFolder.empty()) return BadUsage("--snapshots needs a folder");
@@ -105,6 +111,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--adapter") {
       std::string name;
       if (!value(&name)) return BadUsage("--adapter needs vga or ega");
+      adapterOption = "--adapter " + name;
       if (name == "vga") {
         adapter = machine::Adapter::Vga;
       } else if (name == "ega") {
@@ -118,6 +125,7 @@ int main(int argc, char** argv) {
   }
   if (snapshotsGiven && !replay) return BadUsage("--snapshots goes with --replay");
   if (mouseGiven && replay) return BadUsage("--mouse goes with the window, not --replay");
+  if (!recordFile.empty() && replay) return BadUsage("--record goes with the window, not --replay");
 
   machine::SetAdapter(adapter);
   std::string error;
@@ -130,6 +138,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gyrolux: cannot open a window: %s\n",
                  EscapeControlCharacters(error).c_str());
     return 1;
+  } else if (!recordFile.empty() && !recorder::Start(recordFile, adapterOption, &error)) {
+    // Checked once the window is open, so that a window that cannot open costs no old file.
+    std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(error).c_str());
+    EndProgram(2);
   }
 
   StartUp();

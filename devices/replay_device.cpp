@@ -172,7 +172,23 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
     event.x = static_cast<int>(x);
     event.y = static_cast<int>(y);
   } else if (verb == "click") {
-    if (!needArgs(1, 1, "left or right")) return false;
+    if (!needArgs(1, 3, "left or right, and an X and Y")) return false;
+    if (args.size() == 2) {
+      *reason = "click takes left or right alone, or with both X and Y";
+      return false;
+    }
+    if (args.size() == 3) {
+      long x = 0, y = 0;
+      for (int i = 1; i < 3; ++i) {
+        if (!ParseInteger(args[i], -32768, 32767, i == 1 ? &x : &y)) {
+          *reason = "bad number \"" + args[i] + "\" in click";
+          return false;
+        }
+      }
+      event.at = true;
+      event.x = static_cast<int>(x);
+      event.y = static_cast<int>(y);
+    }
     if (args[0] == "left") {
       event.button = 0;
     } else if (args[0] == "right") {
@@ -266,6 +282,7 @@ void OnInputRequest() {
         state.mouseAwaited = MouseAwaited::Position;
         return;
       case Event::Kind::Click:
+        if (event.at) machine::MouseMoveTo(event.x, event.y);
         machine::MouseButton(event.button, true);
         machine::MouseButton(event.button, false);
         state.mouseAwaited = MouseAwaited::Press;

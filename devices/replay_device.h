@@ -23,7 +23,9 @@
 //                Down, Left, Right, Home, End, PgUp, PgDn, Space) or a code such as 0x3B00
 //   type TEXT    each character of the rest of the line after one blank, as keys
 //   move X Y     the pointer to pixel (X, Y), kept within the driver's ranges
-//   click left   a press and release of the left (or right) button where the pointer is
+//   click left   a press and release of the left (or right) button where the pointer is;
+//                `click left X Y` moves the pointer to (X, Y) first, without waiting for the
+//                program to read the position (a press made before the program saw the move)
 //   idle N       N input requests pass with nothing new (N defaults to 1)
 //   snap NAME    the screen into the snapshot folder as NAME.png (+ NAME.txt, NAME.attr in text
 //                mode), taken at the next input request after the line before it
@@ -44,8 +46,9 @@ struct Event {
   Kind kind = Kind::Idle;
   int line = 0;        // script line, from 1
   uint16_t key = 0;    // Key: the PC key code
-  int x = 0, y = 0;    // Move: pixel position
+  int x = 0, y = 0;    // Move, and Click with at: pixel position
   int button = 0;      // Click: 0 left, 1 right
+  bool at = false;     // Click: at (x, y) rather than where the pointer is
   long count = 1;      // Idle: requests to pass
   std::string name;    // Snap: file name without extension
 };

@@ -9,6 +9,7 @@
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
 #include "devices/live_screen.h"
+#include "devices/session_recorder.h"
 #include "devices/snapshot.h"
 
 namespace sdlwindow {
@@ -274,6 +275,7 @@ void FollowHostPointer(int x, int y) {
   int px = 0, py = 0;
   ScreenPixelAt(p, ScreenHeight(), x, y, &px, &py);
   machine::MouseMoveTo(px, py);
+  recorder::PointerMoved();
   device.knownPointerX = machine::MouseX();
   device.knownPointerY = machine::MouseY();
 }
@@ -334,12 +336,14 @@ bool HandleEvent(const SDL_Event& event) {
       uint16_t code = KeyDownCode(event.key.keysym.sym, event.key.keysym.mod);
       if (code == 0) return false;
       machine::PushKey(code);
+      recorder::KeyPushed(code);
       return true;
     }
     case SDL_TEXTINPUT: {
       bool any = false;
       for (uint16_t code : TextInputCodes(event.text.text)) {
         machine::PushKey(code);
+        recorder::KeyPushed(code);
         any = true;
       }
       return any;
@@ -348,6 +352,7 @@ bool HandleEvent(const SDL_Event& event) {
       if (device.captured) {
         if (event.motion.xrel == 0 && event.motion.yrel == 0) return false;
         machine::MouseMickeys(event.motion.xrel, event.motion.yrel);
+        recorder::PointerMoved();
         return true;
       }
       FollowHostPointer(event.motion.x, event.motion.y);
@@ -359,6 +364,8 @@ bool HandleEvent(const SDL_Event& event) {
       }
       // The press counts where the host pointer was, even when no motion came before it.
       if (!device.captured) FollowHostPointer(event.button.x, event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        recorder::ButtonPressing(event.button.button == SDL_BUTTON_LEFT ? 0 : 1);
       machine::MouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1,
                            event.type == SDL_MOUSEBUTTONDOWN);
       return true;
@@ -386,6 +393,7 @@ bool PumpEvents() {
 }
 
 void OnInputRequest() {
+  recorder::BeforeInput();
   FollowScreenMode();
   bool input = PumpEvents();
   FollowProgramPointer();

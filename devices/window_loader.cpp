@@ -21,8 +21,7 @@ bool OpenWindow(const sdlwindow::Options& options, std::string* error) {
   std::string path = beside;
   if (access(path.c_str(), F_OK) != 0) path = installed;
   if (access(path.c_str(), F_OK) != 0) {
-    *error = "the window module " + std::string(ModuleFileName) + " is missing (looked for " +
-             beside + " and " + installed + ")";
+    *error = "the window module " + beside + " is missing, and so is " + installed;
     return false;
   }
   // The module takes the platform it draws from the executable, which exports it.

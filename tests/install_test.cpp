@@ -120,7 +120,7 @@ TEST_F(InstalledTree, WithoutTheWindowModuleTheProgramSaysSoInOneLine) {
                           &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-  EXPECT_NE(out.find("gyrolux-window.so is missing"), std::string::npos) << out;
+  EXPECT_NE(out.find("lib/gyrolux/gyrolux-window.so"), std::string::npos) << out;
   std::string report = RunIn(elsewhere_,
                              Quoted(prefix_ + "/bin/gyrolux") + " build " +
                                  Quoted(prefix_ + "/share/gyrolux/examples/ring.prf") +

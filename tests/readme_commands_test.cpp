@@ -182,4 +182,29 @@ TEST(ReadmeCommands, EveryBatchCommandRunsAndEverySampleLineIsWhatItsCommandPrin
   }
 }
 
+// Every profile in examples/ reads back with Profile-Read and saves again with Profile-Save,
+// byte for byte: the examples are in the program's own format, and in the state the program
+// keeps them.
+TEST(Examples, EveryProfileIsWhatProfileSaveWritesOfIt) {
+  const std::string examples = std::string(GYROLUX_SOURCE_DIR) + "/examples";
+  WorkFolder folder;
+  folder.Enter("examples");
+  int profiles = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
+    if (entry.path().extension() != ".prf") continue;
+    ++profiles;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const std::string original = ReadFile(entry.path().string());
+    WriteFile(folder.Path(name), original);
+    ReplayRun run = RunReplay("key Space\nkey p\nkey r\ntype " + name + "\nkey Enter\nkey s\n"
+                              "type SAVED.PRF\nkey Enter\nkey Esc\nkey q\n",
+                              {}, folder.Path());
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(ReadFile(folder.Path("SAVED.PRF")), original);
+    std::remove(folder.Path("SAVED.PRF").c_str());
+  }
+  EXPECT_GE(profiles, 5);
+}
+
 }  // namespace

@@ -143,6 +143,9 @@ TEST(ReplayParse, MalformedLinesNameTheirLineNumber) {
       {"move 99999999999 0", "bad number"},
       {"click", "missing argument"},
       {"click middle", "left or right"},
+      {"click left 5", "with both X and Y"},
+      {"click left 5 y", "bad number \"y\""},
+      {"click left 1 2 3", "too many arguments"},
       {"idle x", "bad number \"x\""},
       {"idle -1", "bad number \"-1\""},
       {"idle 1 2", "too many arguments"},
@@ -322,6 +325,21 @@ TEST_F(ReplayDevice, IdleLetsThatManyRequestsPassEmpty) {
   // idle 0 passes no request; plain idle passes one.
   EXPECT_EQ(bioskey(1), 0);
   EXPECT_EQ(bioskey(1), 0x3062);
+}
+
+// A click with a position presses there; the program has not read the position before.
+TEST_F(ReplayDevice, AClickWithAPositionPressesThere) {
+  Start("move 100 50\nclick left 300 200\nidle 3\n");
+  MouseRegs regs{0, 0, 0, 0};
+  mousedriver(&regs);
+  regs = {3, 0, 0, 0};
+  mousedriver(&regs);
+  EXPECT_EQ(regs.cx, 100);
+  regs = {5, 0, 0, 0};
+  mousedriver(&regs);
+  EXPECT_EQ(regs.bx, 1);
+  EXPECT_EQ(regs.cx, 300);
+  EXPECT_EQ(regs.dx, 200);
 }
 
 TEST_F(ReplayDevice, MoveAndClickReachTheMouseDriver) {

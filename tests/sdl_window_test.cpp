@@ -484,14 +484,17 @@ TEST(WindowStart, BuildAndReplayStartNoWindowSoundOrDisplayLibrary) {
   std::filesystem::remove_all(dir);
 }
 
-// The program without its window module beside it: one line on stderr, exit status 1.
+// The program without its window module beside it or in its installed place: one line on
+// stderr, exit status 1.
 TEST(WindowStart, MissingWindowModuleIsOneLineAndStatus1) {
   std::string dir = TempDir();
   std::filesystem::copy_file(GYROLUX_BINARY, dir + "/gyrolux");
   Outcome run = RunProgram(dir + "/gyrolux", {}, dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "gyrolux: cannot open a window: the window module " + dir + "/gyrolux-window.so is missing\n");
+            "gyrolux: cannot open a window: the window module " + dir +
+                "/gyrolux-window.so is missing, and so is " + dir +
+                "/../lib/gyrolux/gyrolux-window.so\n");
   std::filesystem::remove_all(dir);
 }
 

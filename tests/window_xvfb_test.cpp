@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "devices/sdl_window.h"
+#include "devices/snapshot.h"
 #include "tests/support/replay_run.h"
 
 extern char** environ;
@@ -204,7 +205,7 @@ class ProgramInWindow : public ::testing::Test {
     // The program's own messages (a sanitizer report, say) go into a log for the failure text.
     int log = open((work_ + "/gyrolux.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(log, 0);
-    program_ = Spawn({GYROLUX_BINARY}, env_, log, work_, log);
+    program_ = Spawn(CommandLine(), env_, log, work_, log);
     close(log);
     ASSERT_GT(program_, 0);
 
@@ -217,6 +218,8 @@ class ProgramInWindow : public ::testing::Test {
     ASSERT_FALSE(window_.empty()) << "no GYROLUX window\n" << Log();
     Xdo({"windowfocus", "--sync", window_});
   }
+  // The program's command line.
+  virtual std::vector<std::string> CommandLine() { return {GYROLUX_BINARY}; }
   void TearDown() override {
     if (program_ > 0 && !reaped_) {
       kill(program_, SIGKILL);
@@ -365,6 +368,93 @@ TEST_F(ProgramInWindow, PointsDrawnByAbsolutePointerPositionsAreTheOnesAimedAt) 
     EXPECT_NEAR(x, aimed[i][0], 1) << "point " << i;
     EXPECT_NEAR(y, aimed[i][1], 1) << "point " << i;
   }
+}
+
+// A session in the window recorded with --record: draw three points, save the profile, spin
+// it, export it as OBJ. Replaying the recording ends on the screen the window showed last and
+// saves the same files, byte for byte.
+class RecordedSession : public ProgramInWindow {
+ protected:
+  std::vector<std::string> CommandLine() override {
+    return {GYROLUX_BINARY, "--record", work_ + "/session.txt"};
+  }
+};
+
+TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameFiles) {
+  Keys({"Return", "p", "d"});
+  sdlwindow::Placement p{};
+  bool editor = WaitForScreen([&](const PngImage& image) {
+    p = sdlwindow::PlacePicture(image.width, image.height, 480);
+    int row = p.y + 239 * p.height / 480;
+    return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
+  });
+  ASSERT_TRUE(editor) << "the profile editor did not start\n" << Log();
+  int scale = p.width / 640;
+  const int points[3][2] = {{120, 320}, {260, 140}, {420, 330}};
+  for (const auto& point : points) {
+    Xdo({"mousemove", "--window", window_, std::to_string(p.x + point[0] * scale + scale / 2),
+         std::to_string(p.y + point[1] * scale + scale / 2)});
+    usleep(200 * 1000);
+    Xdo({"click", "1"});
+    usleep(200 * 1000);
+  }
+  // The pointer wanders before drawing ends, as a hand's does; the editor reads where it went.
+  Xdo({"mousemove", "--window", window_, std::to_string(p.x + 300 * scale),
+       std::to_string(p.y + 400 * scale)});
+  usleep(200 * 1000);
+  Xdo({"click", "3"});
+  usleep(200 * 1000);
+  Xdo({"click", "3"});
+  usleep(200 * 1000);
+  Keys({"x", "Return", "s"});
+  Xdo({"type", "DRAWN.PRF"});
+  Keys({"Return", "Escape", "s", "r"});
+  usleep(500 * 1000);  // the wireframe
+  Keys({"space", "Escape", "d", "e"});
+  Xdo({"type", "3"});
+  Keys({"Return"});
+  Xdo({"type", "DRAWN.OBJ"});
+  Keys({"Return"});
+  // The export's report stays until a key: the session ends there, and the window's picture is
+  // the screen the replay must end on.
+  for (auto end = StepDeadline(); !std::filesystem::exists(work_ + "/DRAWN.OBJ") && Clock::now() < end;)
+    usleep(PollMs * 1000);
+  ASSERT_TRUE(std::filesystem::exists(work_ + "/DRAWN.OBJ")) << "no OBJ exported\n" << Log();
+  usleep(500 * 1000);
+  PngImage last = Shot();
+  ASSERT_TRUE(last.ok);
+  kill(program_, SIGKILL);
+  WaitForEnd();
+
+  std::string recording = ReadFile(work_ + "/session.txt");
+  ASSERT_FALSE(recording.empty()) << "nothing recorded";
+  EXPECT_NE(recording.find("\nclick left\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nmove 300 400\nclick right\n"), std::string::npos) << recording;
+  ReplayRun replayed = RunReplay(recording + "snap final\n");
+  EXPECT_EQ(replayed.status, 3) << "the replay should end waiting, where the session ended\n"
+                                << replayed.stderrText << recording;
+  for (const char* file : {"DRAWN.PRF", "DRAWN.OBJ"}) {
+    std::string live = ReadFile(work_ + "/" + file);
+    EXPECT_FALSE(live.empty()) << file;
+    EXPECT_EQ(ReadFile(replayed.workDir + "/" + file), live) << file << "\n" << recording;
+  }
+  // The replay's screen against the window's picture of it, pixel by pixel; only the text
+  // cursor, which blinks in the window, may differ (one cell's underline).
+  PngImage final = ReadPng(replayed.snapDir + "/final.png");
+  ASSERT_TRUE(final.ok) << replayed.stderrText;
+  sdlwindow::Placement at = sdlwindow::PlacePicture(last.width, last.height, final.height);
+  ASSERT_EQ(at.width, final.width * scale);
+  long differing = 0, lit = 0;
+  for (int y = 0; y < final.height; ++y)
+    for (int x = 0; x < final.width; ++x) {
+      const uint8_t* want = &final.rgb[(static_cast<size_t>(y) * final.width + x) * 3];
+      const uint8_t* got = &last.rgb[(static_cast<size_t>(at.y + y * scale) * last.width +
+                                       at.x + x * scale) * 3];
+      differing += std::memcmp(want, got, 3) != 0;
+      lit += want[0] != 0 || want[1] != 0 || want[2] != 0;
+    }
+  EXPECT_GT(lit, 1000) << "the final screen is empty";
+  EXPECT_LE(differing, snapshot::CellWidth * 2) << "pixels differ between the window and the replay";
 }
 
 }  // namespace
