@@ -80,8 +80,8 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
              " or more";
     }
     case MeshError::TooLarge:
-      return "the mesh would have more than " + std::to_string(MaxMeshTriangles / 1000000) +
-             " million triangles; lower --segments or --revolutions";
+      return "the mesh would have more than " + MaxMeshTrianglesText() +
+             " triangles; lower --segments or --revolutions";
     case MeshError::NotFinite: return NotFinite();
     default: return MeshErrorLine(error, detail);  // the command line has ruled out the option errors
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/build_lines.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/thread_parts.h"
@@ -25,7 +26,7 @@ constexpr int ThreadOk = 0;
 constexpr int ThreadFailed = 1;
 constexpr int BadCommand = 2;
 
-const char HelpText[] =
+const std::string HelpText =
     "usage: gyrolux thread SPEC -o OUTPUT [options]\n"
     "\n"
     "Makes a standard metric threaded part as one closed solid (welded, outward, manifold),\n"
@@ -48,10 +49,12 @@ const char HelpText[] =
     "                           (default 0.15, for FDM printing; 0 for the basic profile, at\n"
     "                           most half the pitch): the bolt's thread moves in by C/2 and the\n"
     "                           nut's out by C/2, along the radius\n"
-    "  --starts N               N threads side by side (default 1, up to 16): the thread\n"
+    "  --starts N               N threads side by side (default 1, up to " + std::to_string(MaxThreadStarts) +
+    "): the thread\n"
     "                           advances N pitches a turn\n"
     "  --left                   a left-hand thread\n"
-    "  --segments N             columns per turn (default 64; 12 to 4096); the rows of the\n"
+    "  --segments N             columns per turn (default 64; " + std::to_string(MinThreadSegments) + " to " +
+    std::to_string(MaxMeshSegments) + "); the rows of the\n"
     "                           tooth follow from it: the root's chords sag no more than the\n"
     "                           columns' chords at the major diameter\n"
     "  --up y|z                 the axis the part stands on (default z for stl and 3mf, y for\n"
@@ -262,7 +265,7 @@ int Make(ThreadCommand& o) {
   const uint64_t limit = ExportTriangleLimit(o.format->format);
   if (estimate > MaxMeshTriangles || estimate > limit)
     return Fail(ThreadFailed, "the mesh would have about " + std::to_string(estimate) +
-                                  " triangles, more than " + (estimate > MaxMeshTriangles ? std::string("50 million")
+                                  " triangles, more than " + (estimate > MaxMeshTriangles ? MaxMeshTrianglesText()
                                                               : ExportFormatName(o.format->format) + std::string(" can hold")) +
                                   "; lower --segments or --length");
   ThreadPart part = BuildThreadPart(o.part);
@@ -274,15 +277,13 @@ int Make(ThreadCommand& o) {
   switch (WriteExport(o.format->format, o.output.c_str(), part.mesh, o.look, &refusal)) {
     case ExportResult::Written: break;
     case ExportResult::Refused: return Fail(ThreadFailed, refusal + "; nothing was written");
-    case ExportResult::OpenFailed:
-      return Fail(ThreadFailed, "cannot create " + o.output + "; check that its folder exists and may be written");
-    case ExportResult::WriteFailed:
-      return Fail(ThreadFailed, "error writing " + o.output +
-                                    " (is the disk full?); nothing was saved, any old file of that name is unchanged");
+    case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
+    case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
     case ExportResult::NotFinite: return Fail(ThreadFailed, "the part is too large to write (numbers not finite)");
     case ExportResult::TooLarge:
       return Fail(ThreadFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
                                     "; lower --segments or --length");
+    case ExportResult::NoTriangles: return Fail(ThreadFailed, "the part has no triangle; nothing was written");
   }
   if (!o.quiet) std::printf("%s: %s\n", o.output.c_str(), MeshSummary(part.facts, false).c_str());
   std::fflush(stdout);
@@ -297,7 +298,7 @@ int RunThreadCommand(int argc, char** argv) {
   int status = ParseCommandLine(argc, argv, &command, &help);
   if (status != ThreadOk) return status;
   if (help) {
-    std::fputs(HelpText, stdout);
+    std::fputs(HelpText.c_str(), stdout);
     return ThreadOk;
   }
   return Make(command);

@@ -629,7 +629,7 @@ uint16_t KeyDownCode(int32_t keycode, uint16_t modifiers) {
       break;
   }
   if (keycode >= SDLK_F1 && keycode <= SDLK_F10) {
-    return static_cast<uint16_t>(pckeys::F1 + ((keycode - SDLK_F1) << 8));
+    return pckeys::FunctionKey(1 + static_cast<int>(keycode - SDLK_F1));
   }
   // Ctrl with a letter brings no text input; the PC gives the control character.
   if (ctrl && keycode >= SDLK_a && keycode <= SDLK_z) {

@@ -60,15 +60,27 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   return result;
 }
 
+std::string MaxMeshTrianglesText() {
+  if (MaxMeshTriangles % 1000000 == 0) return std::to_string(MaxMeshTriangles / 1000000) + " million";
+  return std::to_string(MaxMeshTriangles);
+}
+
 const char* MeshErrorText(MeshError error) {
   switch (error) {
     case MeshError::None: return "no error";
     case MeshError::TooFewPoints: return "the profile has fewer than two distinct points";
-    case MeshError::SegmentsOutOfRange: return "the modern formats need 3 to 4096 segments per turn";
+    case MeshError::SegmentsOutOfRange: {
+      static const std::string text = "the modern formats need " + std::to_string(MinMeshSegments) + " to " +
+                                      std::to_string(MaxMeshSegments) + " segments per turn";
+      return text.c_str();
+    }
     case MeshError::AngleOutOfRange: return "the sweep angle must be more than 0 and at most 360 degrees";
     case MeshError::AngleWithHelix: return "a helix always sweeps whole turns; a partial angle is for a revolve";
     case MeshError::ZeroPitch: return "a helix needs a pitch other than 0";
-    case MeshError::RevolutionsOutOfRange: return "a helix takes 1 to 1000 turns";
+    case MeshError::RevolutionsOutOfRange: {
+      static const std::string text = "a helix takes 1 to " + std::to_string(MaxMeshRevolutions) + " turns";
+      return text.c_str();
+    }
     case MeshError::SmoothAngleOutOfRange: return "the smooth angle must be from 0 to 180 degrees";
     case MeshError::CapCrossesItself:
       return "the profile crosses itself, so it cannot cap the open ends of the sweep";
@@ -77,7 +89,10 @@ const char* MeshErrorText(MeshError error) {
     case MeshError::ProfileCrossesItself: return "the profile crosses itself, so it bounds no solid";
     case MeshError::LeftOfAxis: return "a profile point lies left of the axis";
     case MeshError::NoSurface: return "every profile point lies on the axis, so the profile sweeps no surface";
-    case MeshError::TooLarge: return "the mesh would have more than 50 million triangles";
+    case MeshError::TooLarge: {
+      static const std::string text = "the mesh would have more than " + MaxMeshTrianglesText() + " triangles";
+      return text.c_str();
+    }
     case MeshError::NotFinite: return "the mesh is too large to write (numbers not finite)";
   }
   return "";

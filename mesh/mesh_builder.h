@@ -18,6 +18,8 @@ constexpr int MaxMeshSegments = 4096;
 constexpr int MaxMeshRevolutions = 1000;
 // No mesh larger than this is built, whatever the format could hold.
 constexpr uint64_t MaxMeshTriangles = 50000000;
+// MaxMeshTriangles as the messages word it: "50 million".
+std::string MaxMeshTrianglesText();
 
 // x is the distance from the axis, y the height along it.
 using MeshProfilePoint = ProfileXY;

@@ -39,7 +39,7 @@ enum class ThreadPartError {
   NoHeadSize,          // a head for a diameter whose head height the table lacks
   LengthOutOfRange,    // the length is below two pitches (or, under a head, a pitch and a
                        // quarter turn) or above 10000 mm
-  SegmentsOutOfRange,  // segments outside MinThreadSegments..4096
+  SegmentsOutOfRange,  // segments outside MinThreadSegments..MaxMeshSegments
   StartsOutOfRange,    // starts outside 1..MaxThreadStarts
   ClearanceOutOfRange, // clearance below -P/8 or above P/2
   TooLarge,            // more than the mesh limit of triangles

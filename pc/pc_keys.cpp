@@ -32,9 +32,9 @@ constexpr NamedKey Names[] = {
     {"Enter", Enter}, {"Esc", Esc},     {"Backspace", Backspace}, {"Del", Del},
     {"Tab", Tab},     {"Up", Up},       {"Down", Down},           {"Left", Left},
     {"Right", Right}, {"Home", Home},   {"End", End},             {"PgUp", PgUp},
-    {"PgDn", PgDn},   {"Space", Space}, {"F1", 0x3B00},           {"F2", 0x3C00},
-    {"F3", 0x3D00},   {"F4", 0x3E00},   {"F5", 0x3F00},           {"F6", 0x4000},
-    {"F7", 0x4100},   {"F8", 0x4200},   {"F9", 0x4300},           {"F10", 0x4400},
+    {"PgDn", PgDn},   {"Space", Space}, {"F1", F1},               {"F2", FunctionKey(2)},
+    {"F3", FunctionKey(3)}, {"F4", FunctionKey(4)}, {"F5", FunctionKey(5)}, {"F6", FunctionKey(6)},
+    {"F7", FunctionKey(7)}, {"F8", FunctionKey(8)}, {"F9", FunctionKey(9)}, {"F10", F10},
 };
 
 }  // namespace

@@ -92,6 +92,9 @@ constexpr uint16_t Del = 0x5300;
 // F1 to F10 are 0x3B00 to 0x4400, one scan code apart.
 constexpr uint16_t F1 = 0x3B00;
 constexpr uint16_t F10 = 0x4400;
+// The code of function key n, 1 to 10.
+constexpr uint16_t FunctionKey(int n) { return static_cast<uint16_t>(F1 + ((n - 1) << 8)); }
+static_assert(FunctionKey(10) == F10);
 }  // namespace pckeys
 
 // ---------------------------------------------------------------------------------------------

@@ -58,3 +58,6 @@ int ExportFormatCount();
 // The identifier under which every writer names the solid: the POV-Ray declaration, the OBJ
 // object, the glTF mesh and node, the 3MF object.
 constexpr const char* SolidName = "GyroluxSolid";
+// The name of the solid's one material, in the formats that name it: the glTF material and the
+// 3MF base material.
+constexpr const char* SurfaceName = "GyroluxSurface";

@@ -138,7 +138,7 @@ bool EncodeGltf(const Mesh& mesh, GltfContainer container, const LinearColor& ba
   }
 
   tinygltf::Material material;
-  material.name = "GyroluxSurface";
+  material.name = SurfaceName;
   material.pbrMetallicRoughness.baseColorFactor = {baseColor.r, baseColor.g, baseColor.b, 1.0};
   material.pbrMetallicRoughness.metallicFactor = 0.0;
   material.pbrMetallicRoughness.roughnessFactor = 0.5;

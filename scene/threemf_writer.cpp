@@ -77,9 +77,9 @@ std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color)
   if (color != nullptr) {
     std::snprintf(line, sizeof line,
                   "    <basematerials id=\"%d\">\n"
-                  "      <base name=\"GyroluxSurface\" displaycolor=\"#%02X%02X%02X\"/>\n"
+                  "      <base name=\"%s\" displaycolor=\"#%02X%02X%02X\"/>\n"
                   "    </basematerials>\n",
-                  MaterialGroupId, SrgbByte(color->r), SrgbByte(color->g), SrgbByte(color->b));
+                  MaterialGroupId, SurfaceName, SrgbByte(color->r), SrgbByte(color->g), SrgbByte(color->b));
     Append(&out, line);
     std::snprintf(line, sizeof line,
                   "    <object id=\"%d\" type=\"model\" name=\"%s\" pid=\"%d\" pindex=\"0\">\n",
