@@ -17,6 +17,7 @@
 
 #include "app/build_lines.h"
 #include "app/build_options.h"
+#include "app/build_thread.h"
 #include "app/povray_render.h"
 #include "app/startup.h"
 #include "model/model.h"
@@ -144,33 +145,44 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   options.smoothAngle = o.smoothAngle;
   options.shading = o.format->normalsAndUvs;
 
-  MeshSize size;
-  MeshErrorDetail detail;
-  MeshError error = EstimateMeshSize(options, &size, &detail);
-  if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
-  const uint64_t limit = ExportTriangleLimit(o.format->format);
-  if (size.triangles > limit)
-    return Fail(BuildFailed, "the mesh would have " + std::to_string(size.triangles) +
-                                 " triangles, more than " + ExportFormatName(o.format->format) +
-                                 " can hold (" + std::to_string(limit) +
-                                 "); lower --segments or --revolutions");
-  MeshBuild build = BuildMesh(options);
-  if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, build.detail, o, options));
+  Mesh mesh;
+  MeshFacts facts;
+  bool turnsOverlap = false;
+  if (o.threading.given) {
+    const int status = BuildThreadedMesh(o, options, &mesh, &facts);
+    if (status != BuildOk) return status;
+  } else {
+    MeshSize size;
+    MeshErrorDetail detail;
+    MeshError error = EstimateMeshSize(options, &size, &detail);
+    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
+    const uint64_t limit = ExportTriangleLimit(o.format->format);
+    if (size.triangles > limit)
+      return Fail(BuildFailed, "the mesh would have " + std::to_string(size.triangles) +
+                                   " triangles, more than " + ExportFormatName(o.format->format) +
+                                   " can hold (" + std::to_string(limit) +
+                                   "); lower --segments or --revolutions");
+    MeshBuild build = BuildMesh(options);
+    if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, build.detail, o, options));
+    mesh = std::move(build.mesh);
+    facts = build.facts;
+    turnsOverlap = build.notes.turnsOverlap;
+  }
 
   // The up axis turns the mesh last, after the net transform; the report gives the file's
   // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check
   // would find the same, at the cost of matching every edge).
-  TurnToUpAxis(o.up, &build.mesh);
-  MeshBounds(build.mesh, build.facts.min, build.facts.max);
+  TurnToUpAxis(o.up, &mesh);
+  MeshBounds(mesh, facts.min, facts.max);
   ExportOptions look;
   look.up = o.up;
   look.color = o.color;
   look.colorGiven = o.colorGiven;
   std::string refusal;
-  const ExportResult written = WriteExport(o.format->format, o.output.c_str(), build.mesh, look, &refusal);
+  const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
   if (written != ExportResult::Written)
     return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
-  *line = MeshSummary(build.facts, build.notes.turnsOverlap);
+  *line = MeshSummary(facts, turnsOverlap);
   return BuildOk;
 }
 

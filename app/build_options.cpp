@@ -79,6 +79,7 @@ const std::string HelpText =
     "                           the shading keeps a crease; 180 smooths everything. Modern\n"
     "                           formats only\n"
     "\n"
+    + ThreadOptionsHelp() +
     "Transform, applied in the order given, each option as often as needed:\n"
     "  --scale X Y Z            scale about the origin; a factor of 0 is refused, a negative\n"
     "                           one mirrors (the mesh still faces outward)\n"
@@ -205,6 +206,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool ParseOptionNumber(const char* text, double* out) { return ParseNumber(text, out); }
+
 OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
   bool optionsEnded = false;
   std::vector<std::string> positional;
@@ -222,7 +225,10 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
     auto badNumber = [&](const char* text, const char* what) {
       return BadUsage(arg + ": \"" + text + "\" is not " + what);
     };
-    if (arg == "--") {
+    std::string refusal;
+    if (ReadThreadOption(argc, argv, &i, &o->threading, &refusal)) {
+      if (!refusal.empty()) return BadUsage(refusal);
+    } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
       return {OptionsOutcome::Help, ""};
@@ -391,6 +397,8 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
   if (!classic && o->helical && (o->revolutions < 1 || o->revolutions > MaxMeshRevolutions))
     return BadUsage("--revolutions " + std::to_string(o->revolutions) +
                     ": the modern formats take " + Range(1, MaxMeshRevolutions) + " turns");
+  const std::string threadRefusal = CheckThreadOptions(o);
+  if (!threadRefusal.empty()) return BadUsage(threadRefusal);
   if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
   if (!o->image.empty() && o->format->format != ExportFormat::PovScene)
     return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/thread_options.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -44,6 +45,7 @@ struct BuildOptions {
   bool sizeGiven = false;
   int width = 640, height = 480;
   bool quiet = false;
+  ThreadBuildOptions threading;  // --thread and its companions
 
   bool Classic() const { return format->format == ExportFormat::Classic; }
 };
@@ -66,6 +68,9 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* options)
 OptionsOutcome ValidateBuildOptions(BuildOptions* options);
 // Both, in that order.
 OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options);
+
+// A number that takes the whole argument and is finite in single precision.
+bool ParseOptionNumber(const char* text, double* out);
 
 // A number as it was typed, for messages ("--segments 5000", "--pitch 0.5").
 std::string ShownNumber(double value);

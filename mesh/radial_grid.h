@@ -13,6 +13,8 @@ struct RadialPoint {
   double y;    // height
   double r;    // distance from the axis, more than 0
   double key;  // order along the column; points of neighbouring columns pair up by key
+  // The key moves on by the surface's wrapKeyShift over a full turn: a point of a helix's row.
+  bool turns = false;
 };
 
 struct RadialColumn {
@@ -20,7 +22,7 @@ struct RadialColumn {
   std::vector<RadialPoint> points;  // lowest first, keys rising
 };
 
-// Keys of a column's first and last point: below and above every row's key.
+// Keys of a thread band's first and last point: below and above every row's key.
 constexpr double BottomKey = -1e300;
 constexpr double TopKey = 1e300;
 
@@ -30,4 +32,6 @@ struct RadialSurface {
   // turn carries a helix's rows on by this many keys.
   double wrapKeyShift = 0;
   bool facesAxis = false;  // the material lies outside: the surface faces the axis
+  // Each column is a closed loop: its last point joins its first. The surface then has no ends.
+  bool closedColumns = false;
 };

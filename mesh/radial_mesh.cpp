@@ -54,6 +54,10 @@ void RadialMeshBuilder::AddSurface(const RadialSurface& surface, RadialRing* bot
       ids[c].push_back(Add(column.angle, p.y, p.r));
       keys[c].push_back(p.key);
     }
+    if (surface.closedColumns) {
+      ids[c].push_back(ids[c].front());
+      keys[c].push_back(TopKey);
+    }
     bottom->vertices.push_back(ids[c].front());
     bottom->angles.push_back(column.angle);
     top->vertices.push_back(ids[c].back());
@@ -68,8 +72,9 @@ void RadialMeshBuilder::AddSurface(const RadialSurface& surface, RadialRing* bot
       continue;
     }
     std::vector<double> shifted = keys[0];
-    for (double& k : shifted)
-      if (k != BottomKey && k != TopKey) k += surface.wrapKeyShift;
+    const std::vector<RadialPoint>& points = surface.columns[0].points;
+    for (std::size_t j = 0; j < points.size(); ++j)
+      if (points[j].turns) shifted[j] += surface.wrapKeyShift;
     Zip(ids[c], keys[c], ids[0], shifted, surface.facesAxis);
   }
 }
@@ -83,6 +88,12 @@ void RadialMeshBuilder::AddDisc(const RadialRing& ring, bool facesUp) {
     if (facesUp) triangles_.push_back({centre, a, b});
     else triangles_.push_back({centre, b, a});
   }
+}
+
+void RadialMeshBuilder::AddCone(const RadialRing& ring, double apexY, bool atStart) {
+  RadialRing apexed = ring;
+  apexed.y = apexY;
+  AddDisc(apexed, !atStart);
 }
 
 void RadialMeshBuilder::AddAnnulus(const RadialRing& inner, const RadialRing& outer, bool facesUp) {
@@ -99,8 +110,24 @@ void RadialMeshBuilder::AddAnnulus(const RadialRing& inner, const RadialRing& ou
 }
 
 Mesh RadialMeshBuilder::Finish(bool shading) {
+  const double identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  return Finish(shading, identity);
+}
+
+Mesh RadialMeshBuilder::Finish(bool shading, const double (&t)[3][4]) {
   Mesh mesh;
   const std::size_t n = points_.size();
+  for (Point& p : points_) {
+    const double x = p.x, y = p.y, z = p.z;
+    p.x = t[0][0] * x + t[0][1] * y + t[0][2] * z + t[0][3];
+    p.y = t[1][0] * x + t[1][1] * y + t[1][2] * z + t[1][3];
+    p.z = t[2][0] * x + t[2][1] * y + t[2][2] * z + t[2][3];
+  }
+  auto at = [this](uint32_t v) { return Vec3d{points_[v].x, points_[v].y, points_[v].z}; };
+  double volume = 0;
+  for (const auto& tri : triangles_) volume += Dot(at(tri[0]), Cross(at(tri[1]), at(tri[2])));
+  if (volume < 0)
+    for (auto& tri : triangles_) std::swap(tri[1], tri[2]);
   mesh.positions.resize(n);
   mesh.weldedIndex.resize(n);
   for (std::size_t v = 0; v < n; ++v) {
@@ -117,7 +144,6 @@ Mesh RadialMeshBuilder::Finish(bool shading) {
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }
-  auto at = [this](uint32_t v) { return Vec3d{points_[v].x, points_[v].y, points_[v].z}; };
   for (const auto& t : mesh.triangles) {
     const Vec3d normal = Cross(at(t[1]) - at(t[0]), at(t[2]) - at(t[0]));
     for (uint32_t v : t) sum[v] = sum[v] + normal;

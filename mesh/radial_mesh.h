@@ -22,11 +22,17 @@ class RadialMeshBuilder {
   void AddSurface(const RadialSurface& surface, RadialRing* bottom, RadialRing* top);
   // Closes a ring with a flat disc on the axis, facing up (+Y) or down.
   void AddDisc(const RadialRing& ring, bool facesUp);
+  // Closes the bottom (start) or top (end) ring of a surface with a cone to a point on the axis
+  // at apexY, wound to match the surface.
+  void AddCone(const RadialRing& ring, double apexY, bool atStart);
   // Joins two rings in one plane with a flat annulus, inner nearer the axis at every angle,
   // facing up or down. Both rings must have a point at angle 0.
   void AddAnnulus(const RadialRing& inner, const RadialRing& outer, bool facesUp);
-  // The mesh: one render vertex per welded vertex; with shading, area-weighted normals and UVs
-  // (u the angle's share of a turn, v the height's share of the solid's).
+  // The mesh: one render vertex per welded vertex, the points moved by the affine transform
+  // (row by row, as MeshOptions has it) and every triangle turned round if the signed volume says
+  // the mesh faces inward; with shading, area-weighted normals and UVs (u the angle's share of a
+  // turn, v the height's share of the solid's).
+  Mesh Finish(bool shading, const double (&transform)[3][4]);
   Mesh Finish(bool shading);
 
  private:

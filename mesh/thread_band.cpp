@@ -31,7 +31,7 @@ RadialSurface MakeThreadBand(const ThreadBandOptions& o, const ThreadShape& shap
     const double rise = lead * c / K;
     auto at = [&](double y, double key, double u) {
       ShapedRadius s = shape(y, u);
-      column.points.push_back({y, s.r, key});
+      column.points.push_back({y, s.r, key, key != BottomKey && key != TopKey});
       return s.branch;
     };
     std::vector<int> branches;
@@ -63,7 +63,7 @@ RadialSurface MakeThreadBand(const ThreadBandOptions& o, const ThreadShape& shap
         if (y > a.y + margin && y < b.y - margin) {
           const double key = a.key == BottomKey ? (b.key == TopKey ? 0.0 : b.key - 0.5)
                            : b.key == TopKey ? a.key + 0.5 : (a.key + b.key) / 2;
-          points.push_back({y, shape(y, ThreadPhase(o, y, column.angle)).r, key});
+          points.push_back({y, shape(y, ThreadPhase(o, y, column.angle)).r, key, true});
         }
       }
       points.push_back(b);
