@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -182,5 +184,93 @@ TEST_F(SolidFaults, BowtieIsRefusedByEveryModernFormatNamingTheLinesThatCross) {
   EXPECT_EQ(classic.status, 0) << classic.err;
   EXPECT_TRUE(std::filesystem::exists("out.dat"));
 }
+
+// Every repro in one table, named after its fault: the profile it reads (as in.prf), the
+// command line, and the exit status and the one line the run now gives (on stdout for a
+// success, on stderr for a refusal). A refused run leaves no output file.
+struct Repro {
+  const char* name;
+  std::vector<std::pair<double, double>> profile;
+  std::vector<std::string> args;
+  int status;
+  std::string out, err;
+};
+
+const std::string FlatFor3mf =
+    "gyrolux build: 3MF holds solids only, and this one is flat: its volume is none against its size (the profile "
+    "lies on one line); write STL, OBJ or glTF instead; nothing was written\n";
+const std::string LongName = std::string(300, 'n') + ".stl";
+const std::vector<std::pair<double, double>> Coincident = {{1, 1}, {1, 1}, {1, 1}};
+const std::vector<std::pair<double, double>> Flat = {{1, 1}, {2, 1}};
+
+std::string NoTriangleLeft(const std::string& path) {
+  return "gyrolux build: no facet of the solid has an area as the classic format prints it, so " + path +
+         " would hold no triangle; nothing was written (mend the profile, or raise --segments)\n";
+}
+
+const Repro Repros[] = {
+    // Three segments over the quarter turn: the triangle of area 1 with its centroid at x 1/3.
+    {"Fault1_APointNearTheAxisAt90Degrees", NearAxis, {"in.prf", "-o", "out.stl", "--angle", "90"}, 0,
+     "out.stl: 8 triangles, 6 vertices, closed, volume 0.5, X 0 1 Y -0 1 Z 0 2\n", ""},
+    {"Fault2_APointLeftOfTheAxis", LeftOfAxis, {"in.prf", "-o", "out.stl", "--angle", "283", "--segments", "12"}, 1,
+     "",
+     "gyrolux build: profile point 2 lies left of the axis (x -1); the modern formats need every point at x 0 or "
+     "more\n"},
+    {"Fault3_AProfileAllOnTheAxisAsObj", OnAxis, {"in.prf", "-o", "out.obj"}, 1, "",
+     "gyrolux build: every profile point lies on the axis, so the profile sweeps no surface\n"},
+    {"Fault3_AProfileAllOnTheAxisAsPovRay", OnAxis, {"in.prf", "-o", "out.pov"}, 1, "",
+     "gyrolux build: every profile point lies on the axis, so the profile sweeps no surface\n"},
+    {"Fault3_AProfileAllOnTheAxisAt1000TurnsAnd4096Segments", OnAxis,
+     {"in.prf", "-o", "out.obj", "--helical", "--pitch", "1", "--revolutions", "1000", "--segments", "4096"}, 1, "",
+     "gyrolux build: every profile point lies on the axis, so the profile sweeps no surface\n"},
+    {"Fault4_AFlatDiskIsFlatNotClosed", FlatDisk, {"in.prf", "-o", "out.stl"}, 0,
+     "out.stl: 20 triangles, 12 vertices, flat, volume 0, X -1 1 Y -0.951057 0.951057 Z 0 0\n", ""},
+    {"Fault4_AFlatDiskIsRefusedBy3mfAsFlat", FlatDisk, {"in.prf", "-o", "out.3mf"}, 1, "", FlatFor3mf},
+    {"Fault4_ACollinearProfileIsRefusedBy3mfAsFlat", Collinear, {"in.prf", "-o", "out.3mf"}, 1, "", FlatFor3mf},
+    {"Fault4_ACollinearProfileAt90DegreesIsFlatNotCrossing", Collinear, {"in.prf", "-o", "out.3mf", "--angle", "90"},
+     1, "", FlatFor3mf},
+    {"Fault5_AllPointsInOnePlaceLeaveTheClassicFileNoTriangle", Coincident, {"in.prf", "-o", "out.dat"}, 1, "",
+     NoTriangleLeft("out.dat")},
+    {"Fault5_AFlatProfileAt2SegmentsLeavesTheClassicFileNoTriangle", Flat,
+     {"in.prf", "-o", "out.dat", "--segments", "2"}, 1, "", NoTriangleLeft("out.dat")},
+    {"Fault6_ANameOver255CharactersIsTooLong", NearAxis, {"in.prf", "-o", LongName}, 2, "",
+     "gyrolux build: -o: the name is too long (a file or folder name holds at most 255 bytes): " + LongName +
+         " (see gyrolux build --help)\n"},
+    {"Fault7_ANewlineInTheOutputNameIsEscapedOnStdout", NearAxis, {"in.prf", "-o", "two\nlines.stl"}, 0,
+     "two\\nlines.stl: 20 triangles, 12 vertices, closed, volume 1.95928, X -1 1 Y -0.951057 0.951057 Z 0 2\n", ""},
+    {"Fault8_AnEmptyProfileArgumentIsAUsageError", NearAxis, {"", "-o", "out.stl"}, 2, "",
+     "gyrolux build: the profile file name is empty (see gyrolux build --help)\n"},
+};
+
+// The repro as gtest names it in its output.
+void PrintTo(const Repro& r, std::ostream* out) { *out << r.name; }
+
+class SolidFaultRepro : public SolidFaults, public ::testing::WithParamInterface<Repro> {};
+
+// The words of a command line, each quoted for the shell.
+std::string Quoted(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) {
+    line += " '";
+    for (char c : arg) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += "'";
+  }
+  return line.substr(1);
+}
+
+TEST_P(SolidFaultRepro, GivesItsLineAndStatus) {
+  const Repro& r = GetParam();
+  WriteFile("in.prf", ProfileText(r.profile));
+  const BuildRun run = Build(Quoted(r.args));
+  EXPECT_EQ(run.status, r.status);
+  EXPECT_EQ(run.out, r.out);
+  EXPECT_EQ(run.err, r.err);
+  const std::string& output = r.args[2];
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::exists(output, error), r.status == 0) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, SolidFaultRepro, ::testing::ValuesIn(Repros),
+                         [](const ::testing::TestParamInfo<Repro>& info) { return std::string(info.param.name); });
 
 }  // namespace

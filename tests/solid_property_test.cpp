@@ -6,11 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
+#include "model/model.h"
+#include "scene/scene_writer.h"
+#include "scene/vertex_normals.h"
+#include "solid/helical.h"
+#include "solid/revolve.h"
+#include "solid/spin.h"
+#include "tests/support/model_arrays.h"
+#include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
+#include "xform/matrix.h"
 
 namespace {
 
@@ -72,6 +84,65 @@ TEST(SolidProperty, TheReportAgreesWithTheMeshForRandomProfiles) {
   EXPECT_GT(built, 1000);
   EXPECT_GT(closed, 300);
   EXPECT_GT(refused, 300);
+}
+
+// The classic file over random small profiles, as DAT-Generate and `build --format classic`
+// write it (from 1 segment up, where whole rings of facets have no area): a write that succeeds
+// holds a triangle for each one it counts, at least one; a solid with none left writes no file.
+class ClassicProperty : public modelarrays::SpinTest {
+ protected:
+  void SetUp() override {
+    modelarrays::SpinTest::SetUp();
+    folder_.Enter("classic-property");
+  }
+  WorkFolder folder_;
+};
+
+TEST_F(ClassicProperty, AWrittenSceneFileHoldsTheTrianglesItCounts) {
+  std::mt19937 random(20261225);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int written = 0, empty = 0;
+  for (int run = 0; run < 2000; ++run) {
+    NumProfilePoints = static_cast<int16_t>(pick(2, 6));
+    std::string shown;
+    for (int k = 0; k < NumProfilePoints; ++k) {
+      ProfilePoints[k] = {static_cast<float>(pick(0, 3) * 0.5), static_cast<float>(pick(-2, 2) * 0.5), 0, 0};
+      shown += "(" + std::to_string(ProfilePoints[k].X) + "," + std::to_string(ProfilePoints[k].Y) + ")";
+    }
+    ProfileDefined = 1;
+    SegmentsPerRev = static_cast<int16_t>(pick(1, 8));
+    const bool helical = pick(0, 2) == 0;
+    DeltaYPerRev = static_cast<float>(pick(1, 4) * 0.5);
+    NumRevolutions = static_cast<int16_t>(pick(1, 2));
+    SCOPED_TRACE(shown + (helical ? " helix" : " revolve") + " segments " + std::to_string(SegmentsPerRev));
+    SpinMessage refusal = {};
+    if (helical ? HelicalRefusal(&refusal) : RevolveRefusal(&refusal)) continue;
+    SpinModelProfile(helical ? SpinKind::Helical : SpinKind::Revolve);
+    modelarrays::SetIdentityTransform();
+    ApplyNetTransform();
+    if (NumFacets == 0) continue;  // refused before any file, with its own line
+    ComputeVertexNormals();
+    uint32_t triangles = 0;
+    const SceneWriteResult result = TryWriteSceneText("solid.dat", &triangles);
+    if (result == SceneWriteResult::NoTriangles) {
+      ++empty;
+      EXPECT_FALSE(std::filesystem::exists("solid.dat"));
+      continue;
+    }
+    ASSERT_EQ(result, SceneWriteResult::Written);
+    ++written;
+    const std::string text = ReadFile("solid.dat");
+    std::size_t found = 0;
+    for (std::size_t at = text.find("   SMOOTH_TRIANGLE\n"); at != std::string::npos;
+         at = text.find("   SMOOTH_TRIANGLE\n", at + 1))
+      ++found;
+    EXPECT_GT(triangles, 0u);
+    EXPECT_EQ(found, triangles);
+    std::filesystem::remove("solid.dat");
+  }
+  // The generator reaches both outcomes.
+  EXPECT_GT(written, 1000);
+  EXPECT_GT(empty, 10);
 }
 
 }  // namespace
