@@ -36,6 +36,7 @@ enum class Guard : uint8_t {
   ProfileAndSolid,  // G1 without a profile, else G2 without a valid solid (View)
   Solid,            // G2 without a valid solid (XForm)
   ProfilePoints,    // G3 without profile points to edit (Profile-Edit)
+  Profile,          // G1 without a profile (DAT-Export, which sweeps the profile itself)
 };
 
 // The steps that follow a command.
@@ -146,7 +147,7 @@ constexpr Route DispatchTable[] = {
     Run(7, 2, DatGenerate),
     Run(7, 3, PromptTexture),
     Run(7, 4, ClearTexture),
-    Run(7, 5, DatExport),
+    Run(7, 5, DatExport, Guard::Profile),
     GoTo(7, ToLeftMenu, 1, 4),
     GoTo(7, ToRightMenu, 1, 6),
 };
@@ -168,7 +169,7 @@ void Refuse(const char* message) {
 
 // True when the guard lets the command run; otherwise the refusal has been shown.
 bool PassGuard(Guard guard) {
-  if (guard == Guard::ProfileAndSolid && ProfileDefined == 0) {
+  if ((guard == Guard::ProfileAndSolid || guard == Guard::Profile) && ProfileDefined == 0) {
     Refuse("XY profile not defined, use Profile-Draw or Profile-Read, hit any key");
     return false;
   }

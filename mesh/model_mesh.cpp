@@ -1,16 +1,20 @@
 // The model's settings as mesh options.
 #include "mesh/model_mesh.h"
 
+#include "model/export_settings.h"
 #include "model/model.h"
 
 MeshOptions MeshOptionsFromModel() {
   MeshOptions options;
   for (int i = 0; i < NumProfilePoints; ++i)
     options.profile.push_back({ProfilePoints[i].X, ProfilePoints[i].Y});
-  options.segments = SegmentsPerRev;
-  options.helical = HelicalDone != 0;
+  options.segments = ExportSegments();
+  options.helical = LastSpinHelical != 0;
   options.pitch = DeltaYPerRev;
   options.revolutions = NumRevolutions;
+  // A helix sweeps whole turns; the angle is a revolve's.
+  options.angle = options.helical ? 360.0 : ExportSettings.angle;
+  options.smoothAngle = ExportSettings.smoothAngle;
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column)
       options.transform[row][column] = NetMatrix.m[row + 1][column + 1];

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "model/export_settings.h"
+
 int16_t MaxFacets = 0;
 int16_t MaxVertices = 0;
 int16_t MaxFacetIndices = 0;
@@ -20,6 +22,7 @@ float YLimit = 0.0f;
 int16_t SegmentsPerRev = 0;
 int16_t NumRevolutions = 0;
 float DeltaYPerRev = 0.0f;
+int16_t LastSpinHelical = 0;
 
 Point3* SpunVertices = nullptr;
 Point3* Vertices = nullptr;
@@ -89,6 +92,8 @@ void SetStartUpDefaults() {
   ProfileDefined = 0;
   RevolveDone = 0;
   HelicalDone = 0;
+  LastSpinHelical = 0;
+  ResetExportSettings();
 }
 
 void ResetModel() {

@@ -47,6 +47,10 @@ extern float YLimit;                                  // model Y of editor pixel
 extern int16_t SegmentsPerRev;  // angular steps per revolution
 extern int16_t NumRevolutions;  // turns of a helical sweep
 extern float DeltaYPerRev;      // rise along Y per turn of a helical sweep
+// 1 when the Spin command last chosen was Spin-Helical, 0 for Spin-Revolve or none yet. Unlike
+// HelicalDone it outlives a new profile or a settings change: the modern mesh (DAT-Export, the
+// 3D panel) sweeps this kind and needs no spun solid.
+extern int16_t LastSpinHelical;
 
 // The solid: eight arrays allocated once at start-up, with their counts.
 extern Point3* SpunVertices;    // vertices as the spin made them

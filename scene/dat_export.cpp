@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
-#include "mesh/model_mesh.h"
 #include "model/model.h"
 #include "pc/platform.h"
 #include "scene/dat_export.h"
+#include "scene/export_form.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "scene/write_result.h"
@@ -87,16 +88,18 @@ void ShowRefusal(const std::string& reason) {
   WaitForAnyKey();
 }
 
-// Builds the mesh of the model's settings, or says on the screen why it cannot be built.
-bool BuildModelMesh(MeshBuild* build) {
-  if (SegmentsPerRev < MinMeshSegments) {
+// Builds the mesh of the model and the export settings for format, or says on the screen why it
+// cannot be built.
+bool BuildExportMesh(ExportFormat format, MeshBuild* build) {
+  const MeshOptions options = ExportMeshOptions(format);
+  if (options.segments < MinMeshSegments || options.segments > MaxMeshSegments) {
     char what[80];
-    std::snprintf(what, sizeof what, "Number_Of_Segments is %d, the modern formats need at least %d",
-                  static_cast<int>(SegmentsPerRev), MinMeshSegments);
-    Refuse(what, "Use Spin-Settings to change Number_Of_Segments");
+    std::snprintf(what, sizeof what, "Number_Of_Segments is %d, the modern formats need %d to %d",
+                  options.segments, MinMeshSegments, MaxMeshSegments);
+    Refuse(what, "Set Segments in DAT-Export's settings, or use Spin-Settings");
     return false;
   }
-  *build = BuildMesh(MeshOptionsFromModel());
+  *build = BuildMesh(options);
   switch (build->error) {
     case MeshError::None: return true;
     case MeshError::TurnsCutEachOther:
@@ -127,9 +130,45 @@ bool BuildModelMesh(MeshBuild* build) {
     default: {
       char what[80];
       std::snprintf(what, sizeof what, "No mesh: %s", MeshErrorText(build->error));
-      Refuse(what, "Use Spin-Settings or Profile-Edit");
+      Refuse(what, "Use DAT-Export's settings, Spin-Settings or Profile-Edit");
       return false;
     }
+  }
+}
+
+// The name with the format's extension added, in capitals unless the name has small letters.
+void AddExtension(char* name, std::size_t size, ExportFormat format) {
+  bool small = false;
+  for (const char* c = name; *c != '\0'; ++c) small = small || (*c >= 'a' && *c <= 'z');
+  char extension[8];
+  std::snprintf(extension, sizeof extension, "%s", InfoOf(format).extensions[0]);
+  if (!small)
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t length = std::strlen(name);
+  std::snprintf(name + length, size - length, "%s", extension);
+}
+
+// The settings used, after "Settings used: ", wrapped at word ends into the rows that end at
+// row 18, above the report.
+void ReportSettings(ExportFormat format) {
+  constexpr std::size_t Width = 77;
+  const std::string text = "Settings used: " + ExportSettingsUsed(format);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size() && lines.size() < 8) {
+    std::size_t end = text.size();
+    if (end - start > Width) {
+      end = text.rfind(' ', start + Width);
+      if (end == std::string::npos || end <= start) end = start + Width;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  int row = 19 - static_cast<int>(lines.size());
+  for (const std::string& line : lines) {
+    gotoxy(2, row++);
+    ttyprintf("%s", line.c_str());
   }
 }
 
@@ -155,27 +194,32 @@ void Report(const MeshFacts& facts, bool turnsOverlap, ExportFormat format) {
 }  // namespace
 
 void DatExport() {
-  if (!SolidReadyForScene()) return;  // DAT-Generate's guard and message
-  MeshBuild build;
-  if (!BuildModelMesh(&build)) return;
-
-  ExportFormat format = ExportFormat::PovScene;
-  if (!AskFormat(&format)) return;
-  BlankRow(19);
-  BlankRow(20);
-  BlankRow(21);
-
-  // The file name, as DAT-Generate asks for it.
+  // The file name first: its extension names the format where it names one.
   gotoxy(2, 20);
   ttyprintf("Enter filename (with extenstion) to save GYROLUX data to:");
-  char name[82];
+  char name[FileNameSize];
   if (!EditLine(2, 21, 70, 7, 0, name)) return;
   gotoxy(2, 20);
   ttyprintf("%62s", "");
 
-  // The file's up axis is the format's own; the report gives the coordinates as written.
-  ExportOptions options;
-  options.up = DefaultUpAxis(format);
+  ExportFormat format = ExportFormat::PovScene;
+  const FormatInfo* named = FormatByExtension(name);
+  if (named != nullptr && named->exportNumber > 0) {
+    format = named->format;
+  } else {
+    if (!AskFormat(&format)) return;
+    BlankRow(19);
+    BlankRow(20);
+    BlankRow(21);
+    AddExtension(name, sizeof name, format);
+  }
+
+  if (!RunExportForm(name, format)) return;
+  MeshBuild build;
+  if (!BuildExportMesh(format, &build)) return;
+
+  // The report gives the coordinates as written, after the turn to the up axis.
+  const ExportOptions options = ExportWriteOptions(format);
   TurnToUpAxis(options.up, &build.mesh);
   std::string refusal;
   const ExportResult result = WriteExport(format, name, build.mesh, options, &refusal);
@@ -198,6 +242,7 @@ void DatExport() {
       return;
   }
 
+  ReportSettings(format);
   Report(CheckMesh(build.mesh), build.notes.turnsOverlap, format);
   WaitForAnyKey();
 }

@@ -97,6 +97,9 @@ int16_t HelicalRefusal(SpinMessage* message) {
 }
 
 int16_t SpinHelical() {
+  // The kind is the user's choice even when the classic arrays cannot hold this spin: the
+  // modern mesh of DAT-Export sweeps it without them.
+  LastSpinHelical = 1;
   SpinMessage message;
   if (HelicalRefusal(&message) != 0) {
     ShowSpinRefusal(message);

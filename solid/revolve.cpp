@@ -65,6 +65,9 @@ int16_t RevolveRefusal(SpinMessage* message) {
 }
 
 int16_t SpinRevolve() {
+  // The kind is the user's choice even when the classic arrays cannot hold this spin: the
+  // modern mesh of DAT-Export sweeps it without them.
+  LastSpinHelical = 0;
   SpinMessage message;
   if (RevolveRefusal(&message) != 0) {
     ShowSpinRefusal(message);

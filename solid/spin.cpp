@@ -6,6 +6,7 @@
 #include "solid/revolve.h"
 
 void SpinModelProfile(SpinKind kind) {
+  LastSpinHelical = kind == SpinKind::Helical ? 1 : 0;
   if (kind == SpinKind::Helical) {
     HelicalSweep(NumProfilePoints, SegmentsPerRev, ProfilePoints, DeltaYPerRev, NumRevolutions);
     HelicalDone = 1;

@@ -1,5 +1,6 @@
 // DAT-Export through the menus on the replay device: the item, its prompts and their places,
-// the files it writes (the same bytes as `gyrolux build`), its report and its refusals.
+// the format from the file name, the settings form, the files it writes (the same bytes as
+// `gyrolux build`), its report and its refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -77,18 +78,23 @@ TEST_F(DatExportTest, TheDatMenuHasExportAsItsFifthItem) {
   EXPECT_EQ(dat.Attr(30, 7), 0x70);
   EXPECT_EQ(dat.Attr(32, 7), 0x70);
   EXPECT_EQ(dat.Text(30, 8, 20), std::string(20, ' '));  // the pull-down ends on row 7
-  // E runs DAT-Export, which has no solid to write yet.
+  // E runs DAT-Export, which has no profile to sweep yet.
   TextSnap chosen = Snap(run, "chosen");
-  EXPECT_EQ(chosen.Text(2, 20, 65), "Facets have not been calculated, use Spin-Revolve or Spin-Helical");
-  EXPECT_EQ(chosen.Text(2, 21, 11), "Hit any key");
+  EXPECT_EQ(Trimmed(chosen.Text(2, 20, 78)), "XY profile not defined, use Profile-Draw or Profile-Read, hit any key");
   EXPECT_EQ(Written().size(), 0u);
 }
 
 TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
+  // A name without a format's extension: the list is offered, and the extension is added.
   ReplayRun run = Run(std::string(ReadAndSpin) +
-                      "key d\nkey e\nsnap format\ntype 3\nsnap typed\nkey Enter\nsnap name\n"
-                      "type SOLID.OBJ\nkey Enter\nsnap report\nkey Space\nsnap back\n");
+                      "key d\nkey e\nsnap name\ntype SOLID\nkey Enter\nsnap format\ntype 3\nsnap typed\n"
+                      "key Enter\nsnap form\nkey F10\nsnap report\nkey Space\nsnap back\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap name = Snap(run, "name");
+  EXPECT_EQ(Trimmed(name.Text(2, 20, 78)), "Enter filename (with extenstion) to save GYROLUX data to:");
+  for (int x = 2; x <= 71; ++x) EXPECT_EQ(name.Attr(x, 21), 0x70) << x;  // the field, 70 wide
+  EXPECT_NE(name.Attr(72, 21), 0x70);
+
   TextSnap format = Snap(run, "format");
   EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
   EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
@@ -98,15 +104,15 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_NE(format.Attr(5, 22), 0x70);
   EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
 
-  TextSnap name = Snap(run, "name");
-  EXPECT_EQ(name.Text(2, 19, 78), std::string(78, ' '));
-  EXPECT_EQ(Trimmed(name.Text(2, 20, 78)), "Enter filename (with extenstion) to save GYROLUX data to:");
-  EXPECT_EQ(name.Text(72, 21, 7), std::string(7, ' '));  // the list's second row is gone
-  for (int x = 2; x <= 71; ++x) EXPECT_EQ(name.Attr(x, 21), 0x70) << x;  // the field, 70 wide
-  EXPECT_NE(name.Attr(72, 21), 0x70);
-  EXPECT_EQ(name.Text(2, 22, 78), std::string(78, ' '));
+  TextSnap form = Snap(run, "form");
+  EXPECT_EQ(Trimmed(form.Text(3, 2, 76)), "DAT-EXPORT SETTINGS");
+  EXPECT_EQ(Trimmed(form.Text(4, 3, 75)), "File:    SOLID.OBJ");
+  EXPECT_EQ(Trimmed(form.Text(4, 4, 75)), "Format:  Wavefront OBJ");
 
   TextSnap report = Snap(run, "report");
+  EXPECT_EQ(Trimmed(report.Text(2, 17, 78)),
+            "Settings used: Segments 10 (Number_Of_Segments); Angle 360; Smooth angle 60;");
+  EXPECT_EQ(Trimmed(report.Text(2, 18, 78)), "Up axis Y (the format's own); Colour the format's own");
   EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "60 triangles, 32 vertices written to file");
   EXPECT_EQ(Trimmed(report.Text(2, 20, 78)), "Actual maximum XYZ dimensions were:");
   EXPECT_EQ(Trimmed(report.Text(2, 21, 78)),
@@ -117,25 +123,24 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   // Back in the DAT menu on Export.
   EXPECT_TRUE(OnExport(Snap(run, "back")));
   EXPECT_NE(ReadFile(Path("SOLID.OBJ")), "");
+  EXPECT_EQ(Written(), std::vector<std::string>{"SOLID.OBJ"});
 }
 
 // Each format through the menu gives the very bytes that `gyrolux build` gives for the same
 // profile and settings.
 TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
   struct Case {
-    const char* number;
     const char* name;
     const char* format;
-  } cases[] = {{"1", "S.POV", "pov"}, {"2", "S.INC", "pov-include"}, {"3", "S.OBJ", "obj"},
-               {"4", "S.STL", "stl"}, {"5", "S.GLB", "glb"},         {"6", "S.GLTF", "gltf"},
-               {"7", "S.3MF", "3mf"}};
+  } cases[] = {{"S.POV", "pov"}, {"S.INC", "pov-include"}, {"s.obj", "obj"}, {"S.STL", "stl"},
+               {"S.Glb", "glb"}, {"S.GLTF", "gltf"},        {"S.3MF", "3mf"}};
   // Number_Of_Segments 12 and an XForm step first, so that the settings are seen to count.
   std::string script =
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
            "key s\nkey s\nkey n\ntype 12\nkey Enter\nkey Esc\nkey r\nkey Space\nkey Esc\n"
            "key x\nkey r\ntype x 30\nkey Enter\nkey Space\nkey Esc\nkey d\n";
   for (const Case& c : cases)
-    script += std::string("key e\ntype ") + c.number + "\nkey Enter\ntype " + c.name + "\nkey Enter\nkey Space\n";
+    script += std::string("key e\ntype ") + c.name + "\nkey Enter\nkey F10\nkey Space\n";
   script += "key Esc\nkey q\n";
   ReplayRun run = Run(script);
   ASSERT_EQ(run.status, 0) << run.stderrText;
@@ -151,7 +156,7 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
   }
   EXPECT_NE(ReadFile(Path("S.POV")).find("#version 3.7;"), std::string::npos);
   EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 72u * 50u);
-  EXPECT_EQ(ReadFile(Path("S.GLB")).substr(0, 4), "glTF");
+  EXPECT_EQ(ReadFile(Path("S.Glb")).substr(0, 4), "glTF");
   EXPECT_EQ(ReadFile(Path("S.GLTF")).substr(0, 1), "{");
   EXPECT_EQ(ReadFile(Path("S.3MF")).substr(0, 2), "PK");
 }
@@ -159,39 +164,41 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
 TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key d\n"
-                      "key e\nkey Esc\nsnap escformat\n"
-                      "key e\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
-                      "key e\ntype x\nkey Enter\nkey Space\n"
-                      "key e\ntype 2\nkey Enter\ntype NOT.INC\nkey Esc\nsnap escname\n"
-                      "key e\ntype 1\nkey Enter\ntype no/such/dir/A.POV\nkey Enter\nsnap cantopen\nkey Space\n");
+                      "key e\nkey Esc\nsnap escname\n"
+                      "key e\ntype NOEXT\nkey Enter\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype NOEXT\nkey Enter\ntype x\nkey Enter\nkey Space\n"
+                      "key e\ntype NOEXT\nkey Enter\nkey Esc\nsnap escformat\n"
+                      "key e\ntype NOT.INC\nkey Enter\nkey Esc\nsnap escform\n"
+                      "key e\ntype no/such/dir/A.POV\nkey Enter\nkey F10\nsnap cantopen\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
-  EXPECT_TRUE(OnExport(Snap(run, "escformat")));  // straight back to the menu
+  EXPECT_TRUE(OnExport(Snap(run, "escname")));  // straight back to the menu
   EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
-  EXPECT_TRUE(OnExport(Snap(run, "escname")));
+  EXPECT_TRUE(OnExport(Snap(run, "escformat")));
+  EXPECT_TRUE(OnExport(Snap(run, "escform")));
   EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),
             "Can't open no/such/dir/A.POV for some reason, hit any key");
   EXPECT_EQ(Written().size(), 0u);
 }
 
 TEST_F(DatExportTest, AWriteErrorIsReportedWithTheFileName) {
-  // /dev/full accepts the open and fails every write.
-  ReplayRun run = Run(std::string(ReadAndSpin) +
-                      "key d\nkey e\ntype 3\nkey Enter\ntype /dev/full\nkey Enter\nsnap failed\n");
+  // /dev/full accepts the open and fails every write; a link with a format's extension names it.
+  fs::create_symlink("/dev/full", Path("FULL.OBJ"));
+  ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\ntype FULL.OBJ\nkey Enter\nkey F10\nsnap failed\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap failed = Snap(run, "failed");
   EXPECT_EQ(Trimmed(failed.Text(2, 20, 78)), "Error writing the file named below, nothing was saved");
-  EXPECT_EQ(Trimmed(failed.Text(2, 21, 78)), "/dev/full");
+  EXPECT_EQ(Trimmed(failed.Text(2, 21, 78)), "FULL.OBJ");
   EXPECT_EQ(Trimmed(failed.Text(2, 22, 78)), "Any old file of that name is unchanged, hit any key");
   EXPECT_EQ(Trimmed(failed.Text(2, 19, 78)), "");  // no success report
 }
 
-// Refusals come before the format is asked for, so nothing typed is in vain.
+// The mesh is built once the form has been left with Write; a refusal then writes nothing.
 TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
   WriteFile(Path("BIG.OBJ"), "old\n");
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key x\nkey s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\n"
                       "key s\ntype 1e30 1e30 1e30\nkey Enter\nkey Space\nkey Esc\n"
-                      "key d\nkey e\nsnap refused\nkey Space\nsnap back\n");
+                      "key d\nkey e\ntype BIG.OBJ\nkey Enter\nkey F10\nsnap refused\nkey Space\nsnap back\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap refused = Snap(run, "refused");
   EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)),
@@ -201,15 +208,18 @@ TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(ReadFile(Path("BIG.OBJ")), "old\n");
 }
 
+// Until the form sets its own segments, Number_Of_Segments counts, and it may be below what a
+// mesh needs.
 TEST_F(DatExportTest, TheModernFormatsNeedThreeSegments) {
   ReplayRun run = Run(
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
-      "key s\nkey s\nkey n\ntype 2\nkey Enter\nkey Esc\nkey r\nkey Space\nkey Esc\n"
-      "key d\nkey e\nsnap refused\nkey Space\nsnap back\n");
+      "key s\nkey s\nkey n\ntype 2\nkey Enter\nkey Esc\nkey Esc\n"
+      "key d\nkey e\ntype TWO.OBJ\nkey Enter\nkey F10\nsnap refused\nkey Space\nsnap back\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap refused = Snap(run, "refused");
-  EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)), "Number_Of_Segments is 2, the modern formats need at least 3");
-  EXPECT_EQ(Trimmed(refused.Text(2, 21, 78)), "Use Spin-Settings to change Number_Of_Segments, hit any key");
+  EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)), "Number_Of_Segments is 2, the modern formats need 3 to 4096");
+  EXPECT_EQ(Trimmed(refused.Text(2, 21, 78)),
+            "Set Segments in DAT-Export's settings, or use Spin-Settings, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "back")));
   EXPECT_EQ(Written().size(), 0u);
 }
@@ -220,7 +230,7 @@ TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
   ReplayRun run = Run(
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
       "key s\nkey s\nkey p\ntype 2\nkey Enter\nkey r\ntype 2\nkey Enter\nkey Esc\nkey h\nkey Space\nkey Esc\n"
-      "key d\nkey e\ntype 4\nkey Enter\ntype H.STL\nkey Enter\nsnap report\nkey Space\n");
+      "key d\nkey e\ntype H.STL\nkey Enter\nkey F10\nsnap report\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap report = Snap(run, "report");
   // 4 bands, 20 steps, 2 triangles each; 3 rings of 21 and the two axis points at each step.
@@ -240,7 +250,7 @@ TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
             "    2    100    160      1.00000      0.40000\n");
   ReplayRun run = Run(std::string("key Space\nkey p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n"
                                   "key s\nkey r\nkey Space\nkey Esc\n"
-                                  "key d\nkey e\ntype 7\nkey Enter\ntype RING.3MF\nkey Enter\nsnap refused\n"
+                                  "key d\nkey e\ntype RING.3MF\nkey Enter\nkey F10\nsnap refused\n"
                                   "key Space\nsnap back\n"));
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap refused = Snap(run, "refused");
@@ -255,7 +265,7 @@ TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
   EXPECT_EQ(Written().size(), 0u);
 }
 
-TEST_F(DatExportTest, F1InTheFormatFieldShowsTheExportHelp) {
+TEST_F(DatExportTest, F1InTheNameFieldShowsTheExportHelp) {
   ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\nkey F1\nsnap help\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_EQ(Snap(run, "help").Text(2, 2, 10), "DAT-EXPORT");

@@ -19,6 +19,7 @@
 #include "tests/support/key_script.h"
 #include "tests/support/model_defaults.h"
 #include "tests/support/replay_run.h"
+#include "scene/export_form.h"
 #include "tests/support/work_folder.h"
 #include "tui/settings_prompts.h"
 
@@ -281,13 +282,17 @@ struct Key {
   int menu, item;
 };
 
-// Every item the menus offer F1 for, and the DAT-Export item.
+// Every item the menus offer F1 for, the DAT-Export item and the fields of its settings form.
 std::vector<Key> RequiredKeys() {
   std::vector<Key> keys;
   const int items[8] = {0, 7, 6, 3, 0, 3, 4, 5};
   for (int menu = 1; menu <= 7; ++menu) {
     for (int item = 1; item <= items[menu]; ++item) keys.push_back({menu, item});
   }
+  // Every field of DAT-Export's settings form, and its last item.
+  for (const FormFieldGroup* group : ExportFormGroupsInOrder())
+    for (std::size_t f = 0; f < group->count; ++f) keys.push_back({ExportFormHelpMenu, group->fields[f].helpItem});
+  keys.push_back({ExportFormHelpMenu, ExportFormWriteHelp});
   return keys;
 }
 

@@ -83,8 +83,8 @@ async function playAndCompare(page, script, nativeDir, pixels, options = {}) {
   }
 }
 
-// DAT-Export's formats by number, and the file each is written to.
-const Exports = [[1, 'VASE.POV'], [2, 'VASE.INC'], [3, 'VASE.OBJ'], [4, 'VASE.STL']];
+// DAT-Export's files; each name's extension picks its format, written from the settings form.
+const Exports = ['VASE.POV', 'VASE.INC', 'VASE.OBJ', 'VASE.STL'];
 
 const SceneScript = `key Space
 snap menu
@@ -105,7 +105,7 @@ type VASE.DAT
 key Enter
 snap report
 key Space
-${Exports.map(([format, name]) => `key e\ntype ${format}\nkey Enter\ntype ${name}\nkey Enter\nkey Space\n`).join('')}key Esc
+${Exports.map((name) => `key e\ntype ${name}\nkey Enter\nkey F10\nkey Space\n`).join('')}key Esc
 key q
 `;
 
@@ -115,7 +115,7 @@ test('the menus, a wireframe, the scene file and every export are what the nativ
   const page = await web.openPage(browser, served.url, downloads);
   await playAndCompare(page, SceneScript, nativeDir, ['menu', 'wireframe', 'report']);
   assert.ok(await page.evaluate(() => window.gyrolux.ended()), 'Quit ends the program');
-  for (const name of ['VASE.DAT', ...Exports.map(([, name]) => name)]) {
+  for (const name of ['VASE.DAT', ...Exports]) {
     const file = await web.downloaded(downloads, name);
     assert.ok(file.equals(fs.readFileSync(path.join(nativeDir, name))),
       'the downloaded ' + name + ' is byte for byte the native one');

@@ -1,0 +1,35 @@
+// DAT-Export's own settings: what its form sets, kept for the whole session.
+//
+// Program-wide like the rest of the model. The modern mesh of the model (mesh/model_mesh: the
+// mesh DAT-Export writes and the one the 3D panel shows) reads segments, angle and smooth angle
+// from here; DAT-Export's writers read the up axis and the colour. The form that sets them is
+// scene/export_form, whose rows are tables in files of their own (scene/export_fields*.cpp):
+// a new setting is a member here, its start value in ResetExportSettings, and a row there.
+#pragma once
+#include <cstdint>
+
+// Which axis points up in an exported file.
+enum class ExportUpAxis : int8_t {
+  FormatOwn,  // the format's own: Z for STL and 3MF, Y for the others
+  Y,
+  Z,
+};
+
+struct ExportSettingValues {
+  // Segments per full turn, MinMeshSegments to MaxMeshSegments; 0 until set in the form, and
+  // then Number_Of_Segments of Spin-Settings is used.
+  int segments = 0;
+  double angle = 360.0;       // degrees a revolve sweeps, more than 0 and at most 360
+  double smoothAngle = 60.0;  // degrees, 0 to 180: sharper turns of the profile keep a crease
+  ExportUpAxis up = ExportUpAxis::FormatOwn;
+  bool colorGiven = false;              // false: each format's own colour
+  float color[3] = {0.5f, 0.5f, 0.5f};  // red, green, blue in linear light, each 0 to 1
+};
+
+extern ExportSettingValues ExportSettings;
+
+// The segments the modern mesh uses: the form's, or Number_Of_Segments until one is set.
+int ExportSegments();
+
+// The start-up values (called by SetStartUpDefaults).
+void ResetExportSettings();

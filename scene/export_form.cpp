@@ -1,0 +1,129 @@
+// DAT-Export's form: its groups of fields, the lines above them, the mesh line under them, and
+// what the settings mean for the mesh and the writers.
+#include "scene/export_form.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "mesh/model_mesh.h"
+#include "model/export_settings.h"
+#include "model/model.h"
+
+namespace {
+
+// Every group of export settings, in the order the form shows them.
+const FormFieldGroup* const ExportFormGroups[] = {
+    &BasicExportFields,
+};
+
+ExportFormat FormFormat = ExportFormat::PovScene;
+
+// The mesh line: the triangles the settings give, or why they give none.
+void MeshLine(char* text, std::size_t size) {
+  MeshSize mesh;
+  MeshErrorDetail detail;
+  const MeshError error = EstimateMeshSize(ExportMeshOptions(FormFormat), &mesh, &detail);
+  if (error != MeshError::None) {
+    std::snprintf(text, size, "No mesh: %s", MeshErrorLine(error, detail).c_str());
+    return;
+  }
+  const uint64_t limit = ExportTriangleLimit(FormFormat);
+  if (mesh.triangles > limit) {
+    std::snprintf(text, size, "%" PRIu64 " triangles, more than %s can hold", mesh.triangles,
+                  ExportFormatName(FormFormat));
+    return;
+  }
+  std::snprintf(text, size, "The mesh: %" PRIu64 " triangles", mesh.triangles);
+}
+
+}  // namespace
+
+ExportFormat ExportFormFormat() { return FormFormat; }
+
+std::vector<const FormFieldGroup*> ExportFormGroupsInOrder() {
+  return {std::begin(ExportFormGroups), std::end(ExportFormGroups)};
+}
+
+bool FormNumber(const char* text, double* out) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text) return false;
+  while (*end == ' ') ++end;
+  if (*end != '\0' || !std::isfinite(value)) return false;
+  *out = value;
+  return true;
+}
+
+bool FormWholeNumber(const char* text, long* out) {
+  while (*text == ' ') ++text;
+  const char* digits = *text == '-' || *text == '+' ? text + 1 : text;
+  int count = 0;
+  while (digits[count] >= '0' && digits[count] <= '9') ++count;
+  const char* end = digits + count;
+  while (*end == ' ') ++end;
+  if (count == 0 || count > 9 || *end != '\0') return false;
+  *out = std::strtol(text, nullptr, 10);
+  return true;
+}
+
+MeshOptions ExportMeshOptions(ExportFormat format) {
+  MeshOptions options = MeshOptionsFromModel();
+  options.shading = InfoOf(format).normalsAndUvs;
+  return options;
+}
+
+ExportOptions ExportWriteOptions(ExportFormat format) {
+  ExportOptions options;
+  switch (ExportSettings.up) {
+    case ExportUpAxis::FormatOwn: options.up = DefaultUpAxis(format); break;
+    case ExportUpAxis::Y: options.up = UpAxis::Y; break;
+    case ExportUpAxis::Z: options.up = UpAxis::Z; break;
+  }
+  options.colorGiven = ExportSettings.colorGiven;
+  if (options.colorGiven)
+    options.color = {ExportSettings.color[0], ExportSettings.color[1], ExportSettings.color[2]};
+  return options;
+}
+
+std::string ExportSettingsUsed(ExportFormat format) {
+  const ExportFormat before = FormFormat;
+  FormFormat = format;
+  std::string used;
+  for (const FormFieldGroup* group : ExportFormGroups)
+    for (std::size_t f = 0; f < group->count; ++f) {
+      char value[FormValueWidth + 1] = "";
+      group->fields[f].show(value, sizeof value);
+      if (!used.empty()) used += "; ";
+      used += std::string(group->fields[f].label) + " " + value;
+    }
+  FormFormat = before;
+  return used;
+}
+
+bool RunExportForm(const char* name, ExportFormat format) {
+  FormFormat = format;
+  char file[FormValueWidth + 20], kind[80], spin[80];
+  std::snprintf(file, sizeof file, "File:    %.60s", name);
+  std::snprintf(kind, sizeof kind, "Format:  %s", ExportFormatName(format));
+  if (LastSpinHelical != 0)
+    std::snprintf(spin, sizeof spin, "Sweep:   helix, pitch %g, %d revolutions (Spin-Helical)",
+                  static_cast<double>(DeltaYPerRev), static_cast<int>(NumRevolutions));
+  else
+    std::snprintf(spin, sizeof spin, "Sweep:   revolve (Spin-Revolve)");
+  Form form = {};
+  form.title = "DAT-EXPORT SETTINGS";
+  form.facts[0] = file;
+  form.facts[1] = kind;
+  form.facts[2] = spin;
+  form.groups = ExportFormGroups;
+  form.groupCount = sizeof ExportFormGroups / sizeof ExportFormGroups[0];
+  form.lastItem = "Write";
+  form.helpMenu = ExportFormHelpMenu;
+  form.lastItemHelp = ExportFormWriteHelp;
+  form.status = MeshLine;
+  return RunForm(form) == FormEnd::Done;
+}
