@@ -411,10 +411,8 @@ TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameF
   Keys({"Return", "Escape", "s", "r"});
   usleep(500 * 1000);  // the wireframe
   Keys({"space", "Escape", "d", "e"});
-  Xdo({"type", "3"});
-  Keys({"Return"});
   Xdo({"type", "DRAWN.OBJ"});
-  Keys({"Return"});
+  Keys({"Return", "F10"});
   // The export's report stays until a key: the session ends there, and the window's picture is
   // the screen the replay must end on.
   for (auto end = StepDeadline(); !std::filesystem::exists(work_ + "/DRAWN.OBJ") && Clock::now() < end;)
