@@ -18,6 +18,7 @@
 #include "app/build_lines.h"
 #include "app/build_options.h"
 #include "app/build_thread.h"
+#include "app/preview.h"
 #include "app/povray_render.h"
 #include "app/startup.h"
 #include "model/model.h"
@@ -56,6 +57,7 @@ void ApplyStep(const TransformStep& step) {
   }
 }
 
+}  // namespace
 
 // A refused profile file in the batch's words: what is wrong with which file.
 std::string ProfileFailure(const std::string& path, const ProfileReadError& error) {
@@ -64,6 +66,8 @@ std::string ProfileFailure(const std::string& path, const ProfileReadError& erro
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return "cannot read a profile from " + path + ": " + reason;
 }
+
+namespace {
 
 // A refusal of the mesh builder in the batch's words, with the option that mends it.
 std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const BuildOptions& o,
@@ -132,9 +136,9 @@ int BuildClassic(const BuildOptions& o, std::string* line) {
   return BuildOk;
 }
 
-// A modern format: the mesh of the profile, the spin options and the net transform, its size
-// checked against the format before anything is built.
-int BuildModern(const BuildOptions& o, std::string* line) {
+}  // namespace
+
+MeshOptions ModernMeshOptions(const BuildOptions& o) {
   for (const TransformStep& step : o.steps) ApplyStep(step);
   MeshOptions options = MeshOptionsFromModel();
   options.helical = o.helical;
@@ -143,7 +147,16 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
   options.angle = o.angle;
   options.smoothAngle = o.smoothAngle;
-  options.shading = o.format->normalsAndUvs;
+  return options;
+}
+
+namespace {
+
+// A modern format: the mesh of the profile, the spin options and the net transform, its size
+// checked against the format before anything is built.
+int BuildModern(const BuildOptions& o, std::string* line) {
+  MeshOptions options = ModernMeshOptions(o);
+  options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
 
   Mesh mesh;
   MeshFacts facts;
@@ -168,6 +181,9 @@ int BuildModern(const BuildOptions& o, std::string* line) {
     facts = build.facts;
     turnsOverlap = build.notes.turnsOverlap;
   }
+  std::string previewError;
+  if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))
+    return Fail(BuildFailed, previewError);
 
   // The up axis turns the mesh last, after the net transform; the report gives the file's
   // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check
@@ -179,6 +195,10 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   look.color = o.color;
   look.colorGiven = o.colorGiven;
   std::string refusal;
+  if (o.output.empty()) {
+    *line = MeshSummary(facts, turnsOverlap);
+    return BuildOk;
+  }
   const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
   if (written != ExportResult::Written)
     return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
@@ -198,10 +218,18 @@ int Build(const BuildOptions& o) {
 
   std::string report;
   int status = o.Classic() ? BuildClassic(o, &report) : BuildModern(o, &report);
+  std::string previewError;
+  if (status == BuildOk && o.Classic() && !o.preview.path.empty() &&
+      !WriteModelPreview(o.preview, &previewError))
+    return Fail(BuildFailed, previewError);
   if (status != BuildOk) return status;
   // A control character in the name (a line end) is escaped as on stderr, so the report stays
   // one line.
-  if (!o.quiet) std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
+  if (!o.quiet && !o.output.empty())
+    std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
+  if (!o.quiet && !o.preview.path.empty())
+    std::printf("%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(), o.preview.width,
+                o.preview.height, o.output.empty() ? " of " : "", o.output.empty() ? report.c_str() : "");
   std::fflush(stdout);
 
   if (!o.image.empty()) return RenderWithPovray(o);

@@ -32,8 +32,9 @@ const std::string HelpText =
     "the modern formats get a mesh that is welded, faces outward and is closed wherever the\n"
     "profile allows (a profile closed on itself or with both ends on the axis).\n"
     "\n"
-    "  -o, --output OUTPUT      the file to write (required); it is replaced only when it is\n"
-    "                           complete, so a failed build never leaves a partial file\n"
+    "  -o, --output OUTPUT      the file to write (required unless --preview is given); it is\n"
+    "                           replaced only when it is complete, so a failed build never\n"
+    "                           leaves a partial file\n"
     "  --format FORMAT          classic      the upper-case scene file of DAT-Generate, byte\n"
     "                                        for byte\n"
     "                           pov          a POV-Ray 3.7 scene, ready to render: the mesh2\n"
@@ -92,9 +93,14 @@ const std::string HelpText =
     "                           empty\n"
     "  --clearance C            the margin of the bounding planes (default 0.1)\n"
     "\n"
-    "Picture (needs the pov format and the povray program):\n"
-    "  --render IMAGE.png       renders the written scene with povray into IMAGE.png\n"
-    "  --size WxH               the picture's size in pixels (default 640x480)\n"
+    "Pictures:\n"
+    "  --preview PICTURE.png    a shaded picture of the mesh, drawn by GYROLUX itself (no\n"
+    "                           povray needed), beside OUTPUT or, without -o, instead of it;\n"
+    "                           the solid stands upright (+Y up) whatever --up says\n"
+    "  --view iso|front|side|top  where the preview's camera looks from (default iso)\n"
+    "  --render IMAGE.png       renders the written scene with povray into IMAGE.png (needs\n"
+    "                           the pov format and the povray program)\n"
+    "  --size WxH               the size in pixels of both pictures (default 640x480)\n"
     "\n"
     "  -h, --help               this text\n"
     "\n"
@@ -340,6 +346,16 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
       if (!values(1)) return needs("an image file name");
       o->image = argv[++i];
       if (o->image.empty()) return needs("an image file name");
+    } else if (arg == "--preview") {
+      if (!values(1)) return needs("a picture file name");
+      o->preview.path = argv[++i];
+      if (o->preview.path.empty()) return needs("a picture file name");
+    } else if (arg == "--view") {
+      if (!values(1)) return needs("a view: iso, front, side or top");
+      if (!ParseViewDirection(Lowered(argv[i + 1]).c_str(), &o->preview.view))
+        return BadUsage("--view: unknown view \"" + std::string(argv[i + 1]) + "\" (iso, front, side or top)");
+      ++i;
+      o->viewGiven = true;
     } else if (arg == "--size") {
       if (!values(1)) return needs("a size WxH");
       if (!ParseSize(argv[i + 1], &o->width, &o->height))
@@ -360,14 +376,31 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
 }
 
 OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
-  if (o->output.empty()) return BadUsage("no output file given (-o OUTPUT)");
+  const bool preview = !o->preview.path.empty();
+  if (o->output.empty() && !preview) return BadUsage("no output file given (-o OUTPUT)");
   if (NamePartTooLong(o->output))
     return BadUsage("-o: the name is too long (a file or folder name holds at most " +
                     std::to_string(MaxNamePart) + " bytes): " + o->output);
   if (NamePartTooLong(o->image))
     return BadUsage("--render: the name is too long (a file or folder name holds at most " +
                     std::to_string(MaxNamePart) + " bytes): " + o->image);
-  if (SameFile(o->output, o->profile)) return BadUsage("OUTPUT would replace the profile file");
+  if (NamePartTooLong(o->preview.path))
+    return BadUsage("--preview: the name is too long (a file or folder name holds at most " +
+                    std::to_string(MaxNamePart) + " bytes): " + o->preview.path);
+  if (!o->output.empty() && SameFile(o->output, o->profile))
+    return BadUsage("OUTPUT would replace the profile file");
+  if (preview && (SameFile(o->preview.path, o->profile) ||
+                  (!o->output.empty() && SameFile(o->preview.path, o->output))))
+    return BadUsage("--preview needs a picture name other than PROFILE and OUTPUT");
+  if (o->viewGiven && !preview) return BadUsage("--view goes with --preview");
+  o->preview.width = o->width;
+  o->preview.height = o->height;
+  o->preview.colorGiven = o->colorGiven;
+  o->preview.color[0] = o->color.r;
+  o->preview.color[1] = o->color.g;
+  o->preview.color[2] = o->color.b;
+  // Without OUTPUT only the picture is made, of the modern mesh.
+  if (o->format == nullptr && o->output.empty()) o->format = &InfoOf(ExportFormat::PovScene);
   if (o->format == nullptr) o->format = FormatByExtension(o->output);
   if (o->format == nullptr)
     return BadUsage("cannot tell the format from \"" + o->output + "\"; use --format " + FormatNames());
@@ -399,11 +432,14 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
                     ": the modern formats take " + Range(1, MaxMeshRevolutions) + " turns");
   const std::string threadRefusal = CheckThreadOptions(o);
   if (!threadRefusal.empty()) return BadUsage(threadRefusal);
-  if (o->sizeGiven && o->image.empty()) return BadUsage("--size goes with --render");
+  if (o->sizeGiven && o->image.empty() && !preview) return BadUsage("--size goes with --render or --preview");
+  if (!o->image.empty() && o->output.empty()) return BadUsage("--render needs OUTPUT, the pov scene it renders");
   if (!o->image.empty() && o->format->format != ExportFormat::PovScene)
     return BadUsage("--render needs the pov format (an OUTPUT ending in .pov, or --format pov)");
   if (!o->image.empty() && SameFile(o->image, o->output))
     return BadUsage("--render needs an image name other than OUTPUT");
+  if (!o->image.empty() && preview && SameFile(o->image, o->preview.path))
+    return BadUsage("--render and --preview need pictures of different names");
   if (!o->image.empty() && SameFile(o->image, o->profile))
     return BadUsage("IMAGE would replace the profile file");
   return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/thread_options.h"
+#include "app/preview.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -42,6 +43,8 @@ struct BuildOptions {
   bool colorGiven = false;
   LinearColor color = DefaultSurfaceColor;
   std::string image;
+  PreviewRequest preview;  // path empty: no preview
+  bool viewGiven = false;
   bool sizeGiven = false;
   int width = 640, height = 480;
   bool quiet = false;

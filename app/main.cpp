@@ -8,11 +8,13 @@
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
+#include "app/view_command.h"
 #include "model/model.h"
 #include "model/version.h"
 #include "text/escape_text.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "app/solid_panel.h"
 #include "devices/replay_device.h"
 #include "devices/session_recorder.h"
 #include "devices/window_loader.h"
@@ -24,6 +26,7 @@ const char Usage[] =
     "       gyrolux --replay SCRIPT [--snapshots DIR] [--adapter vga|ega]\n"
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
+    "       gyrolux view PROFILE [build options]   (the solid alone in a window)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
     "F11 or Alt+Enter switch it to full screen and back.\n"
@@ -46,6 +49,7 @@ const char Usage[] =
     "                       idle N      N input requests pass with nothing new (default 1)\n"
     "                       snap NAME   the screen into NAME.png (and NAME.txt, NAME.attr in\n"
     "                                   text mode)\n"
+    "                       snap3d NAME the 3D panel of the solid into NAME.png (480 x 360)\n"
     "                     blank lines and lines starting with # are skipped; a key, click\n"
     "                     or move waits until the program has read it\n"
     "  --snapshots DIR    the folder for snap files (created when missing; default: the\n"
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
   // The batch subcommand has its own command line.
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "view") == 0) return RunViewCommand(argc, argv);
 
   std::string replayScript, snapFolder, recordFile, adapterOption;
   bool replay = false, snapshotsGiven = false, mouseGiven = false;
@@ -144,6 +149,7 @@ int main(int argc, char** argv) {
     EndProgram(2);
   }
 
+  solidpanel::Install();
   StartUp();
   CommandLoop();
   FreeModelArrays();

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "text/escape_text.h"
 #include "pc/machine.h"
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
+#include "devices/panel_source.h"
 #include "devices/snapshot.h"
 
 namespace replay {
@@ -205,7 +207,7 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
       *reason = "bad number \"" + args[0] + "\" in idle (expected 0 to 100000000)";
       return false;
     }
-  } else if (verb == "snap") {
+  } else if (verb == "snap" || verb == "snap3d") {
     if (!needArgs(1, 1, "a name")) return false;
     const std::string& name = args[0];
     bool good = name[0] != '.';
@@ -218,10 +220,10 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
       *reason = "bad snapshot name \"" + name + "\" (letters, digits, '_', '-' and '.' only)";
       return false;
     }
-    event.kind = Event::Kind::Snap;
+    event.kind = verb == "snap" ? Event::Kind::Snap : Event::Kind::Snap3d;
     event.name = name;
   } else {
-    *reason = "unknown event \"" + verb + "\" (expected key, type, move, click, idle or snap)";
+    *reason = "unknown event \"" + verb + "\" (expected key, type, move, click, idle, snap or snap3d)";
     return false;
   }
   events->push_back(event);
@@ -231,6 +233,27 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
 void TakeSnapshot(const Event& event) {
   std::string error;
   if (!snapshot::Write(state.snapFolder, event.name, &error)) {
+    const std::string message = state.scriptName + ":" + std::to_string(event.line) + ": " + error;
+    std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(message).c_str());
+    EndProgram(SnapshotFailedStatus);
+  }
+}
+
+// Writes the 3D panel as the program draws it now into NAME.png.
+void TakePanelSnapshot(const Event& event) {
+  std::string error;
+  const panel::Source* source = panel::Installed();
+  if (source == nullptr) {
+    error = "this program has no 3D panel to snap";
+  } else {
+    std::vector<uint32_t> pixels;
+    source->draw(PanelSnapWidth, PanelSnapHeight, &pixels);
+    const std::string path = state.snapFolder + "/" + event.name + ".png";
+    const std::string png = snapshot::EncodeRgbPng(PanelSnapWidth, PanelSnapHeight, pixels.data());
+    if (png.empty()) error = "cannot encode " + path;
+    else snapshot::WriteFileWhole(path, png, &error);
+  }
+  if (!error.empty()) {
     const std::string message = state.scriptName + ":" + std::to_string(event.line) + ": " + error;
     std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(message).c_str());
     EndProgram(SnapshotFailedStatus);
@@ -268,6 +291,9 @@ void OnInputRequest() {
     switch (event.kind) {
       case Event::Kind::Snap:
         TakeSnapshot(event);
+        continue;
+      case Event::Kind::Snap3d:
+        TakePanelSnapshot(event);
         continue;
       case Event::Kind::Idle:
         if (event.count == 0) continue;
@@ -368,7 +394,7 @@ bool StartFromText(const std::string& script, const std::string& snapFolder, std
     return false;
   }
   bool snaps = false;
-  for (const Event& event : events) snaps = snaps || event.kind == Event::Kind::Snap;
+  for (const Event& event : events) snaps = snaps || event.kind == Event::Kind::Snap || event.kind == Event::Kind::Snap3d;
   std::string folder = snapFolder.empty() ? "." : snapFolder;
   if ((snaps || !snapFolder.empty()) && !snapshot::PrepareFolder(folder, error)) return false;
   state = State{};

@@ -29,6 +29,8 @@
 //   idle N       N input requests pass with nothing new (N defaults to 1)
 //   snap NAME    the screen into the snapshot folder as NAME.png (+ NAME.txt, NAME.attr in text
 //                mode), taken at the next input request after the line before it
+//   snap3d NAME  the 3D panel, as the program would show it now, into NAME.png
+//                (PanelSnapWidth x PanelSnapHeight), taken as snap is
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,12 @@ namespace replay {
 // The exit status of a run whose snapshot could not be written.
 constexpr int SnapshotFailedStatus = 4;
 
+// The size of the 3D panel's snapshots.
+constexpr int PanelSnapWidth = 480, PanelSnapHeight = 360;
+
 // One script event.
 struct Event {
-  enum class Kind { Key, Move, Click, Idle, Snap };
+  enum class Kind { Key, Move, Click, Idle, Snap, Snap3d };
   Kind kind = Kind::Idle;
   int line = 0;        // script line, from 1
   uint16_t key = 0;    // Key: the PC key code
@@ -50,7 +55,7 @@ struct Event {
   int button = 0;      // Click: 0 left, 1 right
   bool at = false;     // Click: at (x, y) rather than where the pointer is
   long count = 1;      // Idle: requests to pass
-  std::string name;    // Snap: file name without extension
+  std::string name;    // Snap, Snap3d: file name without extension
 };
 
 // Parses a whole script; `type` lines become one Key event per character. On a malformed line

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "devices/sdl_view.h"
 #include "devices/sdl_window.h"
 
 extern "C" __attribute__((visibility("default"))) bool GyroluxOpenWindow(
@@ -10,6 +11,13 @@ extern "C" __attribute__((visibility("default"))) bool GyroluxOpenWindow(
   return sdlwindow::Open(*options, error);
 }
 
-// The loader finds this function by the name and type that sdl_window.h gives.
+extern "C" __attribute__((visibility("default"))) bool GyroluxRunView(const sdlview::Options* options,
+                                                                   std::string* error) {
+  return sdlview::Run(*options, error);
+}
+
+// The loader finds these functions by the name and type that sdl_window.h gives.
 static_assert(std::string_view(sdlwindow::OpenEntryName) == "GyroluxOpenWindow");
 static_assert(std::is_same_v<decltype(&GyroluxOpenWindow), sdlwindow::OpenEntry>);
+static_assert(std::string_view(sdlview::RunEntryName) == "GyroluxRunView");
+static_assert(std::is_same_v<decltype(&GyroluxRunView), sdlview::RunEntry>);

@@ -56,6 +56,14 @@ std::string AttrLines();
 // The image as PNG file bytes (8-bit colour map of the 16 colours); empty on failure.
 std::string EncodePng(const Image& image);
 
+// A true-colour picture as PNG file bytes (8-bit RGB): pixels holds width * height pixels row
+// by row, each R, G, B and an ignored fourth byte in memory order. Empty on failure.
+std::string EncodeRgbPng(int width, int height, const uint32_t* pixels);
+
+// Writes bytes to path through a temporary file beside it, renamed over it when complete. On
+// failure returns false with a one-line reason in *error and leaves any old file as it was.
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error);
+
 // Creates the folder (and its parents) when missing and proves it can be written. On failure
 // returns false with a one-line reason in *error.
 bool PrepareFolder(const std::string& folder, std::string* error);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "pc/machine.h"
 #include "devices/snapshot.h"
@@ -79,6 +80,34 @@ std::string EncodePng(const Image& image) {
   }
   bytes.resize(size);
   return bytes;
+}
+
+std::string EncodeRgbPng(int width, int height, const uint32_t* pixels) {
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i)
+    std::memcpy(&rgb[i * 3], reinterpret_cast<const uint8_t*>(pixels + i), 3);
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), width * 3, nullptr)) {
+    png_image_free(&png);
+    return "";
+  }
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), width * 3, nullptr)) {
+    png_image_free(&png);
+    return "";
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
+  return WriteWhole(path, bytes, error);
 }
 
 bool PrepareFolder(const std::string& folder, std::string* error) {

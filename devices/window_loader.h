@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "devices/sdl_view.h"
 #include "devices/sdl_window.h"
 
 namespace windowloader {
@@ -26,5 +27,9 @@ constexpr char ModuleFileName[] = "gyrolux-window.so";
 // Loads the window module and opens the window with it. On failure (no module, a module that
 // cannot be loaded, no display) returns false with a one-line reason in *error.
 bool OpenWindow(const sdlwindow::Options& options, std::string* error);
+
+// Loads the window module and runs the view window with it until it is closed (true), or
+// returns false with a one-line reason in *error as OpenWindow does.
+bool RunView(const sdlview::Options& options, std::string* error);
 
 }  // namespace windowloader

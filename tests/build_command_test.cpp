@@ -131,7 +131,7 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
         "--rotate", "--texture", "--clearance", "--format", "classic", "pov-include", "obj", "stl",
         "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "--angle",
         "--smooth-angle", "--quiet", "boundary", "glb", "gltf", "3mf", ".glb", ".gltf", ".3mf",
-        "--up y|z", "--color R G B", "millimetre"})
+        "--up y|z", "--color R G B", "millimetre", "--preview", "--view iso|front|side|top"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
@@ -342,7 +342,7 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        "--texture and --clearance belong to the classic format only" + seeHelp},
       {{"sphere.prf", "-o", "out.obj", "--render", "out.png"}, 2,
        "--render needs the pov format (an OUTPUT ending in .pov, or --format pov)" + seeHelp},
-      {{"sphere.prf", "-o", "out.pov", "--size", "64x48"}, 2, "--size goes with --render" + seeHelp},
+      {{"sphere.prf", "-o", "out.pov", "--size", "64x48"}, 2, "--size goes with --render or --preview" + seeHelp},
       {{"sphere.prf", "-o", "out.pov", "--render", "out.png", "--size", "0x48"}, 2,
        "--size: \"0x48\" is not a size WxH (1 to 16384 each)" + seeHelp},
       {{"sphere.prf"}, 2, "no output file given (-o OUTPUT)" + seeHelp},

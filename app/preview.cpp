@@ -1,0 +1,53 @@
+// The batch's preview picture.
+#include "app/preview.h"
+
+#include <cmath>
+
+#include "devices/snapshot.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_check.h"
+#include "mesh/model_mesh.h"
+#include "pc/platform.h"
+#include "render/renderer.h"
+
+bool WritePreview(const Mesh& mesh, bool closed, const PreviewRequest& request, std::string* error) {
+  OrbitCamera camera;
+  camera.start = request.view;
+  double min[3], max[3];
+  MeshBounds(mesh, min, max);
+  camera.Frame(min, max);
+  RenderStyle style;
+  style.cullBackFaces = closed;
+  // --color is linear light; the renderer shades display values (gamma about 2).
+  if (request.colorGiven)
+    for (int k = 0; k < 3; ++k) style.color[k] = std::sqrt(request.color[k]);
+  Renderer renderer;
+  RenderImage image;
+  renderer.Render(mesh, camera, style, request.width, request.height, &image);
+  const std::string png = snapshot::EncodeRgbPng(image.width, image.height, image.pixels.data());
+  if (png.empty()) {
+    *error = "cannot encode the preview picture " + request.path;
+    return false;
+  }
+  SaveFile* save = SaveOpen(request.path.c_str());
+  if (save == nullptr) {
+    *error = "cannot create " + request.path + "; check that its folder exists and may be written";
+    return false;
+  }
+  SaveWrite(save, png.data(), png.size());
+  if (!SaveCommit(save)) {
+    *error = "error writing " + request.path + " (is the disk full?); any old file of that name "
+             "is unchanged";
+    return false;
+  }
+  return true;
+}
+
+bool WriteModelPreview(const PreviewRequest& request, std::string* error) {
+  MeshBuild build = BuildMesh(MeshOptionsFromModel());
+  if (build.error != MeshError::None) {
+    *error = std::string("cannot draw the preview: ") + MeshErrorText(build.error);
+    return false;
+  }
+  return WritePreview(build.mesh, build.facts.Closed(), request, error);
+}

@@ -1,0 +1,128 @@
+// The 3D panel's solid. The camera frames the solid when its shape changes (a new profile or
+// spin settings) and keeps its place when only the transform changes, so that XForm shows as
+// the solid moving, growing or turning in view; a reset frames it again.
+#include "app/solid_panel.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "devices/panel_source.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/mesh_check.h"
+#include "mesh/model_mesh.h"
+#include "render/renderer.h"
+
+namespace solidpanel {
+
+namespace {
+
+struct State {
+  bool built = false;
+  MeshOptions options;
+  MeshBuild build;
+  OrbitCamera camera;
+  Renderer renderer;
+  RenderImage image;
+  uint64_t revision = 1;
+  MeshOptions (*source)() = MeshOptionsFromModel;
+};
+
+State& Panel() {
+  static State state;
+  return state;
+}
+
+bool SameShape(const MeshOptions& a, const MeshOptions& b) {
+  if (a.profile.size() != b.profile.size()) return false;
+  for (std::size_t i = 0; i < a.profile.size(); ++i)
+    if (a.profile[i].x != b.profile[i].x || a.profile[i].y != b.profile[i].y) return false;
+  return a.segments == b.segments && a.angle == b.angle && a.helical == b.helical &&
+         a.pitch == b.pitch && a.revolutions == b.revolutions && a.smoothAngle == b.smoothAngle;
+}
+
+bool SameTransform(const MeshOptions& a, const MeshOptions& b) {
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 4; ++column)
+      if (a.transform[row][column] != b.transform[row][column]) return false;
+  return true;
+}
+
+void FrameSolid(State& p) {
+  double min[3], max[3];
+  MeshBounds(p.build.mesh, min, max);
+  p.camera.Frame(min, max);
+}
+
+// Rebuilds the mesh when the model's settings differ from those it was built from.
+void Refresh() {
+  State& p = Panel();
+  MeshOptions options = p.source();
+  const bool shapeChanged = !p.built || !SameShape(options, p.options);
+  if (!shapeChanged && SameTransform(options, p.options)) return;
+  p.options = options;
+  p.build = BuildMesh(options);
+  if (shapeChanged) {
+    // Keep the user's angles and zoom on the new solid.
+    const OrbitCamera before = p.camera;
+    FrameSolid(p);
+    if (p.built) {
+      p.camera.yaw = before.yaw;
+      p.camera.pitch = before.pitch;
+      p.camera.zoom = before.zoom;
+    }
+  }
+  p.built = true;
+  ++p.revision;
+}
+
+void Draw(int width, int height, std::vector<uint32_t>* pixels) {
+  Refresh();
+  State& p = Panel();
+  RenderStyle style;
+  style.cullBackFaces = p.build.error == MeshError::None && p.build.facts.Closed();
+  p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
+  pixels->swap(p.image.pixels);
+}
+
+uint64_t Revision() {
+  Refresh();
+  return Panel().revision;
+}
+
+void Orbit(double yawDegrees, double pitchDegrees) {
+  Panel().camera.Orbit(yawDegrees, pitchDegrees);
+  ++Panel().revision;
+}
+
+void Zoom(double factor) {
+  Panel().camera.Zoom(factor);
+  ++Panel().revision;
+}
+
+void Reset() {
+  Refresh();
+  FrameSolid(Panel());
+  ++Panel().revision;
+}
+
+const panel::Source Source = {Draw, Revision, Orbit, Zoom, Reset};
+
+}  // namespace
+
+void Install() { panel::Install(&Source); }
+
+void SetStartView(ViewDirection view) {
+  Panel().camera.start = view;
+  Panel().camera.Reset();
+}
+
+void SetOptionsSource(MeshOptions (*source)()) { Panel().source = source; }
+
+std::string Report() {
+  Refresh();
+  const State& p = Panel();
+  if (p.build.error != MeshError::None) return std::string("no solid: ") + MeshErrorText(p.build.error);
+  return MeshSummary(p.build.facts, p.build.notes.turnsOverlap);
+}
+
+}  // namespace solidpanel

@@ -1,0 +1,27 @@
+// The 3D panel's solid: the modern mesh of the model's current profile, spin settings and net
+// transform, drawn by the renderer, rebuilt whenever those change. The devices reach it through
+// the hooks of devices/panel_source.h.
+#pragma once
+
+#include <string>
+
+#include "mesh/mesh_builder.h"
+#include "render/camera.h"
+
+namespace solidpanel {
+
+// Installs the panel for the devices (the replay device's snap3d, the window's panel).
+void Install();
+
+// Where the panel's mesh options come from: the model's settings (MeshOptionsFromModel) unless
+// another source is set, as `gyrolux view` sets its command line's.
+void SetOptionsSource(MeshOptions (*source)());
+
+// Where the camera starts and returns to on a reset (iso unless set).
+void SetStartView(ViewDirection view);
+
+// The mesh report line of what the panel shows now ("2400 triangles, ..."), or why it shows no
+// solid.
+std::string Report();
+
+}  // namespace solidpanel

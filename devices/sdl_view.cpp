@@ -1,0 +1,129 @@
+// The view window.
+#include "devices/sdl_view.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "devices/panel_source.h"
+
+namespace sdlview {
+
+namespace {
+
+// How often the watched file is looked at; also the longest sleep.
+constexpr Uint32 WatchMs = 250;
+// Degrees the solid turns per pixel of drag, and the zoom per wheel notch.
+constexpr double DegreesPerPixel = 0.4;
+constexpr double ZoomPerNotch = 1.12;
+
+// What identifies a version of the file: its change time, size and inode (an editor that saves
+// by renaming a new file over the old gives a new inode).
+struct FileStamp {
+  bool exists = false;
+  int64_t seconds = 0, nanoseconds = 0, size = 0, inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.seconds = info.st_mtim.tv_sec;
+  stamp.nanoseconds = info.st_mtim.tv_nsec;
+  stamp.size = info.st_size;
+  stamp.inode = static_cast<int64_t>(info.st_ino);
+  return stamp;
+}
+
+// Draws the panel into the window's surface and shows it.
+void Draw(SDL_Window* window, const panel::Source& source, std::vector<uint32_t>* pixels) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  source.draw(surface->w, surface->h, pixels);
+  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, pixels->data(), surface->w * 4,
+                    surface->format->format, surface->pixels, surface->pitch);
+  SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+bool Run(const Options& options, std::string* error) {
+  const panel::Source* source = panel::Installed();
+  if (source == nullptr) {
+    *error = "no 3D panel to show";
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = SDL_GetError();
+    return false;
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+    *error = SDL_GetError();
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return false;
+  }
+  std::vector<uint32_t> pixels;
+  FileStamp stamp = StampOf(options.watched);
+  Uint32 lastWatch = SDL_GetTicks();
+  uint64_t shown = ~uint64_t{0};
+  bool dirty = true, dragging = false, running = true;
+  while (running) {
+    if (SDL_GetTicks() - lastWatch >= WatchMs) {
+      lastWatch = SDL_GetTicks();
+      const FileStamp now = StampOf(options.watched);
+      if (!(now == stamp) && options.reload != nullptr) {
+        stamp = now;
+        SDL_SetWindowTitle(window, options.reload().c_str());
+      }
+    }
+    const uint64_t revision = source->revision();
+    if (dirty || revision != shown) {
+      Draw(window, *source, &pixels);
+      shown = revision;
+      dirty = false;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(WatchMs)) != 1) continue;
+    do {
+      switch (event.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_KEYDOWN:
+          if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q) running = false;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.clicks >= 2) source->reset();
+            dragging = true;
+          }
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (event.button.button == SDL_BUTTON_LEFT) dragging = false;
+          break;
+        case SDL_MOUSEMOTION:
+          if (dragging && (event.motion.xrel != 0 || event.motion.yrel != 0))
+            source->orbit(-event.motion.xrel * DegreesPerPixel, event.motion.yrel * DegreesPerPixel);
+          break;
+        case SDL_MOUSEWHEEL:
+          if (event.wheel.y != 0) source->zoom(std::pow(ZoomPerNotch, event.wheel.y));
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            dirty = true;
+          break;
+      }
+    } while (running && SDL_PollEvent(&event) == 1);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return true;
+}
+
+}  // namespace sdlview

@@ -1,0 +1,77 @@
+// The 3D panel on the replay device: snap3d pictures of the model's solid as the menus change
+// it, the profile read, the spin and the XForm commands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devices/replay_device.h"
+#include "render/renderer.h"
+#include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
+
+namespace {
+
+// A square tube wall, x 1 to 2 and y -1 to 1, closed on itself.
+const char TubeProfile[] =
+    "    5      0.01000      0.01000\n"
+    "    0    100    200      1.00000     -1.00000\n"
+    "    1    200    200      2.00000     -1.00000\n"
+    "    2    200      0      2.00000      1.00000\n"
+    "    3    100      0      1.00000      1.00000\n"
+    "    4    100    200      1.00000     -1.00000\n";
+
+int SolidPixels(const PngImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const uint32_t background = BackgroundPixel(y, image.height);
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+      count += p[0] != (background & 0xFF) || p[1] != (background >> 8 & 0xFF) ||
+               p[2] != (background >> 16 & 0xFF);
+    }
+  }
+  return count;
+}
+
+TEST(SolidPanel, FollowsTheProfileTheSpinAndXForm) {
+  WorkFolder folder;
+  folder.Enter("panel");
+  WriteFile("tube.prf", TubeProfile);
+  const ReplayRun run = RunReplay(
+      "snap3d empty\n"
+      "key Space\nkey p\nkey r\ntype tube.prf\nkey Enter\nkey Esc\n"
+      "snap3d read\n"
+      "key s\nkey s\nkey n\ntype 24\nkey Enter\nkey Esc\nkey Esc\n"
+      "snap3d segments\n"
+      "key s\nkey r\nkey Space\nkey Esc\n"
+      "snap3d spun\n"
+      "key x\nkey s\ntype 2 1 1\nkey Enter\nkey Space\nkey Esc\n"
+      "snap3d scaled\n"
+      "key x\nkey o\nkey Space\nkey Esc\n"
+      "snap3d original\n"
+      "key q\n",
+      {}, folder.Path());
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  PngImage empty = ReadPng(run.snapDir + "/empty.png"), read = ReadPng(run.snapDir + "/read.png"),
+           segments = ReadPng(run.snapDir + "/segments.png"), scaled = ReadPng(run.snapDir + "/scaled.png"),
+           original = ReadPng(run.snapDir + "/original.png"), spun = ReadPng(run.snapDir + "/spun.png");
+  for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original}) {
+    ASSERT_TRUE(image->ok);
+    EXPECT_EQ(image->width, replay::PanelSnapWidth);
+    EXPECT_EQ(image->height, replay::PanelSnapHeight);
+  }
+  // Start-up's profile (before any spin the panel shows its revolve), then the tube: each a solid of its own.
+  EXPECT_GT(SolidPixels(read), 10000);
+  EXPECT_NE(empty.rgb, read.rgb);
+  // More segments, the same framing: a rounder tube.
+  EXPECT_NE(segments.rgb, read.rgb);
+  EXPECT_LT(std::abs(SolidPixels(segments) - SolidPixels(read)), SolidPixels(read) / 10);
+  // Spin-Revolve makes the solid the panel already showed.
+  EXPECT_EQ(spun.rgb, segments.rgb);
+  // Twice as wide in X: the camera stays, so the solid covers more of the picture; XForm-Original
+  // brings back the picture before the scale, pixel for pixel.
+  EXPECT_GT(SolidPixels(scaled), SolidPixels(segments) * 5 / 4);
+  EXPECT_EQ(original.rgb, segments.rgb);
+}
+
+}  // namespace
