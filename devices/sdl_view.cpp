@@ -60,8 +60,23 @@ bool Run(const Options& options, std::string* error) {
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
+    SDL_Quit();
     return false;
   }
+  // A driver that shows nothing is taken only when asked for by name (the tests): otherwise the
+  // view would run unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && (asked == nullptr || *asked == '\0')) {
+    *error = "no display found (set DISPLAY or WAYLAND_DISPLAY)";
+    SDL_Quit();
+    return false;
+  }
+  // The picture goes straight into the window's surface: where the driver has a surface of its
+  // own, no GL texture behind it.
+  if (driver != nullptr && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "offscreen") == 0))
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
