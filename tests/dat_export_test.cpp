@@ -5,10 +5,19 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "scene/tinygltf_config.h"
+#include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
 
@@ -46,7 +55,7 @@ class DatExportTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) {
       std::string n = e.path().filename();
-      if (n != "SPHERE.PRF" && n != "RING.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt")
+      if (n != "SPHERE.PRF" && n != "RING.PRF" && n != "VASE.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt")
         names.push_back(n);
     }
     return names;
@@ -269,6 +278,100 @@ TEST_F(DatExportTest, F1InTheNameFieldShowsTheExportHelp) {
   ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\nkey F1\nsnap help\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_EQ(Snap(run, "help").Text(2, 2, 10), "DAT-EXPORT");
+}
+
+// A vase standing on the axis and open at the top: its first line touches the axis, the other
+// two do not.
+const char VaseProfile[] =
+    "    4       0.01000       0.01000\n"
+    "    0      0    400       0.00000      -1.61000\n"
+    "    1    150    300       1.50000      -0.61000\n"
+    "    2     80    150       0.80000       0.89000\n"
+    "    3    120     50       1.20000       1.89000\n";
+
+// Each step around gives one triangle for the line that touches the axis and two for each of
+// the other two lines; the open top takes no cap.
+constexpr uint32_t VaseTrianglesAt512 = 512 * (1 + 2 + 2);
+
+// The vase read and never spun: DAT-Export at 512 segments writes the STL the settings give,
+// and the same steps with a .GLB name write glTF; the second export's form still holds 512.
+TEST_F(DatExportTest, AVaseNeverSpunExportsAt512Segments) {
+  WriteFile(Path("VASE.PRF"), VaseProfile);
+  ReplayRun run = Run(
+      "key Space\nkey p\nkey r\ntype VASE.PRF\nkey Enter\nkey Esc\n"
+      "key d\nkey e\ntype V.STL\nkey Enter\nkey Enter\ntype 512\nkey Enter\nsnap form\nkey F10\nsnap report\nkey Space\n"
+      "key e\ntype WRONG.GLB\nkey Enter\nsnap glbform\nkey F10\nsnap glbreport\nkey Space\nkey Esc\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_EQ(Trimmed(Snap(run, "form").Text(3, 20, 76)), "The mesh: 2560 triangles");
+  TextSnap report = Snap(run, "report");
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)).rfind("2560 triangles, ", 0), 0u) << report.Row(19);
+  EXPECT_EQ(Trimmed(report.Text(2, 17, 78)).rfind("Settings used: Segments 512; ", 0), 0u) << report.Row(17);
+  EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Binary STL");
+
+  // Binary STL: an 80-byte header, the count, 50 bytes per triangle.
+  const std::string stl = ReadFile(Path("V.STL"));
+  ASSERT_EQ(stl.size(), 84u + 50u * VaseTrianglesAt512);
+  uint32_t count = 0;
+  std::memcpy(&count, stl.data() + 80, 4);
+  EXPECT_EQ(count, VaseTrianglesAt512);
+  // The rim (model y 1.89, z in the Z-up file) has a corner at each of the 512 steps.
+  std::set<std::pair<long, long>> rim;
+  for (uint32_t t = 0; t < count; ++t)
+    for (int corner = 0; corner < 3; ++corner) {
+      float p[3];
+      std::memcpy(p, stl.data() + 84 + 50 * t + 12 + 12 * corner, sizeof p);
+      if (std::fabs(p[2] - 1.89f) < 1e-4f) rim.insert({std::lround(p[0] * 1e4), std::lround(p[1] * 1e4)});
+    }
+  EXPECT_EQ(rim.size(), 512u);
+
+  // The name's extension chose glTF without the list, and the settings stayed.
+  TextSnap glbForm = Snap(run, "glbform");
+  EXPECT_EQ(Trimmed(glbForm.Text(4, 4, 75)), "Format:  glTF 2.0 binary");
+  EXPECT_EQ(Trimmed(glbForm.Text(26, 7, 53)), "512");
+  EXPECT_EQ(Trimmed(Snap(run, "glbreport").Text(2, 22, 78)), "Format written: glTF 2.0 binary");
+  const std::string glb = ReadFile(Path("WRONG.GLB"));
+  ASSERT_EQ(glb.substr(0, 4), "glTF");
+  tinygltf::TinyGLTF reader;
+  tinygltf::Model model;
+  std::string error, warning;
+  ASSERT_TRUE(reader.LoadBinaryFromMemory(&model, &error, &warning, reinterpret_cast<const unsigned char*>(glb.data()),
+                                          static_cast<unsigned>(glb.size())))
+      << error;
+  const tinygltf::Primitive& primitive = model.meshes.at(0).primitives.at(0);
+  EXPECT_EQ(model.accessors.at(primitive.indices).count, 3u * VaseTrianglesAt512);
+
+  const std::string validator = GLTF_VALIDATOR_DIR;
+  if (!std::ifstream(validator + "/node_modules/gltf-validator/package.json").good())
+    GTEST_SKIP() << "gltf-validator is not installed (the npm registry could not be reached)";
+  int status = -1;
+  const std::string said = externaltools::Capture("node " + externaltools::Quoted(GLTF_VALIDATOR_SCRIPT) + " " +
+                                                       externaltools::Quoted(validator) + " " +
+                                                       externaltools::Quoted(Path("WRONG.GLB")),
+                                                   &status);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(said.substr(0, said.find(" infos")), "errors 0 warnings 0") << said;
+}
+
+// A name without a format's extension gets the chosen format's extension, in capitals unless the
+// name has small letters; the format's name of another kind (.DAT, .TXT) is kept before it.
+TEST_F(DatExportTest, TheChosenFormatsExtensionIsAddedToTheName) {
+  struct Case {
+    const char* typed;
+    const char* number;
+    const char* written;
+  } cases[] = {{"PLAIN", "4", "PLAIN.STL"}, {"cup", "3", "cup.obj"}, {"NOTES.TXT", "5", "NOTES.TXT.GLB"},
+               {"OLD.DAT", "1", "OLD.DAT.POV"}};
+  std::string script = std::string(ReadAndSpin) + "key d\n";
+  for (const Case& c : cases)
+    script += std::string("key e\ntype ") + c.typed + "\nkey Enter\ntype " + c.number + "\nkey Enter\nkey F10\nkey Space\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) expected.push_back(c.written);
+  std::vector<std::string> written = Written();
+  std::sort(written.begin(), written.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace

@@ -116,9 +116,9 @@ void DrawPanel(const Form& form) {
       "Up Down choose   Enter change   F1 help   F10 write   Esc leave", TextWidth);
 }
 
-// Edits the field shown at screenRow. A value the field refuses gets the message line and a
-// key, and the field keeps its value.
-void EditField(const Form& form, const FormField& field, int screenRow) {
+// Edits the field shown at screenRow. Returns why a value typed was refused (the setting then
+// keeps its value), or the empty text.
+std::string EditField(const Form& form, const FormField& field, int screenRow) {
   Put(TextColumn, QuestionRow, White, Blue, field.question, TextWidth);
   Put(ValueColumn, screenRow, Black, Green, "", BarRight - ValueColumn + 1);
   // F1 inside the entry field shows this field's help: the line editor asks for the section of
@@ -128,26 +128,33 @@ void EditField(const Form& form, const FormField& field, int screenRow) {
   CurrentItem = field.helpItem;
   char text[FormEntryWidth + 2];
   const int width = field.width < 1 ? 1 : field.width > FormEntryWidth ? FormEntryWidth : field.width;
-  const bool entered = EditLine(ValueColumn, static_cast<int16_t>(screenRow), static_cast<int16_t>(width), 7, 0, text) != 0;
+  const bool entered =
+      EditLine(ValueColumn, static_cast<int16_t>(screenRow), static_cast<int16_t>(width), 7, 0, text) != 0;
   CurrentMenu = menu;
   CurrentItem = item;
   Put(TextColumn, QuestionRow, White, Blue, "", TextWidth);
-  if (!entered || text[0] == '\0') return;  // Esc, or Enter on an untouched field: no change
+  if (!entered || text[0] == '\0') return "";  // Esc, or Enter on an untouched field: no change
   char why[80] = "";
-  if (field.take(text, why, sizeof why)) return;
-  // The message in the program's words, wrapped at a word end over the two message rows.
-  std::string message = std::string(why) + ", value not changed, hit any key";
+  if (field.take(text, why, sizeof why)) return "";
+  return why;
+}
+
+// The refusal in the program's words, wrapped at a word end over the two message rows, and the
+// wait for a key.
+void ShowRefusal(const std::string& why) {
+  constexpr std::size_t Width = TextWidth;
+  std::string message = why + ", value not changed, hit any key";
   std::string second;
-  if (message.size() > TextWidth) {
-    std::size_t cut = message.rfind(' ', TextWidth);
-    if (cut == std::string::npos) cut = TextWidth;
-    second = message.substr(cut + (message[cut] == ' ' ? 1 : 0));
+  if (message.size() > Width) {
+    std::size_t cut = message.rfind(' ', Width);
+    if (cut == std::string::npos) cut = Width;
+    second = message.substr(message[cut] == ' ' ? cut + 1 : cut);
     message.resize(cut);
   }
   Put(TextColumn, MessageRow, LightRed, Blue, message.c_str(), TextWidth);
   Put(TextColumn, MessageRow + 1, LightRed, Blue, second.c_str(), TextWidth);
   const std::string& last = second.empty() ? message : second;
-  gotoxy(TextColumn + static_cast<int>(last.size() < TextWidth ? last.size() : TextWidth - 1),
+  gotoxy(TextColumn + static_cast<int>(last.size() < Width ? last.size() : Width - 1),
          second.empty() ? MessageRow : MessageRow + 1);
   WaitForAnyKey();
   Put(TextColumn, MessageRow, LightRed, Blue, "", TextWidth);
@@ -199,7 +206,11 @@ FormEnd RunForm(const Form& form) {
     } else if (key == pckeys::F1) {
       ShowHelp(form.helpMenu, current == rows.count ? form.lastItemHelp : rows.fields[current]->helpItem);
     } else if (key == pckeys::Enter) {
-      EditField(form, *rows.fields[current], screenRow);
+      const std::string why = EditField(form, *rows.fields[current], screenRow);
+      if (!why.empty()) {
+        DrawList(form, rows, first, current);
+        ShowRefusal(why);
+      }
     }
   }
 

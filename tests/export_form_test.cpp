@@ -1,0 +1,290 @@
+// DAT-Export's settings form on the replay device: its cells and colours, the keys, a value
+// refused with the program's message, Esc that keeps what was set, F1 on every field, and each
+// setting reaching the file as the batch build writes it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/replay_run.h"
+#include "tests/support/sphere_profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Start-up, Profile-Read of SPHERE.PRF (no Spin), the DAT menu open.
+const char ReadAndOpenDat[] =
+    "key Space\n"
+    "key p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
+    "key d\n";
+
+// The rows of the form, top down, and the screen row each stands on.
+enum Row { Segments, Angle, SmoothAngle, UpAxis, Colour, Write };
+constexpr int RowCount = 6;
+int ScreenRow(int row) { return 7 + row; }
+
+// Keys that move the highlight from the first row to row.
+std::string Down(int row) {
+  std::string keys;
+  for (int k = 0; k < row; ++k) keys += "key Down\n";
+  return keys;
+}
+
+// Opens DAT-Export for name (a name whose extension names a format).
+std::string Export(const std::string& name) { return "key e\ntype " + name + "\nkey Enter\n"; }
+
+// From the first row: sets row to text and goes back to the first row.
+std::string Set(int row, const std::string& text) {
+  std::string keys = Down(row) + "key Enter\ntype " + text + "\nkey Enter\n";
+  for (int k = 0; k < row; ++k) keys += "key Up\n";
+  return keys;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class ExportFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gyrolux-form-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteFile(dir_ + "/SPHERE.PRF", SphereProfile);
+    fs::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/data/GYROLUX.HLP", dir_ + "/GYROLUX.HLP");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  ReplayRun Run(const std::string& script) { return RunReplay(script, {}, dir_); }
+  TextSnap Snap(const ReplayRun& run, const std::string& name) {
+    TextSnap snap = ReadTextSnap(run.snapDir, name);
+    EXPECT_TRUE(snap.ok) << name;
+    return snap;
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // The value a row shows.
+  static std::string Value(const TextSnap& snap, int row) { return Trimmed(snap.Text(26, ScreenRow(row), 53)); }
+
+  std::vector<std::string> Written() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::string n = e.path().filename();
+      if (n != "SPHERE.PRF" && n != "GYROLUX.HLP" && n != "snaps" && n != "script.txt") names.push_back(n);
+    }
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
+  ReplayRun run = Run(std::string(ReadAndOpenDat) + Export("V.STL") + "snap form\nkey Down\nsnap second\n" +
+                      "key Up\nkey Up\nsnap wrapped\nkey Down\nsnap back\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap form = Snap(run, "form");
+  EXPECT_EQ(Trimmed(form.Text(3, 2, 76)), "DAT-EXPORT SETTINGS");
+  EXPECT_EQ(form.Attr(3, 2), 0x1F);  // white on blue, as the Info screen's headings
+  EXPECT_EQ(Trimmed(form.Text(4, 3, 75)), "File:    V.STL");
+  EXPECT_EQ(Trimmed(form.Text(4, 4, 75)), "Format:  Binary STL");
+  EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   revolve (Spin-Revolve)");
+  EXPECT_EQ(form.Attr(4, 3), 0x1E);  // yellow on blue
+  const char* labels[RowCount] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour", "Write"};
+  for (int row = 0; row < RowCount; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
+  EXPECT_EQ(Value(form, Segments), "10 (Number_Of_Segments)");
+  EXPECT_EQ(Value(form, Angle), "360");
+  EXPECT_EQ(Value(form, SmoothAngle), "60");
+  EXPECT_EQ(Value(form, UpAxis), "Z (the format's own)");
+  EXPECT_EQ(Value(form, Colour), "the format's own");
+  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 60 triangles");
+  EXPECT_EQ(Trimmed(form.Text(3, 24, 76)), "Up Down choose   Enter change   F1 help   F10 write   Esc leave");
+  // The highlight is the menus' bar, black on green, from column 3 to 78; the other rows are
+  // white labels and yellow values on blue.
+  for (int x = 3; x <= 78; ++x) EXPECT_EQ(form.Attr(x, ScreenRow(Segments)), 0x20) << x;
+  EXPECT_EQ(form.Attr(4, ScreenRow(Angle)), 0x1F);
+  EXPECT_EQ(form.Attr(26, ScreenRow(Angle)), 0x1E);
+  // The frame stays; the panel fills its inside.
+  EXPECT_EQ(form.Text(1, 7, 1), "║");
+  EXPECT_EQ(form.Text(80, 7, 1), "║");
+  for (int y = 2; y <= 24; ++y) {
+    EXPECT_EQ(form.Attr(2, y) & 0x70, 0x10) << y;  // blue
+    EXPECT_EQ(form.Attr(79, y) & 0x70, 0x10) << y;
+  }
+
+  TextSnap second = Snap(run, "second");
+  EXPECT_EQ(second.Attr(4, ScreenRow(Segments)), 0x1F);
+  EXPECT_EQ(second.Attr(4, ScreenRow(Angle)), 0x20);
+  // Up from the first row goes round to Write, Down from Write to the first row.
+  EXPECT_EQ(Snap(run, "wrapped").Attr(4, ScreenRow(Write)), 0x20);
+  EXPECT_EQ(Snap(run, "back").Attr(4, ScreenRow(Segments)), 0x20);
+  EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(ExportFormTest, EnterOnWriteWritesAndEscLeavesKeepingWhatWasSet) {
+  // From the DAT menu to the Info screen on the bar, and back.
+  auto infoAs = [](const std::string& name) { return "key Esc\nkey i\nsnap " + name + "\nkey Space\nkey d\n"; };
+  ReplayRun run = Run(std::string(ReadAndOpenDat) + infoAs("info") + Export("KEPT.OBJ") +
+                      Set(Segments, "64") + Set(Angle, "90") + Set(Colour, "0.8, 0.2, 0.1") +
+                      "key Esc\nsnap left\n" + infoAs("infoafter") + Export("KEPT.OBJ") +
+                      "snap again\n" + Down(Write) + "key Enter\nsnap report\nkey Space\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap left = Snap(run, "left");
+  EXPECT_EQ(Trimmed(left.Text(30, 7, 20)), " Export");  // back in the DAT menu
+  EXPECT_EQ(left.Text(2, 12, 78), std::string(78, ' '));
+  // The Info screen is the classic one, whatever the export settings are.
+  TextSnap info = Snap(run, "info"), after = Snap(run, "infoafter");
+  EXPECT_EQ(info.rows, after.rows);
+  EXPECT_EQ(info.attrs, after.attrs);
+
+  TextSnap again = Snap(run, "again");
+  EXPECT_EQ(Value(again, Segments), "64");
+  EXPECT_EQ(Value(again, Angle), "90");
+  EXPECT_EQ(Value(again, Colour), "0.8 0.2 0.1");
+  // Segments count a full turn: 90 degrees take 16 steps of 6 triangles, and each cut has a cap
+  // of 3.
+  EXPECT_EQ(Trimmed(again.Text(3, 20, 76)), "The mesh: 102 triangles");
+  TextSnap report = Snap(run, "report");
+  EXPECT_EQ(Trimmed(report.Text(2, 17, 78)), "Settings used: Segments 64; Angle 90; Smooth angle 60; Up axis Y (the");
+  EXPECT_EQ(Trimmed(report.Text(2, 18, 78)), "format's own); Colour 0.8 0.2 0.1");
+  // A quarter of the sphere, capped at both cuts: 384 triangles and two caps of 3 each.
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)).rfind("102 triangles, ", 0), 0u) << report.Row(19);
+  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)).rfind("Closed, volume ", 0), 0u) << report.Row(23);
+  EXPECT_EQ(Written(), std::vector<std::string>{"KEPT.OBJ"});
+}
+
+// Each refused value: the message in the form's message row, the old value kept.
+TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
+  struct Case {
+    Row row;
+    const char* typed;
+    const char* message;  // both message rows, joined by a blank
+  } cases[] = {
+      {Segments, "2", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "4097", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "12x", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "1.5", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
+      {Angle, "0", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
+      {Angle, "360.5", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
+      {Angle, "nan", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
+      {SmoothAngle, "-1", "Smooth angle must be 0 to 180 degrees, value not changed, hit any key"},
+      {SmoothAngle, "181", "Smooth angle must be 0 to 180 degrees, value not changed, hit any key"},
+      {UpAxis, "x", "Up axis must be Y, Z, or F for the format's own, value not changed, hit any key"},
+      {Colour, "1 1", "Colour must be three numbers R G B from 0 to 1, or D, value not changed, hit any key"},
+      {Colour, "0.5 0.5 2", "Colour must be three numbers R G B from 0 to 1, or D, value not changed, hit any key"},
+      {Colour, "0.1 0.2 0.3 0.4",
+       "Colour must be three numbers R G B from 0 to 1, or D, value not changed, hit any key"},
+  };
+  std::string script = std::string(ReadAndOpenDat) + Export("BAD.GLB") + "snap before\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    script += Down(c.row) + "key Enter\ntype " + c.typed + "\nkey Enter\nsnap bad" + std::to_string(n) +
+              "\nkey Space\nsnap after" + std::to_string(n) + "\n";
+    for (int k = 0; k < c.row; ++k) script += "key Up\n";
+    ++n;
+  }
+  // Esc in the entry field and Enter on an untouched one change nothing either, silently.
+  script += "key Enter\ntype 99\nkey Esc\nkey Enter\nkey Enter\nsnap untouched\nkey Esc\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap before = Snap(run, "before");
+  n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    TextSnap bad = Snap(run, "bad" + std::to_string(n));
+    std::string message = Trimmed(bad.Text(3, 22, 76));
+    const std::string second = Trimmed(bad.Text(3, 23, 76));
+    if (!second.empty()) message += " " + second;
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(bad.Attr(3, 22), 0x1C);  // light red on blue
+    EXPECT_EQ(Value(bad, c.row), Value(before, c.row));
+    TextSnap after = Snap(run, "after" + std::to_string(n));
+    EXPECT_EQ(Trimmed(after.Text(3, 22, 76)), "");  // a key takes the message away
+    EXPECT_EQ(Trimmed(after.Text(3, 23, 76)), "");
+    ++n;
+  }
+  TextSnap untouched = Snap(run, "untouched");
+  EXPECT_EQ(untouched.rows, before.rows);
+  EXPECT_TRUE(Written().empty());
+}
+
+// F1 on each row, and inside a field being edited, shows that row's own help section.
+TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
+  const char* titles[RowCount] = {"DAT-EXPORT SETTINGS: SEGMENTS",    "DAT-EXPORT SETTINGS: ANGLE",
+                                  "DAT-EXPORT SETTINGS: SMOOTH ANGLE", "DAT-EXPORT SETTINGS: UP AXIS",
+                                  "DAT-EXPORT SETTINGS: COLOUR",       "DAT-EXPORT SETTINGS: WRITE"};
+  std::string script = std::string(ReadAndOpenDat) + Export("HELP.OBJ") + "snap form\n";
+  for (int row = 0; row < RowCount; ++row) {
+    script += "key F1\nsnap help" + std::to_string(row) + "\nkey Space\n";
+    if (row + 1 < RowCount) script += "key Down\n";
+  }
+  script += "key Home\nkey Down\nkey Down\nkey Enter\ntype 4\nkey F1\nsnap fieldhelp\nkey Space\nsnap field\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  for (int row = 0; row < RowCount; ++row) {
+    TextSnap help = Snap(run, "help" + std::to_string(row));
+    EXPECT_EQ(Trimmed(help.Text(2, 2, 78)), titles[row]) << row;
+    EXPECT_EQ(help.Attr(2, 2), 0x30) << row;  // the help window: black on cyan
+    EXPECT_EQ(help.Text(61, 24, 11), "Hit any key");
+  }
+  EXPECT_EQ(Trimmed(Snap(run, "fieldhelp").Text(2, 2, 78)), titles[SmoothAngle]);
+  // After the help the field is back with what was typed, and the form around it.
+  TextSnap field = Snap(run, "field");
+  EXPECT_EQ(field.Text(26, ScreenRow(SmoothAngle), 3), "4  ");
+  EXPECT_EQ(field.Attr(26, ScreenRow(SmoothAngle)), 0x70);
+  EXPECT_EQ(Trimmed(field.Text(3, 2, 76)), "DAT-EXPORT SETTINGS");
+  EXPECT_EQ(Trimmed(field.Text(3, 21, 76)),
+            "Enter degrees from 0 to 180: sharper turns of the profile keep a crease");
+}
+
+// Every setting of the form reaches the file: each format from the menus is the very file that
+// `gyrolux build` writes with the same options.
+TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
+  struct Case {
+    const char* name;
+    const char* format;
+  } cases[] = {{"F.POV", "pov"}, {"F.INC", "pov-include"}, {"F.OBJ", "obj"}, {"F.STL", "stl"},
+               {"F.GLB", "glb"}, {"F.GLTF", "gltf"},        {"F.3MF", "3mf"}};
+  std::string script = std::string(ReadAndOpenDat) + Export("F.POV") + Set(Segments, "24") +
+                       Set(Angle, "270") + Set(SmoothAngle, "30") + Set(UpAxis, "z") +
+                       Set(Colour, "0.8 0.2 0.1") + "key F10\nkey Space\n";
+  for (const Case& c : cases) script += Export(c.name) + "key F10\nkey Space\n";
+  script += "key Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string menus = ReadFile(Path(c.name));
+    ASSERT_NE(menus, "");
+    const std::string batch = Path(std::string("batch-") + c.name);
+    const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o '" +
+                                batch + "' --format " + c.format +
+                                " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(batch), menus);
+  }
+}
+
+// A helix that the classic arrays cannot hold: Spin-Helical refuses it, and DAT-Export, which
+// sweeps the kind last chosen, writes it anyway.
+TEST_F(ExportFormTest, AHelixBeyondTheClassicCapacitiesIsExported) {
+  ReplayRun run = Run(std::string("key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n") +
+                      "key s\nkey s\nkey p\ntype 2\nkey Enter\nkey r\ntype 100\nkey Enter\nkey Esc\n"
+                      "key h\nsnap refused\nkey Space\nkey Esc\nkey d\n" +
+                      Export("H.OBJ") + "snap form\nkey F10\nkey Space\nkey Esc\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_NE(Snap(run, "refused").Row(20).find("1300"), std::string::npos);  // the classic cap
+  TextSnap form = Snap(run, "form");
+  EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   helix, pitch 2, 100 revolutions (Spin-Helical)");
+  EXPECT_EQ(Value(form, Angle), "360 (a helix sweeps whole turns)");
+  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 8000 triangles");  // 4 bands x 10 x 100 x 2
+  const std::string batch = Path("batch.obj");
+  const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o '" +
+                              batch + "' --helical --pitch 2 --revolutions 100 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(ReadFile(batch), ReadFile(Path("H.OBJ")));
+}
+
+}  // namespace
