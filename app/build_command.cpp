@@ -194,6 +194,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   look.up = o.up;
   look.color = o.color;
   look.colorGiven = o.colorGiven;
+  look.facts = &build.facts;
   std::string refusal;
   if (o.output.empty()) {
     *line = MeshSummary(facts, turnsOverlap);

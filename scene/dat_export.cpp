@@ -219,7 +219,8 @@ void DatExport() {
   if (!BuildExportMesh(format, &build)) return;
 
   // The report gives the coordinates as written, after the turn to the up axis.
-  const ExportOptions options = ExportWriteOptions(format);
+  ExportOptions options = ExportWriteOptions(format);
+  options.facts = &build.facts;
   TurnToUpAxis(options.up, &build.mesh);
   std::string refusal;
   const ExportResult result = WriteExport(format, name, build.mesh, options, &refusal);

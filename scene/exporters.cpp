@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pc/platform.h"
-#include "scene/byte_save.h"
 #include "scene/gltf_writer.h"
 #include "scene/obj_writer.h"
 #include "scene/pov_writer.h"
@@ -22,22 +21,21 @@ bool AllFinite(const Mesh& mesh) {
   return true;
 }
 
-// glTF and 3MF: encoded whole in memory by their writers, then saved.
-ExportResult WriteEncoded(ExportFormat format, const char* path, const Mesh& mesh,
-                          const ExportOptions& options, std::string* refusal) {
-  std::vector<unsigned char> bytes;
-  const bool encoded =
+// glTF and 3MF: written into the save as they are made; a refusal gives the save up.
+ExportResult WriteStreamed(ExportFormat format, const char* path, const Mesh& mesh,
+                           const ExportOptions& options, std::string* refusal) {
+  SaveFile* f = SaveOpen(path);
+  if (f == nullptr) return ExportResult::OpenFailed;
+  const bool written =
       format == ExportFormat::ThreeMf
-          ? Encode3mf(mesh, options.colorGiven ? &options.color : nullptr, &bytes, refusal)
-          : EncodeGltf(mesh, format == ExportFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
-                       options.color, &bytes, refusal);
-  if (!encoded) return ExportResult::Refused;
-  switch (SaveBytes(path, bytes)) {
-    case ByteSaveResult::Saved: return ExportResult::Written;
-    case ByteSaveResult::OpenFailed: return ExportResult::OpenFailed;
-    case ByteSaveResult::WriteFailed: return ExportResult::WriteFailed;
+          ? Write3mf(f, mesh, options.colorGiven ? &options.color : nullptr, options.facts, refusal)
+          : WriteGltf(f, mesh, format == ExportFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
+                      options.color, options.facts, refusal);
+  if (!written) {
+    SaveAbandon(f);
+    return ExportResult::Refused;
   }
-  return ExportResult::WriteFailed;
+  return SaveCommit(f) ? ExportResult::Written : ExportResult::WriteFailed;
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh
   if (!AllFinite(mesh)) return ExportResult::NotFinite;
   if (mesh.triangles.size() > ExportTriangleLimit(format)) return ExportResult::TooLarge;
   if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf)
-    return WriteEncoded(format, path, mesh, options, refusal);
+    return WriteStreamed(format, path, mesh, options, refusal);
   SaveFile* f = SaveOpen(path);
   if (f == nullptr) return ExportResult::OpenFailed;
   switch (format) {
@@ -62,7 +60,7 @@ ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh
     case ExportFormat::Classic:
     case ExportFormat::Glb:
     case ExportFormat::Gltf:
-    case ExportFormat::ThreeMf: break;  // refused or encoded above
+    case ExportFormat::ThreeMf: break;  // refused or written above
   }
   if (!SaveCommit(f)) return ExportResult::WriteFailed;
   return ExportResult::Written;

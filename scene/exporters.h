@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_check.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -21,6 +22,9 @@ struct ExportOptions {
   UpAxis up = UpAxis::Y;
   LinearColor color = DefaultSurfaceColor;
   bool colorGiven = false;  // 3MF gets a base material and the scene its pigment only then
+  // The mesh's facts where the caller has them (the mesh builder's), so that the writers that
+  // need to know whether it is closed (glTF, 3MF) need not check it again; null: they check.
+  const MeshFacts* facts = nullptr;
 };
 
 // The up axis a format has unless the user says otherwise: Z for the printing formats (STL,

@@ -1,6 +1,5 @@
-// The 3MF writer: the three parts of the core package written as text, in a zip whose entries
-// are stored uncompressed (3MF readers accept stored entries, and no zlib is needed, so the
-// browser build writes the same file).
+// The 3MF writer: the three parts of the core package written as text into a zip; the model
+// part, which holds the mesh, is formatted and deflated in pieces on worker threads.
 #include "scene/threemf_writer.h"
 
 #include <array>
@@ -9,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "mesh/mesh_check.h"
 #include "model/version.h"
-#include "text/number_text.h"
 #include "scene/formats.h"
-#include "scene/stored_zip.h"
+#include "scene/ordered_jobs.h"
+#include "scene/zip_writer.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -37,21 +36,19 @@ const char PackageRelationships[] =
 constexpr int MaterialGroupId = 1;
 constexpr int ObjectId = 2;
 
-void Append(std::vector<unsigned char>* out, const char* text) {
-  while (*text != '\0') out->push_back(static_cast<unsigned char>(*text++));
-}
+// Vertices or triangles per piece of the model part: about a megabyte of text, large enough
+// that deflate finds its matches and the threads' hand-overs cost nothing, small enough that a
+// few pieces in flight per thread stay a few megabytes.
+constexpr std::size_t VerticesPerPiece = 16384;
+constexpr std::size_t TrianglesPerPiece = 20480;
 
 // The shortest decimal that reads back as the same float (3MF's numbers allow an exponent).
-void AppendNumber(std::vector<unsigned char>* out, float value) {
-  std::string text;
-  AppendShortest(&text, value);
-  out->insert(out->end(), text.begin(), text.end());
-}
+void AppendNumber(std::string* out, float value) { AppendShortest(out, value); }
 
-void AppendNumber(std::vector<unsigned char>* out, uint32_t value) {
+void AppendNumber(std::string* out, uint32_t value) {
   char digits[16];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out->insert(out->end(), digits, result.ptr);
+  out->append(digits, result.ptr);
 }
 
 // True when two corners of the triangle are one welded position.
@@ -60,19 +57,15 @@ bool HasRepeatedCorner(const Mesh& mesh, const std::array<uint32_t, 3>& t) {
   return a == b || b == c || c == a;
 }
 
-// The model part: the welded positions as vertices, the triangles by their welded corners.
-std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color) {
-  const std::vector<Vec3f> welded = WeldedPositions(mesh);
-
-  std::vector<unsigned char> out;
-  out.reserve(mesh.weldedCount * 60 + mesh.triangles.size() * 50 + 1024);
-  Append(&out,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<model unit=\"millimeter\" xml:lang=\"en-US\" "
-         "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n");
-  Append(&out, "  <metadata name=\"Application\">");
-  Append(&out, ProgramNameAndVersion);
-  Append(&out, "</metadata>\n  <resources>\n");
+// The model part up to the first vertex.
+std::string ModelHead(const LinearColor* color) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+      "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+      "  <metadata name=\"Application\">";
+  out += ProgramNameAndVersion;
+  out += "</metadata>\n  <resources>\n";
   char line[160];
   if (color != nullptr) {
     std::snprintf(line, sizeof line,
@@ -80,7 +73,7 @@ std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color)
                   "      <base name=\"%s\" displaycolor=\"#%02X%02X%02X\"/>\n"
                   "    </basematerials>\n",
                   MaterialGroupId, SurfaceName, SrgbByte(color->r), SrgbByte(color->g), SrgbByte(color->b));
-    Append(&out, line);
+    out += line;
     std::snprintf(line, sizeof line,
                   "    <object id=\"%d\" type=\"model\" name=\"%s\" pid=\"%d\" pindex=\"0\">\n",
                   ObjectId, SolidName, MaterialGroupId);
@@ -88,100 +81,159 @@ std::vector<unsigned char> ModelPart(const Mesh& mesh, const LinearColor* color)
     std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"%s\">\n",
                   ObjectId, SolidName);
   }
-  Append(&out, line);
-  Append(&out, "      <mesh>\n        <vertices>\n");
-  for (const Vec3f& p : welded) {
-    Append(&out, "          <vertex x=\"");
-    AppendNumber(&out, p.x);
-    Append(&out, "\" y=\"");
-    AppendNumber(&out, p.y);
-    Append(&out, "\" z=\"");
-    AppendNumber(&out, p.z);
-    Append(&out, "\"/>\n");
-  }
-  Append(&out, "        </vertices>\n        <triangles>\n");
-  for (const auto& t : mesh.triangles) {
-    uint32_t a = mesh.weldedIndex[t[0]], b = mesh.weldedIndex[t[1]], c = mesh.weldedIndex[t[2]];
-    Append(&out, "          <triangle v1=\"");
-    AppendNumber(&out, a);
-    Append(&out, "\" v2=\"");
-    AppendNumber(&out, b);
-    Append(&out, "\" v3=\"");
-    AppendNumber(&out, c);
-    Append(&out, "\"/>\n");
-  }
-  Append(&out, "        </triangles>\n      </mesh>\n    </object>\n  </resources>\n");
-  std::snprintf(line, sizeof line, "  <build>\n    <item objectid=\"%d\"/>\n  </build>\n</model>\n",
-                ObjectId);
-  Append(&out, line);
+  out += line;
+  out += "      <mesh>\n        <vertices>\n";
   return out;
 }
 
-std::vector<unsigned char> Bytes(const char* text) {
-  std::vector<unsigned char> out;
-  Append(&out, text);
-  return out;
+std::string ModelTail() {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "        </triangles>\n      </mesh>\n    </object>\n  </resources>\n"
+                "  <build>\n    <item objectid=\"%d\"/>\n  </build>\n</model>\n",
+                ObjectId);
+  return line;
+}
+
+// The pieces of the model part in order: the head and the first vertices, more vertices, the
+// first triangles after the vertices' end, more triangles, the tail after the last ones.
+struct ModelPieces {
+  const Mesh& mesh;
+  const LinearColor* color;
+  // The render vertex that stands for each welded position, where they are not one and the
+  // same (a mesh with normals and UVs has several render vertices per position).
+  std::vector<uint32_t> renderOf;
+  std::size_t vertexPieces = 0, trianglePieces = 0;
+
+  ModelPieces(const Mesh& m, const LinearColor* c) : mesh(m), color(c) {
+    bool identity = mesh.weldedCount == mesh.positions.size();
+    for (std::size_t v = 0; identity && v < mesh.weldedIndex.size(); ++v) identity = mesh.weldedIndex[v] == v;
+    if (!identity) {
+      renderOf.assign(mesh.weldedCount, 0);
+      for (std::size_t v = mesh.positions.size(); v-- > 0;) renderOf[mesh.weldedIndex[v]] = static_cast<uint32_t>(v);
+    }
+    vertexPieces = (mesh.weldedCount + VerticesPerPiece - 1) / VerticesPerPiece;
+    trianglePieces = (mesh.triangles.size() + TrianglesPerPiece - 1) / TrianglesPerPiece;
+  }
+  std::size_t Count() const { return vertexPieces + trianglePieces; }
+
+  void Make(std::size_t j, std::string* out) const {
+    out->reserve(1 << 20);
+    if (j == 0) *out += ModelHead(color);
+    if (j < vertexPieces) {
+      const std::size_t end = std::min<std::size_t>(mesh.weldedCount, (j + 1) * VerticesPerPiece);
+      for (std::size_t w = j * VerticesPerPiece; w < end; ++w) {
+        const Vec3f& p = mesh.positions[renderOf.empty() ? w : renderOf[w]];
+        *out += "          <vertex x=\"";
+        AppendNumber(out, p.x);
+        *out += "\" y=\"";
+        AppendNumber(out, p.y);
+        *out += "\" z=\"";
+        AppendNumber(out, p.z);
+        *out += "\"/>\n";
+      }
+      if (j + 1 == vertexPieces) *out += "        </vertices>\n        <triangles>\n";
+      return;
+    }
+    const std::size_t k = j - vertexPieces;
+    const std::size_t end = std::min(mesh.triangles.size(), (k + 1) * TrianglesPerPiece);
+    for (std::size_t i = k * TrianglesPerPiece; i < end; ++i) {
+      const auto& t = mesh.triangles[i];
+      // Triangles with two corners on one welded position have no area and no place in 3MF.
+      if (HasRepeatedCorner(mesh, t)) continue;
+      *out += "          <triangle v1=\"";
+      AppendNumber(out, mesh.weldedIndex[t[0]]);
+      *out += "\" v2=\"";
+      AppendNumber(out, mesh.weldedIndex[t[1]]);
+      *out += "\" v3=\"";
+      AppendNumber(out, mesh.weldedIndex[t[2]]);
+      *out += "\"/>\n";
+    }
+    if (k + 1 == trianglePieces) *out += ModelTail();
+  }
+};
+
+// Why 3MF cannot take the shell, or empty when it can.
+std::string Refusal(const MeshFacts& facts) {
+  switch (JudgeSolid(facts)) {
+    case SolidVerdict::Solid: return "";
+    case SolidVerdict::Empty: return "the mesh has no triangles, so there is nothing to write";
+    case SolidVerdict::Open:
+      return "3MF holds closed solids only, and this surface is open (" +
+             std::to_string(facts.boundaryEdges) +
+             " boundary edges); a profile closed on itself, or one that starts and ends on the "
+             "axis, spun a full turn, gives a closed solid (a helix or a partial sweep of a "
+             "closed profile gets end caps), or write STL, OBJ or glTF for an open surface";
+    case SolidVerdict::Flat:
+      return "3MF holds solids only, and this one is flat: its volume is none against its size "
+             "(the profile lies on one line); write STL, OBJ or glTF instead";
+    case SolidVerdict::TouchesItself:
+      return "3MF holds closed solids only, and this surface touches itself (" +
+             std::to_string(facts.coincidentVertices) +
+             " vertices share a position); write STL, OBJ or glTF instead";
+    case SolidVerdict::BadEdges:
+    case SolidVerdict::Inward:
+      break;
+  }
+  return "3MF holds closed solids only, and this surface is not one consistent outward shell (" +
+         std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
+         " edges shared wrongly); write STL, OBJ or glTF instead";
+}
+
+// The facts of the shell that 3MF gets: the mesh without its triangles of no area. Only meshes
+// made by hand hold such triangles (the builder fans its triangles where a row meets the axis),
+// so only then is a copy of the triangles made to check.
+MeshFacts ShellFacts(const Mesh& mesh) {
+  for (const auto& t : mesh.triangles) {
+    if (!HasRepeatedCorner(mesh, t)) continue;
+    Mesh shell;
+    shell.positions = mesh.positions;
+    shell.weldedIndex = mesh.weldedIndex;
+    shell.weldedCount = mesh.weldedCount;
+    shell.triangles = mesh.triangles;
+    std::erase_if(shell.triangles, [&](const auto& u) { return HasRepeatedCorner(mesh, u); });
+    return CheckMesh(shell);
+  }
+  return CheckMesh(mesh);
 }
 
 }  // namespace
 
-bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned char>* bytes,
-               std::string* error) {
-  bytes->clear();
+bool Write3mf(SaveFile* file, const Mesh& mesh, const LinearColor* color, const MeshFacts* facts,
+              std::string* error) {
   for (const Vec3f& p : mesh.positions) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
       *error = "a coordinate is not a finite number (the solid is too large to write)";
       return false;
     }
   }
-  // Triangles with two corners on one welded position have no area and no place in 3MF; the
-  // shell is judged, and written, without them.
-  Mesh solid;
-  const Mesh* shell = &mesh;
-  for (const auto& t : mesh.triangles) {
-    if (!HasRepeatedCorner(mesh, t)) continue;
-    solid = mesh;
-    std::erase_if(solid.triangles, [&](const auto& u) { return HasRepeatedCorner(mesh, u); });
-    shell = &solid;
-    break;
-  }
-  const MeshFacts facts = CheckMesh(*shell);
-  switch (JudgeSolid(facts)) {
-    case SolidVerdict::Solid: break;
-    case SolidVerdict::Empty:
-      *error = "the mesh has no triangles, so there is nothing to write";
-      return false;
-    case SolidVerdict::Open:
-      *error = "3MF holds closed solids only, and this surface is open (" +
-               std::to_string(facts.boundaryEdges) +
-               " boundary edges); a profile closed on itself, or one that starts and ends on the "
-               "axis, spun a full turn, gives a closed solid (a helix or a partial sweep of a "
-               "closed profile gets end caps), or write STL, OBJ or glTF for an open surface";
-      return false;
-    case SolidVerdict::Flat:
-      *error = "3MF holds solids only, and this one is flat: its volume is none against its size "
-               "(the profile lies on one line); write STL, OBJ or glTF instead";
-      return false;
-    case SolidVerdict::TouchesItself:
-      *error = "3MF holds closed solids only, and this surface touches itself (" +
-               std::to_string(facts.coincidentVertices) +
-               " vertices share a position); write STL, OBJ or glTF instead";
-      return false;
-    case SolidVerdict::BadEdges:
-    case SolidVerdict::Inward:
-      *error = "3MF holds closed solids only, and this surface is not one consistent outward "
-               "shell (" + std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
-               " edges shared wrongly); write STL, OBJ or glTF instead";
-      return false;
+  const std::string refusal = Refusal(facts != nullptr ? *facts : ShellFacts(mesh));
+  if (!refusal.empty()) {
+    *error = refusal;
+    return false;
   }
 
-  std::vector<ZipMember> members;
-  members.push_back({"[Content_Types].xml", Bytes(ContentTypes)});
-  members.push_back({"_rels/.rels", Bytes(PackageRelationships)});
-  members.push_back({"3D/3dmodel.model", ModelPart(*shell, color)});
-  if (members.back().data.size() > ZipSizeLimit || !WriteStoredZip(members, bytes)) {
-    *error = "the mesh is too large for a 3MF package (its model would pass 4 GB); use fewer "
-             "segments or write STL";
+  ZipWriter zip(file);
+  zip.AddStored("[Content_Types].xml", ContentTypes);
+  zip.AddStored("_rels/.rels", PackageRelationships);
+  zip.BeginMember("3D/3dmodel.model");
+  const ModelPieces pieces(mesh, color);
+  const std::size_t count = pieces.Count();
+  RunInOrder<ZipPiece>(
+      count,
+      [&](std::size_t j, ZipPiece* piece) {
+        std::string text;
+        pieces.Make(j, &text);
+        PackZipPiece(std::move(text), j + 1 == count, piece);
+      },
+      [&](std::size_t, const ZipPiece& piece) {
+        zip.AddPiece(piece);
+        return !zip.Failed();
+      });
+  zip.EndMember();
+  if (!zip.Finish()) {
+    *error = "the mesh is too large for a 3MF package (it would pass the 4 GB of a zip); use "
+             "fewer segments or write STL";
     return false;
   }
   return true;

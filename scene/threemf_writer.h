@@ -1,15 +1,22 @@
 // 3MF: the mesh as the core model of a 3MF package, in millimetres, one object of one mesh.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_check.h"
+#include "pc/platform.h"
 #include "scene/surface_color.h"
 
-// Encodes the mesh into *bytes as a 3MF package (a stored zip of the content types, the
-// package relationships and the model part). The mesh's welded positions become the 3MF
-// vertices, one model unit one millimetre. With a colour, the object gets one base material of
-// that colour. 3MF holds only closed, outward-facing solids: an open or inconsistently wound
-// surface is refused, with *error saying why and what would close it, and *bytes left empty.
-bool Encode3mf(const Mesh& mesh, const LinearColor* color, std::vector<unsigned char>* bytes,
-               std::string* error);
+// Writes the mesh into the save as a 3MF package: a zip of the content types, the package
+// relationships and the model part, the model deflated where the build has zlib. The mesh's
+// welded positions become the 3MF vertices, one model unit one millimetre. With a colour, the
+// object gets one base material of that colour. The model part is made in pieces on several
+// threads and written as it is made; nothing of the size of the mesh is held.
+//
+// 3MF holds only closed, outward-facing solids. facts are the mesh's facts where the caller
+// knows them (the mesh builder's); without them the mesh is checked here. An open or
+// inconsistently wound surface is refused before a byte is written, with *error saying why and
+// what would close it; so is a package that would pass the 4 GB of a zip, found while it is
+// written (the save must then be given up). Returns true when every byte went into the save.
+bool Write3mf(SaveFile* file, const Mesh& mesh, const LinearColor* color, const MeshFacts* facts,
+              std::string* error);
