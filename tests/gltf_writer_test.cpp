@@ -13,6 +13,7 @@
 #include "scene/tinygltf_config.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/hand_meshes.h"
+#include "tests/support/saved_bytes.h"
 #include "tests/support/swept_meshes.h"
 #include "tests/support/work_folder.h"
 
@@ -23,9 +24,10 @@ using externaltools::Quoted;
 
 std::vector<unsigned char> Encoded(const Mesh& mesh, GltfContainer container,
                                    LinearColor color = DefaultSurfaceColor) {
-  std::vector<unsigned char> bytes;
   std::string error;
-  EXPECT_TRUE(EncodeGltf(mesh, container, color, &bytes, &error)) << error;
+  std::vector<unsigned char> bytes = SavedBytes(
+      [&](SaveFile* file) { return WriteGltf(file, mesh, container, color, nullptr, &error); });
+  EXPECT_FALSE(bytes.empty()) << error;
   return bytes;
 }
 
@@ -140,6 +142,19 @@ TEST(GltfWriter, RevolveAndHelixComeBackWithTheirTrianglesNormalsAndUvs) {
   }
 }
 
+// Millions of triangles go through the streamed buffer: the indices in blocks, the base64 text
+// in blocks with bytes carried across the arrays' ends; tinygltf finds every array as it was.
+TEST(GltfWriter, ASpringOfMillionsOfTrianglesComesBackWholeInBothContainers) {
+  MeshBuild build = BuildMesh(sweptmeshes::LongSpring());
+  ASSERT_EQ(build.error, MeshError::None);
+  ASSERT_GT(build.mesh.triangles.size(), 2000000u);
+  for (GltfContainer container : {GltfContainer::Binary, GltfContainer::Embedded}) {
+    SCOPED_TRACE(container == GltfContainer::Binary ? "glb" : "gltf");
+    tinygltf::Model model = ReadBack(Encoded(build.mesh, container), container);
+    ExpectHoldsMesh<uint32_t>(model, build.mesh, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+  }
+}
+
 TEST(GltfWriter, IndicesWidenPastTheLastVertexNumberThatSixteenBitsHold) {
   // 65535 is reserved in 16-bit indices, so 65535 vertices (numbers 0..65534) are the most
   // that fit; one more needs 32 bits.
@@ -183,9 +198,13 @@ TEST(GltfWriter, MaterialIsGreyOrTheGivenColourAndDoubleSidedOnlyWhenOpen) {
 TEST(GltfWriter, RefusesCoordinatesThatAreNotFinite) {
   Mesh box = handmeshes::Box({1, 1, 1});
   box.positions[5].y = std::numeric_limits<float>::infinity();
-  std::vector<unsigned char> bytes = {1, 2, 3};
   std::string error;
-  EXPECT_FALSE(EncodeGltf(box, GltfContainer::Binary, DefaultSurfaceColor, &bytes, &error));
+  int calls = 0;
+  std::vector<unsigned char> bytes = SavedBytes([&](SaveFile* file) {
+    ++calls;
+    return WriteGltf(file, box, GltfContainer::Binary, DefaultSurfaceColor, nullptr, &error);
+  });
+  EXPECT_EQ(calls, 1);
   EXPECT_TRUE(bytes.empty());
   EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
 }

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "Model/COM/NMR_DLLInterfaces.h"
-#include "scene/stored_zip.h"
+#include "scene/ordered_jobs.h"
+#include "scene/zip_writer.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/hand_meshes.h"
+#include "tests/support/saved_bytes.h"
 #include "tests/support/swept_meshes.h"
 #include "tests/support/work_folder.h"
 
@@ -31,9 +33,10 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 }
 
 std::vector<unsigned char> Encoded(const Mesh& mesh, const LinearColor* color = nullptr) {
-  std::vector<unsigned char> bytes;
   std::string error;
-  EXPECT_TRUE(Encode3mf(mesh, color, &bytes, &error)) << error;
+  std::vector<unsigned char> bytes =
+      SavedBytes([&](SaveFile* file) { return Write3mf(file, mesh, color, nullptr, &error); });
+  EXPECT_FALSE(bytes.empty()) << error;
   return bytes;
 }
 
@@ -189,6 +192,57 @@ TEST_F(ThreeMfWriter, RevolveAndHelixAreReadAsTheMeshesWeldedShells) {
   }
 }
 
+// Millions of triangles through the pieces of the model part: lib3mf reads every vertex and
+// triangle as the mesh has them, unzip finds the checksums good, and the deflated model takes
+// well under half the bytes of its text.
+TEST_F(ThreeMfWriter, ASpringOfMillionsOfTrianglesComesBackWholeAndDeflated) {
+  MeshBuild build = BuildMesh(sweptmeshes::LongSpring(30, /*shading=*/false));
+  ASSERT_EQ(build.error, MeshError::None);
+  const Mesh& mesh = build.mesh;
+  ASSERT_GT(mesh.triangles.size(), 2000000u);
+  const std::string path = Write("spring.3mf", mesh);
+  Read3mf r = ReadWithLib3mf(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.manifoldAndOriented);
+  ASSERT_EQ(r.vertices.size(), mesh.weldedCount);
+  ASSERT_EQ(r.triangles.size(), mesh.triangles.size());
+  for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+    const NMR::MODELMESHVERTEX& read = r.vertices[mesh.weldedIndex[v]];
+    ASSERT_EQ(read.m_fPosition[0], mesh.positions[v].x) << v;
+    ASSERT_EQ(read.m_fPosition[1], mesh.positions[v].y) << v;
+    ASSERT_EQ(read.m_fPosition[2], mesh.positions[v].z) << v;
+  }
+  for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(r.triangles[t].m_nIndices[k], mesh.weldedIndex[mesh.triangles[t][k]]) << t;
+
+  int status = -1;
+  std::string test = Capture("unzip -tq " + Quoted(path), &status);
+  EXPECT_EQ(status, 0) << test;
+  const std::string text = Capture("unzip -p " + Quoted(path) + " 3D/3dmodel.model", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("</model>"), std::string::npos);
+  if (ZipDeflates()) {
+    const auto size = std::ifstream(path, std::ios::binary | std::ios::ate).tellg();
+    EXPECT_LT(static_cast<double>(size), 0.4 * static_cast<double>(text.size()));
+  }
+}
+
+// The model part is made in pieces on worker threads; the file is the same whatever their
+// number, and the same on every run.
+TEST(ThreeMfPieces, TheSameMeshGivesTheSameBytesOnOneThreadAndOnMany) {
+  MeshBuild build = BuildMesh(sweptmeshes::LongSpring(2, /*shading=*/false));
+  ASSERT_EQ(build.error, MeshError::None);
+  std::vector<std::vector<unsigned char>> files;
+  for (unsigned threads : {1u, 8u, 3u}) {
+    SetWorkerThreads(threads);
+    files.push_back(Encoded(build.mesh));
+  }
+  SetWorkerThreads(0);
+  ASSERT_GT(files[0].size(), 1000u);
+  EXPECT_TRUE(files[0] == files[1]);
+  EXPECT_TRUE(files[0] == files[2]);
+}
+
 TEST_F(ThreeMfWriter, ColourBecomesTheObjectsBaseMaterialInSrgb) {
   struct Case {
     LinearColor linear;
@@ -225,23 +279,23 @@ TEST(ThreeMfRefusal, OpenOrInsideOutSurfacesAreRefusedSayingWhy) {
       {"inside-out box", handmeshes::Reversed(handmeshes::Box({1, 1, 1})), "not one consistent outward"},
   };
   for (const Case& c : cases) {
-    std::vector<unsigned char> bytes = {1};
     std::string error;
-    EXPECT_FALSE(Encode3mf(c.mesh, nullptr, &bytes, &error)) << c.name;
+    std::vector<unsigned char> bytes =
+        SavedBytes([&](SaveFile* file) { return Write3mf(file, c.mesh, nullptr, nullptr, &error); });
     EXPECT_TRUE(bytes.empty()) << c.name;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     EXPECT_NE(error.find("3MF holds closed solids only"), std::string::npos) << error;
   }
 }
 
-TEST(StoredZip, Crc32OfTheCheckString) {
+TEST(ZipWriter, Crc32OfTheCheckString) {
   // The check value of CRC-32 (ISO-HDLC) for "123456789", and going on in two pieces.
   EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
   EXPECT_EQ(Crc32("56789", 5, Crc32("1234", 4)), 0xCBF43926u);
   EXPECT_EQ(Crc32("", 0), 0u);
 }
 
-TEST_F(ThreeMfWriter, UnzipFindsThePackagePartsStoredWithGoodChecksums) {
+TEST_F(ThreeMfWriter, UnzipFindsThePackageWithGoodChecksumsAndTheModelDeflated) {
   const std::string path = Write("parts.3mf", handmeshes::Box({1, 2, 3}));
   int status = -1;
   std::string test = Capture("unzip -t " + Quoted(path), &status);
@@ -250,7 +304,15 @@ TEST_F(ThreeMfWriter, UnzipFindsThePackagePartsStoredWithGoodChecksums) {
   std::string listing = Capture("unzip -v " + Quoted(path), &status);
   for (const char* part : {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"})
     EXPECT_NE(listing.find(part), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("Defl"), std::string::npos) << listing;
+  // The model part is deflated where the build has zlib; the two small parts are stored.
+  auto lineOf = [&](const std::string& part) {
+    const std::size_t at = listing.find(part);
+    const std::size_t start = listing.rfind('\n', at) + 1;
+    return listing.substr(start, at - start);
+  };
+  EXPECT_NE(lineOf("3D/3dmodel.model").find(ZipDeflates() ? "Defl:N" : "Stored"), std::string::npos) << listing;
+  EXPECT_NE(lineOf("[Content_Types].xml").find("Stored"), std::string::npos) << listing;
+  EXPECT_NE(lineOf("_rels/.rels").find("Stored"), std::string::npos) << listing;
   std::string model = Capture("unzip -p " + Quoted(path) + " 3D/3dmodel.model", &status);
   EXPECT_NE(model.find("unit=\"millimeter\""), std::string::npos) << model;
 }

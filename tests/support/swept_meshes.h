@@ -31,3 +31,17 @@ inline MeshOptions Helix() {
 inline std::vector<MeshOptions> RevolveAndHelix() { return {Revolve(), Helix()}; }
 
 }  // namespace sweptmeshes
+
+namespace sweptmeshes {
+
+// A spring of a few million triangles: the 12-sided circle of Helix() at the builder's finest
+// segments, turns times (30 turns: 2.95 million triangles).
+inline MeshOptions LongSpring(int turns = 30, bool shading = true) {
+  MeshOptions options = Helix();
+  options.segments = MaxMeshSegments;
+  options.revolutions = turns;
+  options.shading = shading;
+  return options;
+}
+
+}  // namespace sweptmeshes
