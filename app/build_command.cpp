@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/build_lines.h"
 #include "app/build_options.h"
+#include "app/build_report.h"
 #include "app/build_thread.h"
 #include "app/preview.h"
 #include "app/povray_render.h"
@@ -161,6 +163,9 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   Mesh mesh;
   MeshFacts facts;
   bool turnsOverlap = false;
+  // The builder's notes on a plain sweep, from which the JSON report gives the true solid's
+  // volume; a threaded revolve has none.
+  std::optional<MeshNotes> notes;
   if (o.threading.given) {
     const int status = BuildThreadedMesh(o, options, &mesh, &facts);
     if (status != BuildOk) return status;
@@ -180,6 +185,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
     mesh = std::move(build.mesh);
     facts = build.facts;
     turnsOverlap = build.notes.turnsOverlap;
+    notes = build.notes;
   }
   std::string previewError;
   if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))
@@ -194,7 +200,7 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   look.up = o.up;
   look.color = o.color;
   look.colorGiven = o.colorGiven;
-  look.facts = &build.facts;
+  look.facts = &facts;
   std::string refusal;
   if (o.output.empty()) {
     *line = MeshSummary(facts, turnsOverlap);
@@ -203,7 +209,8 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
   if (written != ExportResult::Written)
     return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
-  *line = MeshSummary(facts, turnsOverlap);
+  *line = o.reportJson ? JsonReport(o, options, mesh, facts, notes.has_value() ? &*notes : nullptr)
+                        : MeshSummary(facts, turnsOverlap);
   return BuildOk;
 }
 
@@ -224,16 +231,24 @@ int Build(const BuildOptions& o) {
       !WriteModelPreview(o.preview, &previewError))
     return Fail(BuildFailed, previewError);
   if (status != BuildOk) return status;
-  // A control character in the name (a line end) is escaped as on stderr, so the report stays
-  // one line.
-  if (!o.quiet && !o.output.empty())
-    std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
-  if (!o.quiet && !o.preview.path.empty())
-    std::printf("%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(), o.preview.width,
-                o.preview.height, o.output.empty() ? " of " : "", o.output.empty() ? report.c_str() : "");
+  // With a JSON report, stdout holds that object alone. A control character in a name (a line
+  // end) is escaped as on stderr, so each report stays one line.
+  if (o.reportJson) {
+    std::printf("%s\n", report.c_str());
+  } else {
+    if (!o.quiet && !o.output.empty())
+      std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
+    if (!o.quiet && !o.preview.path.empty())
+      std::printf("%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(), o.preview.width,
+                  o.preview.height, o.output.empty() ? " of " : "", o.output.empty() ? report.c_str() : "");
+  }
   std::fflush(stdout);
 
-  if (!o.image.empty()) return RenderWithPovray(o);
+  if (!o.image.empty()) {
+    BuildOptions render = o;
+    render.quiet = o.quiet || o.reportJson;
+    return RenderWithPovray(render);
+  }
   return BuildOk;
 }
 

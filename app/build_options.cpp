@@ -61,6 +61,13 @@ const std::string HelpText =
     "                           pigment (default 0.85 0.72 0.42) and a base material in 3mf;\n"
     "                           obj, stl and pov-include have no colour\n"
     "  --quiet                  no report on stdout\n"
+    "  --report line|json       the report on stdout: one line (the default), or one JSON\n"
+    "                           object for scripts (modern formats): format, file,\n"
+    "                           triangles, vertices, closed, boundary_edges, volume,\n"
+    "                           surface_area, bounds; for a revolve of a profile that closes\n"
+    "                           (on itself or on the axis) also exact_volume, the true solid's\n"
+    "                           by Pappus, against which volume shows the chord error\n"
+    "  --density G_PER_CM3      adds mass_g to the JSON report, a model unit taken as 1 mm\n"
     "\n"
     "Units: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n"
     "\n"
@@ -251,6 +258,19 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
       o->helical = true;
     } else if (arg == "--quiet") {
       o->quiet = true;
+    } else if (arg == "--report") {
+      if (!values(1)) return needs("a kind of report, line or json");
+      const std::string kind = argv[++i];
+      if (kind != "line" && kind != "json") return BadUsage("--report: unknown kind \"" + kind + "\" (line or json)");
+      o->reportJson = kind == "json";
+    } else if (arg == "--density") {
+      if (!values(1)) return needs("grams per cubic centimetre");
+      double value = 0;
+      if (!ParseNumber(argv[i + 1], &value) || !(value > 0.0))
+        return badNumber(argv[i + 1], "a density above 0 (grams per cubic centimetre)");
+      ++i;
+      o->density = value;
+      o->densityGiven = true;
     } else if (arg == "--up") {
       if (!values(1)) return needs("an axis, y or z");
       std::string axis = Lowered(argv[++i]);
@@ -432,6 +452,12 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
                     ": the modern formats take " + Range(1, MaxMeshRevolutions) + " turns");
   const std::string threadRefusal = CheckThreadOptions(o);
   if (!threadRefusal.empty()) return BadUsage(threadRefusal);
+  if (o->reportJson && classic)
+    return BadUsage("--report json is for the modern formats; the classic format reports one line");
+  if (o->reportJson && o->output.empty())
+    return BadUsage("--report json reports a written file: give -o OUTPUT");
+  if (o->densityGiven && !o->reportJson) return BadUsage("--density goes with --report json");
+  if (o->reportJson && o->quiet) return BadUsage("--report json and --quiet ask for opposite things");
   if (o->sizeGiven && o->image.empty() && !preview) return BadUsage("--size goes with --render or --preview");
   if (!o->image.empty() && o->output.empty()) return BadUsage("--render needs OUTPUT, the pov scene it renders");
   if (!o->image.empty() && o->format->format != ExportFormat::PovScene)

@@ -49,6 +49,9 @@ struct BuildOptions {
   int width = 640, height = 480;
   bool quiet = false;
   ThreadBuildOptions threading;  // --thread and its companions
+  bool reportJson = false;      // --report json: the report as one JSON object on stdout
+  bool densityGiven = false;    // --density: the JSON report adds the mass
+  double density = 0.0;         // grams per cubic centimetre
 
   bool Classic() const { return format->format == ExportFormat::Classic; }
 };

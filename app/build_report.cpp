@@ -1,0 +1,139 @@
+// The JSON report. The exact volume of a revolve is Pappus's centroid theorem (a solid of
+// revolution has the volume of its profile's area times the path of the area's centroid),
+// with the area's first moment taken over the profile polygon by Green's theorem.
+#include "app/build_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "model/profile_geometry.h"
+
+namespace {
+
+// A JSON number: the shortest text that reads back as the same double; null for none.
+void AppendNumber(std::string* out, double value) {
+  if (!std::isfinite(value)) {
+    *out += "null";
+    return;
+  }
+  if (value == 0.0) value = 0.0;  // no "-0"
+  char text[40];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const std::to_chars_result printed = std::to_chars(text, text + sizeof text, value);
+  out->append(text, printed.ptr);
+#else
+  std::snprintf(text, sizeof text, "%.17g", value);
+  *out += text;
+#endif
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
+void AppendString(std::string* out, const std::string& text) {
+  *out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      *out += '\\';
+      *out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      *out += escaped;
+    } else {
+      *out += static_cast<char>(c);
+    }
+  }
+  *out += '"';
+}
+
+void AppendKey(std::string* out, const char* key) {
+  if (out->size() > 1) *out += ", ";
+  AppendString(out, key);
+  *out += ": ";
+}
+
+// The sum of the triangles' areas.
+double SurfaceArea(const Mesh& mesh) {
+  double total = 0.0;
+  for (const auto& t : mesh.triangles) {
+    const Vec3f &a = mesh.positions[t[0]], &b = mesh.positions[t[1]], &c = mesh.positions[t[2]];
+    const double ux = static_cast<double>(b.x) - a.x, uy = static_cast<double>(b.y) - a.y,
+                 uz = static_cast<double>(b.z) - a.z;
+    const double vx = static_cast<double>(c.x) - a.x, vy = static_cast<double>(c.y) - a.y,
+                 vz = static_cast<double>(c.z) - a.z;
+    const double x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
+    total += 0.5 * std::sqrt(x * x + y * y + z * z);
+  }
+  return total;
+}
+
+}  // namespace
+
+bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, double* volume) {
+  if (options.helical || notes.openProfile || options.profile.size() < 2) return false;
+  for (const MeshProfilePoint& p : options.profile)
+    if (p.x < -AxisTolerance) return false;
+  // The first moment of the area about the axis, over the closed polygon: the profile's own
+  // edges, and the edge from its last point back to its first, which is nothing for a profile
+  // closed on itself and lies on the axis (x = 0, no moment) for one that ends there.
+  double moment = 0.0;
+  const std::size_t n = options.profile.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const MeshProfilePoint &p = options.profile[i], &q = options.profile[(i + 1) % n];
+    moment += (p.x + q.x) * (p.x * q.y - q.x * p.y);
+  }
+  moment = std::fabs(moment) / 6.0;
+  const double (&m)[3][4] = options.transform;
+  const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  *volume = options.angle * M_PI / 180.0 * moment * std::fabs(determinant);
+  return std::isfinite(*volume);
+}
+
+std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
+                       const MeshFacts& facts, const MeshNotes* notes) {
+  std::string out = "{";
+  AppendKey(&out, "format");
+  AppendString(&out, o.format->buildName);
+  AppendKey(&out, "file");
+  AppendString(&out, o.output);
+  AppendKey(&out, "triangles");
+  out += std::to_string(facts.triangles);
+  AppendKey(&out, "vertices");
+  out += std::to_string(facts.vertices);
+  AppendKey(&out, "closed");
+  out += facts.Closed() ? "true" : "false";
+  AppendKey(&out, "boundary_edges");
+  out += std::to_string(facts.boundaryEdges);
+  // An open surface encloses nothing: its signed volume depends on the point it is taken about.
+  const double volume = facts.Closed() ? facts.volume : NAN;
+  AppendKey(&out, "volume");
+  AppendNumber(&out, volume);
+  AppendKey(&out, "surface_area");
+  AppendNumber(&out, SurfaceArea(mesh));
+  AppendKey(&out, "bounds");
+  out += "{\"min\": [";
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) out += ", ";
+    AppendNumber(&out, facts.min[k]);
+  }
+  out += "], \"max\": [";
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) out += ", ";
+    AppendNumber(&out, facts.max[k]);
+  }
+  out += "]}";
+  double exact = 0.0;
+  if (facts.Closed() && notes != nullptr && RevolveExactVolume(options, *notes, &exact)) {
+    AppendKey(&out, "exact_volume");
+    AppendNumber(&out, exact);
+  }
+  if (o.densityGiven) {
+    // Cubic millimetres to cubic centimetres.
+    AppendKey(&out, "mass_g");
+    AppendNumber(&out, volume / 1000.0 * o.density);
+  }
+  out += "}";
+  return out;
+}

@@ -1,0 +1,24 @@
+// The batch's report as one JSON object, for scripts: what was written and the facts of its mesh.
+#pragma once
+#include <string>
+
+#include "app/build_options.h"
+#include "mesh/mesh_builder.h"
+
+// The exact volume of the solid that a revolve of the profile sweeps, before its curve is cut
+// into chords, through the net transform: Pappus's centroid theorem, V = angle x (integral of x
+// over the profile's area). False when there is no such solid to measure: a helix, a profile
+// that neither closes on itself nor ends on the axis at both ends, or one that reaches to the
+// other side of the axis.
+bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, double* volume);
+
+// The report of a modern format's file:
+//   {"format": "stl", "file": "vase.stl", "triangles": 2400, "vertices": 1202, "closed": true,
+//    "boundary_edges": 0, "volume": 12.34, "surface_area": 56.7,
+//    "bounds": {"min": [x, y, z], "max": [x, y, z]}, "exact_volume": 12.36, "mass_g": 0.0153}
+// with exact_volume only where RevolveExactVolume has one (notes are the builder's of a plain
+// sweep; null for one it did not make alone, such as a threaded revolve), and mass_g only with --density (a
+// model unit taken as a millimetre). An open surface has volume (and mass) null. Numbers are the shortest text that reads back as the same
+// double; no line break.
+std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
+                       const MeshFacts& facts, const MeshNotes* notes);
