@@ -60,7 +60,10 @@ class BuildReport : public ::testing::Test {
     command += " && ";
     command += Quoted(GYROLUX_BINARY);
     command += " build";
-    for (const std::string& a : args) command += " " + Quoted(a);
+    for (const std::string& a : args) {
+      command += ' ';
+      command += Quoted(a);
+    }
     return Capture(command, status);
   }
   // The report of a build that succeeds: exactly one JSON object and its line end.
