@@ -19,18 +19,40 @@ struct Bounds {
 // alike.
 void WriteMesh2(SaveFile* f, const Mesh& mesh) {
   const std::size_t count = mesh.positions.size();
+  auto vectors = [&](const std::vector<Vec3f>& items) {
+    WriteInPieces(f, items.size(), TextItemsPerPiece, [&](std::size_t begin, std::size_t end, std::string* text) {
+      for (std::size_t v = begin; v < end; ++v) AppendVector(text, ",\n    <", items[v], ", ", ">");
+    });
+  };
   SavePrintf(f, "mesh2 {\n  vertex_vectors {\n    %zu", count);
-  for (const Vec3f& p : mesh.positions) PrintVector(f, ",\n    <", p, ", ", ">");
+  vectors(mesh.positions);
   SavePrintf(f, "\n  }\n  normal_vectors {\n    %zu", count);
-  for (const Vec3f& n : mesh.normals) PrintVector(f, ",\n    <", n, ", ", ">");
+  vectors(mesh.normals);
   SavePrintf(f, "\n  }\n  uv_vectors {\n    %zu", count);
-  for (const Vec2f& uv : mesh.uvs)
-    SavePrintf(f, ",\n    <%.9g, %.9g>", static_cast<double>(uv.u), static_cast<double>(uv.v));
+  WriteInPieces(f, mesh.uvs.size(), TextItemsPerPiece, [&](std::size_t begin, std::size_t end, std::string* text) {
+    for (std::size_t v = begin; v < end; ++v) {
+      *text += ",\n    <";
+      AppendGeneral9(text, static_cast<double>(mesh.uvs[v].u));
+      *text += ", ";
+      AppendGeneral9(text, static_cast<double>(mesh.uvs[v].v));
+      *text += '>';
+    }
+  });
   SavePrintf(f, "\n  }\n  face_indices {\n    %zu", mesh.triangles.size());
-  for (const auto& t : mesh.triangles) SavePrintf(f, ",\n    <%u, %u, %u>", t[0], t[1], t[2]);
+  WriteInPieces(f, mesh.triangles.size(), TextItemsPerPiece, [&](std::size_t begin, std::size_t end, std::string* text) {
+    for (std::size_t t = begin; t < end; ++t) {
+      const auto& corners = mesh.triangles[t];
+      *text += ",\n    <";
+      AppendUnsigned(text, corners[0]);
+      *text += ", ";
+      AppendUnsigned(text, corners[1]);
+      *text += ", ";
+      AppendUnsigned(text, corners[2]);
+      *text += '>';
+    }
+  });
   SavePrintf(f, "\n  }\n}\n");
 }
-
 
 // The shortest decimal that reads back as the same float ("0.85", not "0.850000024").
 std::string ShortestDecimal(float value) {

@@ -3,7 +3,6 @@
 #include "scene/threemf_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "model/version.h"
 #include "scene/formats.h"
 #include "scene/ordered_jobs.h"
+#include "scene/text_mesh.h"
 #include "scene/zip_writer.h"
 #include "text/number_text.h"
 
@@ -41,15 +41,6 @@ constexpr int ObjectId = 2;
 // few pieces in flight per thread stay a few megabytes.
 constexpr std::size_t VerticesPerPiece = 16384;
 constexpr std::size_t TrianglesPerPiece = 20480;
-
-// The shortest decimal that reads back as the same float (3MF's numbers allow an exponent).
-void AppendNumber(std::string* out, float value) { AppendShortest(out, value); }
-
-void AppendNumber(std::string* out, uint32_t value) {
-  char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out->append(digits, result.ptr);
-}
 
 // True when two corners of the triangle are one welded position.
 bool HasRepeatedCorner(const Mesh& mesh, const std::array<uint32_t, 3>& t) {
@@ -105,13 +96,7 @@ struct ModelPieces {
   std::vector<uint32_t> renderOf;
   std::size_t vertexPieces = 0, trianglePieces = 0;
 
-  ModelPieces(const Mesh& m, const LinearColor* c) : mesh(m), color(c) {
-    bool identity = mesh.weldedCount == mesh.positions.size();
-    for (std::size_t v = 0; identity && v < mesh.weldedIndex.size(); ++v) identity = mesh.weldedIndex[v] == v;
-    if (!identity) {
-      renderOf.assign(mesh.weldedCount, 0);
-      for (std::size_t v = mesh.positions.size(); v-- > 0;) renderOf[mesh.weldedIndex[v]] = static_cast<uint32_t>(v);
-    }
+  ModelPieces(const Mesh& m, const LinearColor* c) : mesh(m), color(c), renderOf(RenderVertexOfWelded(m)) {
     vertexPieces = (mesh.weldedCount + VerticesPerPiece - 1) / VerticesPerPiece;
     trianglePieces = (mesh.triangles.size() + TrianglesPerPiece - 1) / TrianglesPerPiece;
   }
@@ -123,13 +108,15 @@ struct ModelPieces {
     if (j < vertexPieces) {
       const std::size_t end = std::min<std::size_t>(mesh.weldedCount, (j + 1) * VerticesPerPiece);
       for (std::size_t w = j * VerticesPerPiece; w < end; ++w) {
+        // The shortest decimal that reads back as the same float (3MF's numbers allow an
+        // exponent).
         const Vec3f& p = mesh.positions[renderOf.empty() ? w : renderOf[w]];
         *out += "          <vertex x=\"";
-        AppendNumber(out, p.x);
+        AppendShortest(out, p.x);
         *out += "\" y=\"";
-        AppendNumber(out, p.y);
+        AppendShortest(out, p.y);
         *out += "\" z=\"";
-        AppendNumber(out, p.z);
+        AppendShortest(out, p.z);
         *out += "\"/>\n";
       }
       if (j + 1 == vertexPieces) *out += "        </vertices>\n        <triangles>\n";
@@ -142,11 +129,11 @@ struct ModelPieces {
       // Triangles with two corners on one welded position have no area and no place in 3MF.
       if (HasRepeatedCorner(mesh, t)) continue;
       *out += "          <triangle v1=\"";
-      AppendNumber(out, mesh.weldedIndex[t[0]]);
+      AppendUnsigned(out, mesh.weldedIndex[t[0]]);
       *out += "\" v2=\"";
-      AppendNumber(out, mesh.weldedIndex[t[1]]);
+      AppendUnsigned(out, mesh.weldedIndex[t[1]]);
       *out += "\" v3=\"";
-      AppendNumber(out, mesh.weldedIndex[t[2]]);
+      AppendUnsigned(out, mesh.weldedIndex[t[2]]);
       *out += "\"/>\n";
     }
     if (k + 1 == trianglePieces) *out += ModelTail();

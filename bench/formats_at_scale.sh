@@ -1,0 +1,111 @@
+#!/bin/sh
+# Every modern format at three sizes, in one run: the walled vase at 100 and at 4096 segments
+# (2,400 and 98,304 triangles) and a spring of ten million triangles (a 12-sided circle, 102
+# turns of 4096 segments). For each file: the median wall time of `gyrolux build` over RUNS runs
+# (default 5; 3 at ten million), its peak memory (the largest resident set, GNU time), its size,
+# and the floor: the median time of a program that only saves the same bytes safely (temporary
+# file, sync, rename), and the ratio of the two. Start-up: `gyrolux --version` against that
+# program saving nothing.
+#
+#   bench/formats_at_scale.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR is a build with -DGYROLUX_BENCHMARKS=ON (it holds app/gyrolux and
+# bench/safe_write_floor). Needs GNU time (/usr/bin/time) and GNU date. Writes into a temporary
+# folder beside the current directory's file system (TMPDIR), which must hold about 3 GB.
+set -eu
+build=$1
+runs=${2:-5}
+gyrolux=$build/app/gyrolux
+floor=$build/bench/safe_write_floor
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/vase.prf" <<'PROFILE'
+   14      0.01000      0.01000
+    0      0    499      0.00000     -1.60000
+    1    100    499      1.00000     -1.60000
+    2    140    459      1.40000     -1.20000
+    3    160    399      1.60000     -0.60000
+    4    150    339      1.50000      0.00000
+    5    110    279      1.10000      0.60000
+    6     80    219      0.80000      1.20000
+    7     90    179      0.90000      1.60000
+    8     80    179      0.80000      1.60000
+    9     70    219      0.70000      1.20000
+   10    100    279      1.00000      0.60000
+   11    140    339      1.40000      0.00000
+   12    120    459      1.20000     -1.20000
+   13      0    479      0.00000     -1.40000
+PROFILE
+cat >"$work/spring.prf" <<'PROFILE'
+   13      0.01000      0.01000
+    0    240    200      2.40000      0.00000
+    1    235    180      2.34641      0.20000
+    2    220    165      2.20000      0.34641
+    3    200    160      2.00000      0.40000
+    4    180    165      1.80000      0.34641
+    5    165    180      1.65359      0.20000
+    6    160    200      1.60000      0.00000
+    7    165    220      1.65359     -0.20000
+    8    180    235      1.80000     -0.34641
+    9    200    240      2.00000     -0.40000
+   10    220    235      2.20000     -0.34641
+   11    235    220      2.34641     -0.20000
+   12    240    200      2.40000      0.00000
+PROFILE
+
+# Wall microseconds of one run of the command, its output thrown away.
+microseconds() {
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median wall microseconds of RUNS runs of the command, after one run not counted.
+median_of() {
+  n=$1
+  shift
+  "$@" >/dev/null 2>&1
+  : >"$work/times"
+  i=0
+  while [ "$i" -lt "$n" ]; do
+    microseconds "$@" >>"$work/times"
+    i=$((i + 1))
+  done
+  median <"$work/times"
+}
+# Peak resident kilobytes of one run.
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
+
+echo "start-up: gyrolux --version $(ms "$(median_of 21 "$gyrolux" --version)") ms," \
+     "a program that saves nothing $(ms "$(median_of 21 "$floor" /dev/null "$work/empty")") ms (medians of 21)"
+
+for size in "vase 100" "vase 4096" "spring 4096 102"; do
+  set -- $size
+  profile=$1 segments=$2
+  n=$runs
+  if [ "$profile" = spring ]; then
+    spin="--helical --pitch 1 --revolutions $3"
+    n=$(( runs < 3 ? runs : 3 ))
+  else
+    spin=""
+  fi
+  triangles=$("$gyrolux" build "$work/$profile.prf" -o "$work/count.stl" --segments "$segments" $spin \
+              | sed 's/.*: \([0-9]*\) triangles.*/\1/')
+  echo
+  echo "$profile, $segments segments${3:+, $3 turns}: $triangles triangles (medians of $n runs)"
+  printf '  %-6s %10s %10s %12s %10s %8s\n' format "time ms" "peak MB" "bytes" "floor ms" "x floor"
+  for format in stl obj pov inc glb gltf 3mf; do
+    out="$work/out.$format"
+    t=$(median_of "$n" "$gyrolux" build "$work/$profile.prf" -o "$out" --segments "$segments" $spin --quiet)
+    kb=$(peak_kb "$gyrolux" build "$work/$profile.prf" -o "$out" --segments "$segments" $spin --quiet)
+    bytes=$(wc -c <"$out")
+    f=$(median_of "$n" "$floor" "$out" "$work/floor.$format")
+    rm -f "$work/floor.$format"
+    printf '  %-6s %10s %10s %12s %10s %8s\n' "$format" "$(ms "$t")" "$(awk "BEGIN { printf \"%.0f\", $kb / 1024 }")" \
+      "$bytes" "$(ms "$f")" "$(awk "BEGIN { printf \"%.2f\", $t / ($f > 0 ? $f : 1) }")"
+    rm -f "$out"
+  done
+done
