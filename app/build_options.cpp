@@ -24,7 +24,10 @@ std::string Range(long low, long high) { return std::to_string(low) + " to " + s
 std::string ModernSegments() { return Range(MinMeshSegments, MaxMeshSegments); }
 std::string ClassicSegments() { return Range(1, MaxClassicSegments); }
 
-const std::string HelpText =
+// Built when it is asked for, not at start: every run of the program, `--version` included,
+// would otherwise pay for it.
+std::string MakeHelpText() {
+  return
     "usage: gyrolux build PROFILE -o OUTPUT [options]\n"
     "\n"
     "Reads a profile file (as Profile-Save writes it), spins it, transforms it and writes the\n"
@@ -122,6 +125,7 @@ const std::string HelpText =
     "Exit status: 0 when OUTPUT (and IMAGE) were written; 1 when the profile, the spin, the\n"
     "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
     "stderr that says what is wrong and which option mends it.\n";
+}
 
 // "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
 std::string FormatNames() {
@@ -477,7 +481,10 @@ OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options) {
   return ValidateBuildOptions(options);
 }
 
-const std::string& BuildHelpText() { return HelpText; }
+const std::string& BuildHelpText() {
+  static const std::string text = MakeHelpText();
+  return text;
+}
 
 std::string ShownNumber(double value) {
   char text[40];

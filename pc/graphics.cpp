@@ -161,10 +161,10 @@ constexpr unsigned ImageHeader = 4;
 }  // namespace
 
 namespace machine::internal {
-void ResetGraphics() {
+void ResetGraphics(bool clearPixels) {
   g = GraphicsState{{0, 0, 639, 479}, true, 15, COPY_PUT, 0, 0, SOLID_FILL, 15,
                     LEFT_TEXT, TOP_TEXT, grOk, false};
-  std::memset(Pixels, 0, sizeof Pixels);
+  if (clearPixels) std::memset(Pixels, 0, sizeof Pixels);
   failure = grOk;
 }
 }  // namespace machine::internal

@@ -22,9 +22,23 @@ ShutdownHandler shutdownHandler = nullptr;
 FileSavedHandler fileSavedHandler = nullptr;
 bool shutdownRunning = false;
 
-// The console starts from its power-on state even before the first Reset.
+// Every part of the machine back to its power-on state. The graphics memory is cleared unless it
+// is known to hold zeros already.
+void ResetParts(bool clearPixels) {
+  internal::ResetConsole();
+  internal::ResetKeyboard();
+  internal::ResetGraphics(clearPixels);
+  internal::ResetMouse();
+  internal::ResetHeap();
+  GraphicsMode = false;
+  internal::Touch();
+}
+
+// The console starts from its power-on state even before the first Reset. The graphics memory
+// is static, so it starts as zeros: clearing it here would cost every run, a batch run that never
+// draws included, a page fault for each of its 75 pages and a pass over 300 KB.
 struct PowerOn {
-  PowerOn() { Reset(); }
+  PowerOn() { ResetParts(false); }
 } powerOn;
 }  // namespace
 
@@ -52,15 +66,7 @@ void SetShutdownHandler(ShutdownHandler handler) { shutdownHandler = handler; }
 
 void SetFileSavedHandler(FileSavedHandler handler) { fileSavedHandler = handler; }
 
-void Reset() {
-  internal::ResetConsole();
-  internal::ResetKeyboard();
-  internal::ResetGraphics();
-  internal::ResetMouse();
-  internal::ResetHeap();
-  GraphicsMode = false;
-  internal::Touch();
-}
+void Reset() { ResetParts(true); }
 
 namespace internal {
 

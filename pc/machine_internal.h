@@ -6,10 +6,11 @@
 
 namespace machine::internal {
 
-// Each part of the machine back to its power-on state (called by machine::Reset).
+// Each part of the machine back to its power-on state (called by machine::Reset). The graphics
+// memory is left as it is when clearPixels is false, for the reset at start, when it holds zeros.
 void ResetConsole();
 void ResetKeyboard();
-void ResetGraphics();
+void ResetGraphics(bool clearPixels);
 void ResetMouse();
 void ResetHeap();
 
