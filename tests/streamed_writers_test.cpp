@@ -47,8 +47,8 @@ constexpr std::size_t Headroom = 96u << 20;
 enum ChildResult { Wrote = 0, BuildFailed = 10, LimitFailed, LimitTooLoose, GlbFailed, GltfFailed, ThreeMfFailed };
 
 // Runs in the child: builds the spring, caps the address space, writes it in every streamed
-// format into folder.
-int WriteUnderTheCap(const std::string& folder) {
+// format into folder. (Unused where the test is skipped, under the address sanitizer.)
+[[maybe_unused]] int WriteUnderTheCap(const std::string& folder) {
   MeshBuild build = BuildMesh(sweptmeshes::LongSpring(40));
   if (build.error != MeshError::None) return BuildFailed;
   const Mesh& mesh = build.mesh;
