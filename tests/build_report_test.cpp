@@ -194,6 +194,10 @@ TEST_F(BuildReport, TheLineStaysTheDefaultAndBadReportOptionsAreUsageErrors) {
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
+  // A preview alone writes no file for the report to describe.
+  out = Run({"cylinder.prf", "--preview", "c.png", "--report", "json"}, &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("--report json reports a written file: give -o OUTPUT"), std::string::npos) << out;
 }
 
 }  // namespace
