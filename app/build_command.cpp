@@ -19,6 +19,7 @@
 #include "app/build_lines.h"
 #include "app/build_options.h"
 #include "app/build_report.h"
+#include "app/build_spring.h"
 #include "app/build_thread.h"
 #include "app/preview.h"
 #include "app/povray_render.h"
@@ -162,12 +163,15 @@ int BuildModern(const BuildOptions& o, std::string* line) {
 
   Mesh mesh;
   MeshFacts facts;
-  bool turnsOverlap = false;
+  bool turnsOverlap = false, turnsJoined = false;
   // The builder's notes on a plain sweep, from which the JSON report gives the true solid's
-  // volume; a threaded revolve has none.
+  // volume; a threaded revolve and a spring have none.
   std::optional<MeshNotes> notes;
   if (o.threading.given) {
     const int status = BuildThreadedMesh(o, options, &mesh, &facts);
+    if (status != BuildOk) return status;
+  } else if (BuildsSpring(o, options)) {
+    const int status = BuildSpringMesh(o, options, &mesh, &facts, &turnsJoined);
     if (status != BuildOk) return status;
   } else {
     MeshSize size;
@@ -203,14 +207,14 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   look.facts = &facts;
   std::string refusal;
   if (o.output.empty()) {
-    *line = MeshSummary(facts, turnsOverlap);
+    *line = MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
     return BuildOk;
   }
   const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
   if (written != ExportResult::Written)
     return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
   *line = o.reportJson ? JsonReport(o, options, mesh, facts, notes.has_value() ? &*notes : nullptr)
-                        : MeshSummary(facts, turnsOverlap);
+                        : MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
   return BuildOk;
 }
 

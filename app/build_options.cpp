@@ -90,7 +90,7 @@ std::string MakeHelpText() {
     "                           the shading keeps a crease; 180 smooths everything. Modern\n"
     "                           formats only\n"
     "\n"
-    + ThreadOptionsHelp() +
+    + SpringOptionsHelp() + ThreadOptionsHelp() +
     "Transform, applied in the order given, each option as often as needed:\n"
     "  --scale X Y Z            scale about the origin; a factor of 0 is refused, a negative\n"
     "                           one mirrors (the mesh still faces outward)\n"
@@ -243,7 +243,8 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
       return BadUsage(arg + ": \"" + text + "\" is not " + what);
     };
     std::string refusal;
-    if (ReadThreadOption(argc, argv, &i, &o->threading, &refusal)) {
+    if (ReadThreadOption(argc, argv, &i, &o->threading, &refusal) ||
+        ReadSpringOption(argc, argv, &i, &o->spring, &refusal)) {
       if (!refusal.empty()) return BadUsage(refusal);
     } else if (arg == "--") {
       optionsEnded = true;
@@ -456,6 +457,8 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
                     ": the modern formats take " + Range(1, MaxMeshRevolutions) + " turns");
   const std::string threadRefusal = CheckThreadOptions(o);
   if (!threadRefusal.empty()) return BadUsage(threadRefusal);
+  const std::string springRefusal = CheckSpringOptions(*o);
+  if (!springRefusal.empty()) return BadUsage(springRefusal);
   if (o->reportJson && classic)
     return BadUsage("--report json is for the modern formats; the classic format reports one line");
   if (o->reportJson && o->output.empty())

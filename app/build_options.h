@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/spring_options.h"
 #include "app/thread_options.h"
 #include "app/preview.h"
 #include "scene/formats.h"
@@ -52,6 +53,7 @@ struct BuildOptions {
   bool reportJson = false;      // --report json: the report as one JSON object on stdout
   bool densityGiven = false;    // --density: the JSON report adds the mass
   double density = 0.0;         // grams per cubic centimetre
+  SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
 
   bool Classic() const { return format->format == ExportFormat::Classic; }
 };
