@@ -29,10 +29,13 @@
 #include "text/escape_text.h"
 #include "pc/platform.h"
 #include "profile/profile_file.h"
+#include "source/profile_source.h"
+#include "mesh/curve_samples.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
 #include "scene/exporters.h"
+#include "scene/pov_lathe.h"
 #include "scene/scene_writer.h"
 #include "scene/vertex_normals.h"
 #include "solid/helical.h"
@@ -62,12 +65,10 @@ void ApplyStep(const TransformStep& step) {
 
 }  // namespace
 
-// A refused profile file in the batch's words: what is wrong with which file.
-std::string ProfileFailure(const std::string& path, const ProfileReadError& error) {
-  if (error.problem == ProfileProblem::CantOpen) return "cannot open the profile file " + path;
-  std::string reason = ProfileProblemText(error);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return "cannot read a profile from " + path + ": " + reason;
+// A refused profile in the batch's words: what is wrong with which file.
+std::string SourceFailure(const std::string& path, const SourceError& error) {
+  if (error.problem == SourceProblem::CantOpen) return "cannot open the profile file " + path;
+  return "cannot read a profile from " + path + ": " + SourceErrorText(error);
 }
 
 namespace {
@@ -141,9 +142,18 @@ int BuildClassic(const BuildOptions& o, std::string* line) {
 
 }  // namespace
 
-MeshOptions ModernMeshOptions(const BuildOptions& o) {
+SourceOptions BuildSourceOptions(const BuildOptions& o) {
+  SourceOptions from;
+  from.svgPath = o.svgPath;
+  from.axisGiven = o.axisGiven;
+  from.axisX = o.axisX;
+  return from;
+}
+
+MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileCurve& curve) {
   for (const TransformStep& step : o.steps) ApplyStep(step);
   MeshOptions options = MeshOptionsFromModel();
+  options.profile = SampleCurve(curve, DefaultCurveTolerance(curve));
   options.helical = o.helical;
   options.segments = static_cast<int>(o.segments);
   options.pitch = o.pitch;
@@ -157,8 +167,8 @@ namespace {
 
 // A modern format: the mesh of the profile, the spin options and the net transform, its size
 // checked against the format before anything is built.
-int BuildModern(const BuildOptions& o, std::string* line) {
-  MeshOptions options = ModernMeshOptions(o);
+int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string* line) {
+  MeshOptions options = ModernMeshOptions(o, source.curve);
   options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
 
   Mesh mesh;
@@ -195,6 +205,32 @@ int BuildModern(const BuildOptions& o, std::string* line) {
   if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))
     return Fail(BuildFailed, previewError);
 
+  // POV-Ray's lathe revolves the profile itself, which is the solid only for a whole turn.
+  if (o.povLathe && !o.output.empty()) {
+    if (o.helical) {
+      Note("--pov-object lathe is a revolve; the helix is written as a mesh2");
+    } else if (o.angle != 360.0) {
+      Note("--pov-object lathe sweeps a whole turn; --angle " + ShownNumber(o.angle) + " is written as a mesh2");
+    } else if (o.threading.given) {
+      Note("--pov-object lathe is the profile alone; the thread is written as a mesh2");
+    } else {
+      const PovLathe lathe = LatheOfCurve(source.curve, options.transform, o.up);
+      ExportOptions look;
+      look.up = o.up;
+      look.color = o.color;
+      look.colorGiven = o.colorGiven;
+      const ExportResult written = WritePovLathe(o.format->format, o.output.c_str(), lathe, look);
+      if (written != ExportResult::Written)
+        return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, ""));
+      char text[200];
+      std::snprintf(text, sizeof text, "a POV-Ray lathe, %s of %zu points, X %.6g %.6g Y %.6g %.6g Z %.6g %.6g",
+                    LatheSplineName(lathe), lathe.points.size(), lathe.min[0], lathe.max[0], lathe.min[1],
+                    lathe.max[1], lathe.min[2], lathe.max[2]);
+      *line = text;
+      return BuildOk;
+    }
+  }
+
   // The up axis turns the mesh last, after the net transform; the report gives the file's
   // coordinates. The rest of the report is what the builder knows of its mesh (the mesh check
   // would find the same, at the cost of matching every edge).
@@ -221,15 +257,24 @@ int BuildModern(const BuildOptions& o, std::string* line) {
 int Build(const BuildOptions& o) {
   if (!StartUpForBatch()) return Fail(BuildFailed, "not enough memory to start");
 
-  // Profile-Read.
-  static ProfileFileData data;
-  if (const ProfileReadError error = ReadProfileFile(o.profile.c_str(), &data))
-    return Fail(BuildFailed, ProfileFailure(o.profile, error));
-  std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
-  TakeProfileIntoModel(data);
+  // The profile: a profile file goes into the model as Profile-Read takes it; a point list
+  // or an SVG path only into the mesh.
+  const SourceKind kind = SourceKindOf(o.profile.c_str());
+  if (kind != SourceKind::Svg && (!o.svgPath.empty() || o.axisGiven))
+    return BadUsage("--svg-path and --axis-x belong to an SVG profile (a name ending in .svg)");
+  if (kind != SourceKind::ProfileFile && o.Classic())
+    return BadUsage(std::string("the classic format reads a profile file, whose points carry the editor's pixels; ") +
+                    (kind == SourceKind::Svg ? "an SVG" : "a point list") + " goes to the modern formats");
+  ProfileSource source;
+  if (const SourceError error = ReadProfileSource(o.profile.c_str(), BuildSourceOptions(o), &source))
+    return Fail(BuildFailed, SourceFailure(o.profile, error));
+  if (source.kind == SourceKind::ProfileFile) {
+    std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
+    TakeProfileIntoModel(source.profileFile);
+  }
 
   std::string report;
-  int status = o.Classic() ? BuildClassic(o, &report) : BuildModern(o, &report);
+  int status = o.Classic() ? BuildClassic(o, &report) : BuildModern(o, source, &report);
   std::string previewError;
   if (status == BuildOk && o.Classic() && !o.preview.path.empty() &&
       !WriteModelPreview(o.preview, &previewError))

@@ -8,10 +8,16 @@ int RunBuildCommand(int argc, char** argv);
 
 struct BuildOptions;
 struct MeshOptions;
-struct ProfileReadError;
-// A refused profile file in the batch's words: what is wrong with which file.
-std::string ProfileFailure(const std::string& path, const ProfileReadError& error);
+struct ProfileCurve;
+struct SourceError;
+struct SourceOptions;
+// A refused profile (a profile file, a point list, an SVG) in the batch's words: what is wrong
+// with which file.
+std::string SourceFailure(const std::string& path, const SourceError& error);
 
-// The modern mesh options of a build from the model's profile: its spin options, and the net
-// transform after the build's XForm steps, which this applies to the model.
-MeshOptions ModernMeshOptions(const BuildOptions& options);
+// What the profile's reader takes from the build's options (--svg-path, --axis-x).
+SourceOptions BuildSourceOptions(const BuildOptions& options);
+
+// The modern mesh options of a build: the curve sampled by the tolerance, the model's spin
+// options, and the net transform after the build's XForm steps, which this applies to the model.
+MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileCurve& curve);

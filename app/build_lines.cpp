@@ -10,6 +10,10 @@ int Fail(int status, const std::string& reason) {
   return status;
 }
 
+void Note(const std::string& text) {
+  std::fprintf(stderr, "gyrolux build: %s\n", EscapeControlCharacters(text).c_str());
+}
+
 std::string CantCreate(const std::string& path) {
   return "cannot create " + path + "; check that its folder exists and may be written";
 }

@@ -8,6 +8,9 @@
 // Prints "gyrolux build: " and the reason, its control characters escaped, as one line;
 // returns status for the caller to pass on.
 int Fail(int status, const std::string& reason);
+// Prints "gyrolux build: " and the text as one line on stderr: something the user should know
+// of a build that went ahead.
+void Note(const std::string& text);
 
 // The failures of a save, in the batch's words.
 std::string CantCreate(const std::string& path);

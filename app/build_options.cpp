@@ -30,10 +30,25 @@ std::string MakeHelpText() {
   return
     "usage: gyrolux build PROFILE -o OUTPUT [options]\n"
     "\n"
-    "Reads a profile file (as Profile-Save writes it), spins it, transforms it and writes the\n"
-    "solid in one go, with no screen. The classic format is the menus' solid, byte for byte;\n"
-    "the modern formats get a mesh that is welded, faces outward and is closed wherever the\n"
-    "profile allows (a profile closed on itself or with both ends on the axis).\n"
+    "Reads a profile, spins it, transforms it and writes the solid in one go, with no\n"
+    "screen. PROFILE is one of:\n"
+    "  a profile file           as Profile-Save writes it\n"
+    "  a point list             .txt or .csv: one point a line, \"x y\" or \"x,y\"; # starts a\n"
+    "                           comment; a first line of two words (a heading) is skipped\n"
+    "  an SVG drawing           .svg: one path, its lines, curves and arcs, absolute or\n"
+    "                           relative; curves stay curves, sampled finely. Lengths in mm\n"
+    "                           from the width and height against the viewBox (without a\n"
+    "                           size 1 unit is 1 px, 1/96 inch); y turned up from the\n"
+    "                           viewBox's bottom edge\n"
+    "Any other name is told by its content. x is the distance from the axis, y the\n"
+    "height. Point lists and SVGs go to the modern formats only.\n"
+    "\n"
+    "  --svg-path ID            the SVG path with this id (default: the first one drawn)\n"
+    "  --axis-x X               the axis's x in the SVG's own coordinates (default 0)\n"
+    "\n"
+    "The classic format is the menus' solid, byte for byte; the modern formats get a\n"
+    "mesh that is welded, faces outward and is closed wherever the profile allows (a\n"
+    "profile closed on itself or with both ends on the axis).\n"
     "\n"
     "  -o, --output OUTPUT      the file to write (required unless --preview is given); it is\n"
     "                           replaced only when it is complete, so a failed build never\n"
@@ -63,6 +78,10 @@ std::string MakeHelpText() {
     "                           colour (default a mid grey, 0.5 0.5 0.5), the pov scene's\n"
     "                           pigment (default 0.85 0.72 0.42) and a base material in 3mf;\n"
     "                           obj, stl and pov-include have no colour\n"
+    "  --pov-object mesh|lathe  pov and pov-include: the mesh2 (default), or POV-Ray's own\n"
+    "                           lathe of the profile (a linear_spline of its points, or a\n"
+    "                           bezier_spline of an SVG's curves), exact at any zoom; a\n"
+    "                           partial --angle or --helical keeps the mesh2 and says so\n"
     "  --quiet                  no report on stdout\n"
     "  --report line|json       the report on stdout: one line (the default), or one JSON\n"
     "                           object for scripts (modern formats): format, file,\n"
@@ -259,6 +278,21 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
       std::string name = argv[++i];
       o->format = FormatByBuildName(name);
       if (o->format == nullptr) return BadUsage("unknown format \"" + name + "\" (" + FormatNames() + ")");
+    } else if (arg == "--svg-path") {
+      if (!values(1)) return needs("the id of a path");
+      o->svgPath = argv[++i];
+      if (o->svgPath.empty()) return needs("the id of a path");
+    } else if (arg == "--axis-x") {
+      if (!values(1)) return needs("a number");
+      if (!ParseNumber(argv[i + 1], &o->axisX)) return badNumber(argv[i + 1], "a finite number");
+      ++i;
+      o->axisGiven = true;
+    } else if (arg == "--pov-object") {
+      if (!values(1)) return needs("mesh or lathe");
+      const std::string kind = Lowered(argv[++i]);
+      if (kind == "lathe") o->povLathe = true;
+      else if (kind == "mesh") o->povLathe = false;
+      else return BadUsage("--pov-object: unknown object \"" + std::string(argv[i]) + "\" (mesh or lathe)");
     } else if (arg == "--helical") {
       o->helical = true;
     } else if (arg == "--quiet") {
@@ -435,6 +469,8 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
   if (classic && o->colorGiven)
     return BadUsage("--color belongs to the modern formats; the classic format takes --texture");
   if (!o->upGiven) o->up = o->format->defaultUp;
+  if (o->povLathe && o->format->format != ExportFormat::PovScene && o->format->format != ExportFormat::PovInclude)
+    return BadUsage("--pov-object lathe belongs to the pov and pov-include formats");
   if (classic && (o->angleGiven || o->smoothAngleGiven))
     return BadUsage("--angle and --smooth-angle belong to the modern formats; the classic format "
                     "always sweeps 360 degrees");

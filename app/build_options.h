@@ -26,8 +26,12 @@ struct TransformStep {
 };
 
 struct BuildOptions {
-  std::string profile;
+  std::string profile;  // the profile file, point list or SVG
   std::string output;
+  std::string svgPath;  // --svg-path: the id of the SVG's path
+  bool axisGiven = false;
+  double axisX = 0;     // --axis-x: the axis in the SVG document's coordinates
+  bool povLathe = false;  // --pov-object lathe
   const FormatInfo* format = nullptr;
   bool helical = false;
   bool segmentsGiven = false, pitchGiven = false, revolutionsGiven = false;

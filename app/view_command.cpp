@@ -14,6 +14,7 @@
 #include "devices/window_loader.h"
 #include "model/model.h"
 #include "profile/profile_file.h"
+#include "source/profile_source.h"
 #include "text/escape_text.h"
 #include "xform/xform_commands.h"
 
@@ -27,16 +28,16 @@ MeshOptions Shown() { return shown; }
 
 // Reads the profile and builds the mesh options; returns the title.
 std::string Load() {
-  static ProfileFileData data;
+  static ProfileSource source;
   const std::string name = "GYROLUX view: " + options.profile + ": ";
-  if (const ProfileReadError error = ReadProfileFile(options.profile.c_str(), &data)) {
-    failure = ProfileFailure(options.profile, error);
+  if (const SourceError error = ReadProfileSource(options.profile.c_str(), BuildSourceOptions(options), &source)) {
+    failure = SourceFailure(options.profile, error);
     return name + failure;
   }
   failure.clear();
-  TakeProfileIntoModel(data);
+  if (source.kind == SourceKind::ProfileFile) TakeProfileIntoModel(source.profileFile);
   XFormOriginal();
-  shown = ModernMeshOptions(options);
+  shown = ModernMeshOptions(options, source.curve);
   return name + solidpanel::Report();
 }
 

@@ -71,19 +71,27 @@ void WritePovInclude(SaveFile* f, const Mesh& mesh) {
   WriteMesh2(f, mesh);
 }
 
-// The scene: the mesh, a default texture, a background, and a camera and two lights placed
-// from the bounds so that the whole solid is in view and lit at any image size. The camera
-// uses a right-handed view (right -x), the way the model's coordinates are meant, so a
-// right-handed helix shows as one.
+// The scene: the mesh, then the stage around it.
 void WritePovScene(SaveFile* f, const Mesh& mesh, const ExportOptions& options) {
   WriteHeaderComment(f, "//", mesh);
-  Bounds b;
-  MeshBounds(mesh, b.min, b.max);
+  double min[3], max[3];
+  MeshBounds(mesh, min, max);
   SavePrintf(f, "#version 3.7;\n\n");
   SavePrintf(f, "global_settings { assumed_gamma 1.0 }\n\n");
   SavePrintf(f, "#declare %s =\n", SolidName);
   WriteMesh2(f, mesh);
+  WritePovStage(f, min, max, options);
+}
 
+// A default texture, a background, and a camera and two lights placed from the bounds so that
+// the whole solid is in view and lit at any image size. The camera uses a right-handed view
+// (right -x), the way the model's coordinates are meant, so a right-handed helix shows as one.
+void WritePovStage(SaveFile* f, const double (&min)[3], const double (&max)[3], const ExportOptions& options) {
+  Bounds b;
+  for (int k = 0; k < 3; ++k) {
+    b.min[k] = min[k];
+    b.max[k] = max[k];
+  }
   double cx = (b.max[0] + b.min[0]) / 2.0, cy = (b.max[1] + b.min[1]) / 2.0,
          cz = (b.max[2] + b.min[2]) / 2.0;
   double dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];

@@ -10,3 +10,6 @@
 void WritePovScene(SaveFile* f, const Mesh& mesh, const ExportOptions& options);
 // The include: the mesh2 alone, declared as SolidName.
 void WritePovInclude(SaveFile* f, const Mesh& mesh);
+// What the scene holds beside the solid declared as SolidName: a texture, a background, and a
+// camera and two lights placed from the solid's bounds (in file coordinates) and options.up.
+void WritePovStage(SaveFile* f, const double (&min)[3], const double (&max)[3], const ExportOptions& options);

@@ -1,0 +1,313 @@
+// The path grammar of SVG 1.1 (section 8.3, with the arc conversion of its implementation notes,
+// F.6.5), read by hand.
+#include "source/svg_path_data.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+// The widest turn one cubic of an arc covers.
+constexpr double ArcPieceAngle = Pi / 8;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+class Reader {
+ public:
+  explicit Reader(std::string_view data) : data_(data) {}
+
+  std::size_t Position() const { return at_; }
+  bool AtEnd() const { return at_ >= data_.size(); }
+  char Peek() const { return data_[at_]; }
+  void Skip() { ++at_; }
+
+  void SkipSpace() {
+    while (!AtEnd() && IsSpace(data_[at_])) ++at_;
+  }
+  // Spaces with at most one comma among them, as between two numbers.
+  void SkipSeparator() {
+    SkipSpace();
+    if (!AtEnd() && data_[at_] == ',') {
+      ++at_;
+      SkipSpace();
+    }
+  }
+  // True when a number starts here (after spaces).
+  bool NumberAhead() {
+    SkipSpace();
+    if (AtEnd()) return false;
+    const char c = data_[at_];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  }
+
+  // A number of the grammar: sign, digits with at most one point, an exponent with digits.
+  PathDataProblem Number(double* out) {
+    SkipSpace();
+    const std::size_t begin = at_;
+    std::size_t i = at_;
+    if (i < data_.size() && (data_[i] == '+' || data_[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < data_.size() && std::isdigit(static_cast<unsigned char>(data_[i]))) ++i, ++digits;
+    if (i < data_.size() && data_[i] == '.') {
+      ++i;
+      while (i < data_.size() && std::isdigit(static_cast<unsigned char>(data_[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return PathDataProblem::ExpectedNumber;
+    if (i < data_.size() && (data_[i] == 'e' || data_[i] == 'E')) {
+      std::size_t j = i + 1;
+      if (j < data_.size() && (data_[j] == '+' || data_[j] == '-')) ++j;
+      std::size_t exponentDigits = 0;
+      while (j < data_.size() && std::isdigit(static_cast<unsigned char>(data_[j]))) ++j, ++exponentDigits;
+      if (exponentDigits > 0) i = j;
+    }
+    const std::string text(data_.substr(begin, i - begin));
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value)) return PathDataProblem::OutOfRange;
+    *out = value;
+    at_ = i;
+    SkipSeparator();
+    return PathDataProblem::None;
+  }
+
+  // An arc flag: the single character 0 or 1.
+  PathDataProblem Flag(bool* out) {
+    SkipSpace();
+    if (AtEnd() || (data_[at_] != '0' && data_[at_] != '1')) return PathDataProblem::ExpectedFlag;
+    *out = data_[at_] == '1';
+    ++at_;
+    SkipSeparator();
+    return PathDataProblem::None;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t at_ = 0;
+};
+
+ProfileXY Add(ProfileXY a, ProfileXY b) { return {a.x + b.x, a.y + b.y}; }
+ProfileXY Lerp(ProfileXY a, ProfileXY b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The signed angle from u to v.
+double AngleBetween(double ux, double uy, double vx, double vy) {
+  return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+}
+
+struct Builder {
+  std::vector<SvgSubpath>* subpaths;
+  ProfileXY current = {0, 0};
+  int command = 0;
+  char letter = 0;
+
+  SvgSubpath& Open() { return subpaths->back(); }
+  void Line(ProfileXY to) {
+    ProfileCurvePiece piece;
+    piece.end = to;
+    Push(piece);
+  }
+  void Cubic(ProfileXY c1, ProfileXY c2, ProfileXY to) {
+    ProfileCurvePiece piece;
+    piece.cubic = true;
+    piece.control1 = c1;
+    piece.control2 = c2;
+    piece.end = to;
+    Push(piece);
+  }
+  void Push(const ProfileCurvePiece& piece) {
+    SvgSubpath& s = Open();
+    s.curve.pieces.push_back(piece);
+    s.letter.push_back(letter);
+    s.command.push_back(command);
+    current = piece.end;
+  }
+
+  // The elliptical arc from the current point to `to` (SVG 1.1 F.6.5 and F.6.6).
+  void Arc(double rx, double ry, double degrees, bool large, bool sweep, ProfileXY to) {
+    const ProfileXY from = current;
+    if (from.x == to.x && from.y == to.y) return;  // an arc to its own start is left out
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx == 0 || ry == 0) {
+      Line(to);
+      return;
+    }
+    const double phi = std::fmod(degrees, 360.0) * Pi / 180.0;
+    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    const double hx = (from.x - to.x) / 2, hy = (from.y - to.y) / 2;
+    const double x1 = cosPhi * hx + sinPhi * hy, y1 = -sinPhi * hx + cosPhi * hy;
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1) {
+      rx *= std::sqrt(lambda);
+      ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double root = den > 0 ? std::sqrt(std::fmax(0.0, num / den)) : 0.0;
+    if (large == sweep) root = -root;
+    const double cx1 = root * rx * y1 / ry, cy1 = -root * ry * x1 / rx;
+    const double cx = cosPhi * cx1 - sinPhi * cy1 + (from.x + to.x) / 2;
+    const double cy = sinPhi * cx1 + cosPhi * cy1 + (from.y + to.y) / 2;
+    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry;
+    const double vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
+    const double theta = AngleBetween(1, 0, ux, uy);
+    double delta = AngleBetween(ux, uy, vx, vy);
+    if (!sweep && delta > 0) delta -= 2 * Pi;
+    if (sweep && delta < 0) delta += 2 * Pi;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / ArcPieceAngle - 1e-9)));
+    const double step = delta / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    auto onEllipse = [&](double ex, double ey) {
+      return ProfileXY{cx + rx * cosPhi * ex - ry * sinPhi * ey, cy + rx * sinPhi * ex + ry * cosPhi * ey};
+    };
+    for (int i = 0; i < pieces; ++i) {
+      const double a = theta + step * i, b = a + step;
+      const ProfileXY c1 = onEllipse(std::cos(a) - k * std::sin(a), std::sin(a) + k * std::cos(a));
+      const ProfileXY c2 = onEllipse(std::cos(b) + k * std::sin(b), std::sin(b) - k * std::cos(b));
+      Cubic(c1, c2, i + 1 == pieces ? to : onEllipse(std::cos(b), std::sin(b)));
+    }
+  }
+};
+
+}  // namespace
+
+PathDataError ParsePathData(std::string_view data, std::vector<SvgSubpath>* subpaths) {
+  subpaths->clear();
+  Reader in(data);
+  Builder b{subpaths};
+  ProfileXY lastCubicControl = {0, 0}, lastQuadControl = {0, 0};
+  char previous = 0;  // the upper-case letter of the command before, for S and T
+  char command = 0;   // the command in force
+  in.SkipSpace();
+  if (in.AtEnd()) return {};
+  auto fail = [&](PathDataProblem problem) {
+    return PathDataError{problem, in.Position() + 1, command};
+  };
+
+  while (true) {
+    in.SkipSpace();
+    if (in.AtEnd()) break;
+    const char c = in.Peek();
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) == std::string_view::npos)
+        return fail(PathDataProblem::UnknownCommand);
+      if (command == 0 && c != 'M' && c != 'm') return fail(PathDataProblem::NoMoveFirst);
+      command = c;
+      in.Skip();
+    } else if (command == 0) {
+      return fail(PathDataProblem::NoMoveFirst);
+    } else if (command == 'Z' || command == 'z' || !in.NumberAhead()) {
+      // Numbers after Z, or something that is neither a command nor a number.
+      return fail(PathDataProblem::UnknownCommand);
+    }
+    const bool relative = std::islower(static_cast<unsigned char>(command)) != 0;
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
+    const ProfileXY base = relative ? b.current : ProfileXY{0, 0};
+    b.letter = command;
+    ++b.command;
+
+    double v[7] = {};
+    auto numbers = [&](int count) {
+      for (int i = 0; i < count; ++i)
+        if (PathDataProblem p = in.Number(&v[i]); p != PathDataProblem::None) return p;
+      return PathDataProblem::None;
+    };
+    PathDataProblem problem = PathDataProblem::None;
+    switch (upper) {
+      case 'M':
+        if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
+        // A subpath that only moved gives way to this one.
+        if (subpaths->empty() || !b.Open().curve.pieces.empty()) subpaths->push_back({});
+        b.current = Add(base, {v[0], v[1]});
+        b.Open().curve.start = b.current;
+        // Further pairs after a moveto are linetos of the same kind.
+        command = relative ? 'l' : 'L';
+        break;
+      case 'L':
+        if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
+        b.Line(Add(base, {v[0], v[1]}));
+        break;
+      case 'H':
+        if ((problem = numbers(1)) != PathDataProblem::None) return fail(problem);
+        b.Line({relative ? b.current.x + v[0] : v[0], b.current.y});
+        break;
+      case 'V':
+        if ((problem = numbers(1)) != PathDataProblem::None) return fail(problem);
+        b.Line({b.current.x, relative ? b.current.y + v[0] : v[0]});
+        break;
+      case 'C':
+        if ((problem = numbers(6)) != PathDataProblem::None) return fail(problem);
+        lastCubicControl = Add(base, {v[2], v[3]});
+        b.Cubic(Add(base, {v[0], v[1]}), lastCubicControl, Add(base, {v[4], v[5]}));
+        break;
+      case 'S': {
+        if ((problem = numbers(4)) != PathDataProblem::None) return fail(problem);
+        const ProfileXY first = previous == 'C' || previous == 'S'
+                                    ? ProfileXY{2 * b.current.x - lastCubicControl.x, 2 * b.current.y - lastCubicControl.y}
+                                    : b.current;
+        lastCubicControl = Add(base, {v[0], v[1]});
+        b.Cubic(first, lastCubicControl, Add(base, {v[2], v[3]}));
+        break;
+      }
+      case 'Q':
+      case 'T': {
+        ProfileXY control, to;
+        if (upper == 'Q') {
+          if ((problem = numbers(4)) != PathDataProblem::None) return fail(problem);
+          control = Add(base, {v[0], v[1]});
+          to = Add(base, {v[2], v[3]});
+        } else {
+          if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
+          control = previous == 'Q' || previous == 'T'
+                        ? ProfileXY{2 * b.current.x - lastQuadControl.x, 2 * b.current.y - lastQuadControl.y}
+                        : b.current;
+          to = Add(base, {v[0], v[1]});
+        }
+        lastQuadControl = control;
+        // The quadratic with control q is the cubic with controls 2/3 of the way to q.
+        b.Cubic(Lerp(b.current, control, 2.0 / 3.0), Lerp(to, control, 2.0 / 3.0), to);
+        break;
+      }
+      case 'A': {
+        bool large = false, sweep = false;
+        if ((problem = numbers(3)) != PathDataProblem::None) return fail(problem);
+        if ((problem = in.Flag(&large)) != PathDataProblem::None) return fail(problem);
+        if ((problem = in.Flag(&sweep)) != PathDataProblem::None) return fail(problem);
+        double end[2] = {};
+        for (double& e : end)
+          if ((problem = in.Number(&e)) != PathDataProblem::None) return fail(problem);
+        b.Arc(v[0], v[1], v[2], large, sweep, Add(base, {end[0], end[1]}));
+        break;
+      }
+      case 'Z': {
+        SvgSubpath& s = b.Open();
+        const ProfileXY start = s.curve.start;
+        if (b.current.x != start.x || b.current.y != start.y) b.Line(start);
+        s.closed = true;
+        b.current = start;
+        // What follows a closepath starts a new subpath where this one started.
+        subpaths->push_back({});
+        b.Open().curve.start = start;
+        in.SkipSpace();
+        break;
+      }
+    }
+    previous = upper;
+  }
+  // A subpath that only moves draws nothing.
+  std::erase_if(*subpaths, [](const SvgSubpath& s) { return s.curve.pieces.empty(); });
+  return {};
+}
+
+const char* PathDataProblemText(PathDataProblem problem) {
+  switch (problem) {
+    case PathDataProblem::None: return "";
+    case PathDataProblem::NoMoveFirst: return "the data must begin with a moveto (M or m)";
+    case PathDataProblem::UnknownCommand: return "expected a path command";
+    case PathDataProblem::ExpectedNumber: return "expected a number";
+    case PathDataProblem::ExpectedFlag: return "expected an arc flag, 0 or 1";
+    case PathDataProblem::OutOfRange: return "a number is out of range";
+  }
+  return "";
+}

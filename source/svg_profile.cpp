@@ -1,0 +1,339 @@
+// The SVG document is parsed by tinyxml2; the path data, the transforms and the lengths are
+// read here, following SVG 1.1 (sections 7 and 8).
+#include "source/svg_profile.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double MmPerPx = 25.4 / 96.0;
+
+// An affine map of the plane: x' = a x + c y + e, y' = b x + d y + f.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  ProfileXY operator()(ProfileXY p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+};
+
+// The map that applies next after first.
+Affine Then(const Affine& first, const Affine& next) {
+  Affine r;
+  r.a = next.a * first.a + next.c * first.b;
+  r.b = next.b * first.a + next.d * first.b;
+  r.c = next.a * first.c + next.c * first.d;
+  r.d = next.b * first.c + next.d * first.d;
+  r.e = next.a * first.e + next.c * first.f + next.e;
+  r.f = next.b * first.e + next.d * first.f + next.f;
+  return r;
+}
+
+// The element's name without a namespace prefix ("svg:path" is a path).
+std::string LocalName(const tinyxml2::XMLElement* element) {
+  const char* name = element->Name();
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+// The element as a message names it: <path id="body">, or <path> without an id.
+std::string Shown(const tinyxml2::XMLElement* element) {
+  std::string shown = "<" + LocalName(element);
+  if (const char* id = element->Attribute("id")) shown += " id=\"" + std::string(id) + "\"";
+  return shown + ">";
+}
+
+SourceError ElementError(SourceProblem problem, const tinyxml2::XMLElement* element) {
+  SourceError e;
+  e.problem = problem;
+  e.element = Shown(element);
+  e.line = element->GetLineNum();
+  return e;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Numbers separated by spaces or commas, as viewBox and transform arguments have them; false
+// when something else stands between them.
+bool ReadNumbers(std::string_view text, std::vector<double>* out) {
+  out->clear();
+  std::string s(text);
+  const char* p = s.c_str();
+  while (true) {
+    while (IsSpace(*p) || *p == ',') ++p;
+    if (*p == '\0') return true;
+    char* end = nullptr;
+    const double value = std::strtod(p, &end);
+    if (end == p || !std::isfinite(value)) return false;
+    // strtod also takes hexadecimal numbers, infinities and NaN, which SVG does not.
+    for (const char* q = p; q < end; ++q)
+      if (std::isalpha(static_cast<unsigned char>(*q)) && *q != 'e' && *q != 'E') return false;
+    out->push_back(value);
+    p = end;
+  }
+}
+
+// A transform list: matrix, translate, scale, rotate, skewX and skewY, applied right to left.
+bool ReadTransform(std::string_view text, Affine* out) {
+  Affine total;
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && (IsSpace(text[at]) || text[at] == ',')) ++at;
+    if (at == text.size()) break;
+    std::size_t open = text.find('(', at);
+    if (open == std::string_view::npos) return false;
+    std::size_t close = text.find(')', open);
+    if (close == std::string_view::npos) return false;
+    std::string_view name = text.substr(at, open - at);
+    while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
+    std::vector<double> v;
+    if (!ReadNumbers(text.substr(open + 1, close - open - 1), &v)) return false;
+    Affine m;
+    const std::size_t n = v.size();
+    if (name == "matrix" && n == 6) {
+      m = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    } else if (name == "translate" && (n == 1 || n == 2)) {
+      m.e = v[0];
+      m.f = n == 2 ? v[1] : 0;
+    } else if (name == "scale" && (n == 1 || n == 2)) {
+      m.a = v[0];
+      m.d = n == 2 ? v[1] : v[0];
+    } else if (name == "rotate" && (n == 1 || n == 3)) {
+      const double t = v[0] * Pi / 180.0, cx = n == 3 ? v[1] : 0, cy = n == 3 ? v[2] : 0;
+      m.a = std::cos(t);
+      m.b = std::sin(t);
+      m.c = -std::sin(t);
+      m.d = std::cos(t);
+      m.e = cx - m.a * cx - m.c * cy;
+      m.f = cy - m.b * cx - m.d * cy;
+    } else if (name == "skewX" && n == 1) {
+      m.c = std::tan(v[0] * Pi / 180.0);
+    } else if (name == "skewY" && n == 1) {
+      m.b = std::tan(v[0] * Pi / 180.0);
+    } else {
+      return false;
+    }
+    // Each listed transform applies to what follows it, so the list's last applies first.
+    total = Then(m, total);
+    at = close + 1;
+  }
+  *out = total;
+  return true;
+}
+
+// A length in millimetres: a number and an absolute unit (none is px).
+bool ReadLength(const char* text, double* mm) {
+  std::string s(text);
+  while (!s.empty() && IsSpace(s.back())) s.pop_back();
+  const char* p = s.c_str();
+  while (IsSpace(*p)) ++p;
+  char* end = nullptr;
+  const double value = std::strtod(p, &end);
+  if (end == p || !std::isfinite(value) || !(value > 0)) return false;
+  for (const char* q = p; q < end; ++q)
+    if (std::isalpha(static_cast<unsigned char>(*q)) && *q != 'e' && *q != 'E') return false;
+  const std::string unit = end;
+  static const struct {
+    const char* name;
+    double mm;
+  } units[] = {{"", MmPerPx}, {"px", MmPerPx}, {"mm", 1.0}, {"cm", 10.0}, {"in", 25.4},
+               {"pt", 25.4 / 72.0}, {"pc", 25.4 / 6.0}, {"Q", 0.25}};
+  for (const auto& u : units)
+    if (unit == u.name) {
+      *mm = value * u.mm;
+      return true;
+    }
+  return false;
+}
+
+// Elements whose content is not drawn where it stands, so their paths are not the first drawn.
+bool HoldsUndrawn(const std::string& name) {
+  return name == "defs" || name == "symbol" || name == "clipPath" || name == "mask" ||
+         name == "marker" || name == "pattern";
+}
+
+// The first path in document order below element that is drawn.
+const tinyxml2::XMLElement* FirstDrawnPath(const tinyxml2::XMLElement* element) {
+  for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+       child = child->NextSiblingElement()) {
+    const std::string name = LocalName(child);
+    if (name == "path") return child;
+    if (HoldsUndrawn(name)) continue;
+    if (const tinyxml2::XMLElement* found = FirstDrawnPath(child)) return found;
+  }
+  return nullptr;
+}
+
+const tinyxml2::XMLElement* ElementWithId(const tinyxml2::XMLElement* element, const std::string& id) {
+  for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+       child = child->NextSiblingElement()) {
+    const char* own = child->Attribute("id");
+    if (own != nullptr && id == own) return child;
+    if (const tinyxml2::XMLElement* found = ElementWithId(child, id)) return found;
+  }
+  return nullptr;
+}
+
+// The XML parser's reason in words: XML_ERROR_MISMATCHED_ELEMENT is "mismatched element".
+std::string XmlReason(tinyxml2::XMLError error) {
+  std::string name = tinyxml2::XMLDocument::ErrorIDToName(error);
+  const std::string prefix = "XML_ERROR_";
+  if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
+  for (char& c : name) c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // tinyxml2's catch-all, for an element left open at the end among others.
+  if (name == "parsing") return "unclosed or malformed markup";
+  return name;
+}
+
+}  // namespace
+
+SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options, ProfileCurve* curve) {
+  tinyxml2::XMLDocument doc;
+  if (const tinyxml2::XMLError error = doc.Parse(text.data(), text.size()); error != tinyxml2::XML_SUCCESS) {
+    SourceError e;
+    e.problem = SourceProblem::NotXml;
+    e.line = doc.ErrorLineNum();
+    e.text = XmlReason(error);
+    return e;
+  }
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  if (root == nullptr || LocalName(root) != "svg") {
+    SourceError e;
+    e.problem = SourceProblem::NotSvg;
+    if (root) {
+      e.text = LocalName(root);
+      e.line = root->GetLineNum();
+    }
+    return e;
+  }
+
+  const tinyxml2::XMLElement* path = nullptr;
+  if (!options.svgPath.empty()) {
+    path = ElementWithId(root, options.svgPath);
+    if (path == nullptr) {
+      SourceError e;
+      e.problem = SourceProblem::NoSuchId;
+      e.text = options.svgPath;
+      return e;
+    }
+    if (LocalName(path) != "path") return ElementError(SourceProblem::NotAPath, path);
+  } else {
+    path = FirstDrawnPath(root);
+    if (path == nullptr) {
+      SourceError e;
+      e.problem = SourceProblem::NoPath;
+      return e;
+    }
+  }
+
+  // The path's own transform and its ancestors', up to the root.
+  Affine place;
+  for (const tinyxml2::XMLElement* at = path; at != nullptr;
+       at = at->Parent() ? at->Parent()->ToElement() : nullptr) {
+    if (at != root && LocalName(at) == "svg") return ElementError(SourceProblem::NestedSvg, path);
+    if (const char* transform = at->Attribute("transform")) {
+      Affine own;
+      if (!ReadTransform(transform, &own)) {
+        SourceError e = ElementError(SourceProblem::BadTransform, at);
+        e.text = transform;
+        return e;
+      }
+      place = Then(place, own);
+    }
+  }
+
+  // The root's size and viewBox: user units to millimetres.
+  double widthMm = 0, heightMm = 0;
+  for (const char* attribute : {"width", "height"}) {
+    const char* value = root->Attribute(attribute);
+    if (value == nullptr) continue;
+    if (!ReadLength(value, attribute[0] == 'w' ? &widthMm : &heightMm)) {
+      SourceError e = ElementError(SourceProblem::BadLength, root);
+      e.text = std::string(attribute) + "=\"" + value + "\"";
+      return e;
+    }
+  }
+  double scaleX = MmPerPx, scaleY = MmPerPx, bottom = heightMm > 0 ? heightMm / MmPerPx : 0;
+  if (const char* viewBox = root->Attribute("viewBox")) {
+    std::vector<double> v;
+    if (!ReadNumbers(viewBox, &v) || v.size() != 4 || !(v[2] > 0) || !(v[3] > 0)) {
+      SourceError e = ElementError(SourceProblem::BadViewBox, root);
+      e.text = viewBox;
+      return e;
+    }
+    bottom = v[1] + v[3];
+    const double sx = widthMm > 0 ? widthMm / v[2] : 0, sy = heightMm > 0 ? heightMm / v[3] : 0;
+    const char* aspect = root->Attribute("preserveAspectRatio");
+    const bool stretch = aspect != nullptr && std::string(aspect).find("none") != std::string::npos;
+    if (sx > 0 && sy > 0) {
+      scaleX = stretch ? sx : std::min(sx, sy);
+      scaleY = stretch ? sy : std::min(sx, sy);
+    } else if (sx > 0 || sy > 0) {
+      scaleX = scaleY = std::max(sx, sy);
+    }
+  }
+  Affine toModel;
+  toModel.a = scaleX;
+  toModel.d = -scaleY;
+  toModel.e = -options.axisX * scaleX;
+  toModel.f = bottom * scaleY;
+  const Affine map = Then(place, toModel);
+
+  const char* data = path->Attribute("d");
+  std::vector<SvgSubpath> subpaths;
+  if (data != nullptr) {
+    if (const PathDataError error = ParsePathData(data, &subpaths)) {
+      SourceError e = ElementError(SourceProblem::PathData, path);
+      e.pathData = error;
+      return e;
+    }
+  }
+  if (subpaths.empty()) return ElementError(SourceProblem::NoPathData, path);
+  if (subpaths.size() > 1) {
+    SourceError e = ElementError(SourceProblem::SeveralSubpaths, path);
+    e.count = subpaths.size();
+    return e;
+  }
+
+  const SvgSubpath& drawn = subpaths[0];
+  ProfileCurve out;
+  out.start = map(drawn.curve.start);
+  for (const ProfileCurvePiece& piece : drawn.curve.pieces) {
+    ProfileCurvePiece mapped = piece;
+    mapped.end = map(piece.end);
+    if (piece.cubic) {
+      mapped.control1 = map(piece.control1);
+      mapped.control2 = map(piece.control2);
+    }
+    out.pieces.push_back(mapped);
+  }
+  for (std::size_t k = 0; k < out.pieces.size(); ++k) {
+    const ProfileXY a = out.StartOf(k);
+    const ProfileCurvePiece& p = out.pieces[k];
+    const double all[] = {a.x, a.y, p.end.x, p.end.y, p.control1.x, p.control1.y, p.control2.x, p.control2.y};
+    SourceError e = ElementError(SourceProblem::None, path);
+    e.command = drawn.command[k];
+    e.letter = drawn.letter[k];
+    if (!std::all_of(std::begin(all), std::end(all), [](double v) { return std::isfinite(v); })) {
+      e.problem = SourceProblem::NotFinite;
+      return e;
+    }
+    ProfileCurve one;
+    one.start = a;
+    one.pieces.push_back(p);
+    const double x = BoundsOfCurve(one).minX;
+    if (x <= -AxisTolerance) {
+      e.problem = SourceProblem::LeftOfAxis;
+      e.x = x;
+      return e;
+    }
+  }
+  *curve = out;
+  return {};
+}
