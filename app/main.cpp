@@ -29,7 +29,8 @@ const char Usage[] =
     "       gyrolux view PROFILE [build options]   (the solid alone in a window)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
-    "F11 or Alt+Enter switch it to full screen and back.\n"
+    "F11 or Alt+Enter switch it to full screen and back; F12 shows and hides the 3D panel of\n"
+    "the solid beside the PC screen (drag to turn it, wheel to zoom, double click to reset).\n"
     "\n"
     "  --mouse absolute   in graphics mode the pointer stands where the system's pointer is\n"
     "                     over the screen (the default: tablets, touch screens and remote\n"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
   if (!recordFile.empty() && replay) return BadUsage("--record goes with the window, not --replay");
 
   machine::SetAdapter(adapter);
+  // The 3D panel of the model's solid, for the window (which opens with it where the display
+  // has room) and the replay device's snap3d.
+  solidpanel::Install();
   std::string error;
   if (replay) {
     if (!replay::StartFromFile(replayScript, snapFolder, &error)) {
@@ -149,7 +153,6 @@ int main(int argc, char** argv) {
     EndProgram(2);
   }
 
-  solidpanel::Install();
   StartUp();
   CommandLoop();
   FreeModelArrays();

@@ -3,6 +3,7 @@
 // the solid moving, growing or turning in view; a reset frames it again.
 #include "app/solid_panel.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
+#include "model/export_settings.h"
 #include "render/renderer.h"
 
 namespace solidpanel {
@@ -23,6 +25,7 @@ struct State {
   OrbitCamera camera;
   Renderer renderer;
   RenderImage image;
+  float color[3] = {0, 0, 0};  // the surface's display colour as last drawn
   uint64_t revision = 1;
   MeshOptions (*source)() = MeshOptionsFromModel;
 };
@@ -53,9 +56,23 @@ void FrameSolid(State& p) {
   p.camera.Frame(min, max);
 }
 
+// The surface colour: DAT-Export's, when its form set one (linear light; the renderer shades
+// display values, gamma about 2), else the renderer's own.
+void SurfaceColor(float color[3]) {
+  const RenderStyle plain;
+  for (int k = 0; k < 3; ++k)
+    color[k] = ExportSettings.colorGiven ? std::sqrt(ExportSettings.color[k]) : plain.color[k];
+}
+
 // Rebuilds the mesh when the model's settings differ from those it was built from.
 void Refresh() {
   State& p = Panel();
+  float color[3];
+  SurfaceColor(color);
+  if (color[0] != p.color[0] || color[1] != p.color[1] || color[2] != p.color[2]) {
+    for (int k = 0; k < 3; ++k) p.color[k] = color[k];
+    ++p.revision;
+  }
   MeshOptions options = p.source();
   const bool shapeChanged = !p.built || !SameShape(options, p.options);
   if (!shapeChanged && SameTransform(options, p.options)) return;
@@ -80,6 +97,7 @@ void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   State& p = Panel();
   RenderStyle style;
   style.cullBackFaces = p.build.error == MeshError::None && p.build.facts.Closed();
+  for (int k = 0; k < 3; ++k) style.color[k] = p.color[k];
   p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
   pixels->swap(p.image.pixels);
 }

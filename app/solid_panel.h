@@ -1,5 +1,7 @@
-// The 3D panel's solid: the modern mesh of the model's current profile, spin settings and net
-// transform, drawn by the renderer, rebuilt whenever those change. The devices reach it through
+// The 3D panel's solid: the modern mesh of the model's current profile, spin settings, net
+// transform and DAT-Export's settings (segments, angle, smooth angle, colour), drawn by the
+// renderer, rebuilt whenever those change. The solid stands with its spin axis upright whatever
+// the export's up axis, as a viewer that honours a file's up axis shows it. The devices reach it through
 // the hooks of devices/panel_source.h.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "app/solid_panel.h"
 #include "app/startup.h"
 #include "devices/window_loader.h"
+#include "model/export_settings.h"
 #include "model/model.h"
 #include "profile/profile_file.h"
 #include "source/profile_source.h"
@@ -71,6 +72,11 @@ int RunViewCommand(int argc, char** argv) {
     std::fprintf(stderr, "gyrolux view: not enough memory to start\n");
     return BuildFailed;
   }
+  // --color shows as DAT-Export's colour would.
+  ExportSettings.colorGiven = options.colorGiven;
+  ExportSettings.color[0] = options.color.r;
+  ExportSettings.color[1] = options.color.g;
+  ExportSettings.color[2] = options.color.b;
   solidpanel::SetOptionsSource(Shown);
   solidpanel::Install();
   solidpanel::SetStartView(options.preview.view);

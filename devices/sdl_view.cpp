@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/panel_source.h"
+#include "devices/sdl_panel.h"
 
 namespace sdlview {
 
@@ -16,9 +17,6 @@ namespace {
 
 // How often the watched file is looked at; also the longest sleep.
 constexpr Uint32 WatchMs = 250;
-// Degrees the solid turns per pixel of drag, and the zoom per wheel notch.
-constexpr double DegreesPerPixel = 0.4;
-constexpr double ZoomPerNotch = 1.12;
 
 // What identifies a version of the file: its change time, size and inode (an editor that saves
 // by renaming a new file over the old gives a new inode).
@@ -40,14 +38,27 @@ FileStamp StampOf(const std::string& path) {
   return stamp;
 }
 
-// Draws the panel into the window's surface and shows it.
-void Draw(SDL_Window* window, const panel::Source& source, std::vector<uint32_t>* pixels) {
+// The whole window, where the mouse turns the panel.
+sdlwindow::Placement WholeWindow(SDL_Window* window) {
+  sdlwindow::Placement rect;
+  SDL_GetWindowSize(window, &rect.width, &rect.height);
+  return rect;
+}
+
+// The whole window surface, which the panel fills.
+sdlwindow::Placement WholeSurface(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  source.draw(surface->w, surface->h, pixels);
-  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, pixels->data(), surface->w * 4,
-                    surface->format->format, surface->pixels, surface->pitch);
-  SDL_UpdateWindowSurface(window);
+  return surface == nullptr ? sdlwindow::Placement{} : sdlwindow::Placement{0, 0, surface->w, surface->h};
+}
+
+// Draws the panel into the window's surface and shows it.
+void Draw(SDL_Window* window, sdlpanel::Panel* panel) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const bool painted = panel->Paint(surface, WholeSurface(window));
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (painted) SDL_UpdateWindowSurface(window);
 }
 
 }  // namespace
@@ -85,11 +96,10 @@ bool Run(const Options& options, std::string* error) {
     SDL_Quit();
     return false;
   }
-  std::vector<uint32_t> pixels;
+  sdlpanel::Panel panel;
   FileStamp stamp = StampOf(options.watched);
   Uint32 lastWatch = SDL_GetTicks();
-  uint64_t shown = ~uint64_t{0};
-  bool dirty = true, dragging = false, running = true;
+  bool running = true;
   while (running) {
     if (SDL_GetTicks() - lastWatch >= WatchMs) {
       lastWatch = SDL_GetTicks();
@@ -99,12 +109,7 @@ bool Run(const Options& options, std::string* error) {
         SDL_SetWindowTitle(window, options.reload().c_str());
       }
     }
-    const uint64_t revision = source->revision();
-    if (dirty || revision != shown) {
-      Draw(window, *source, &pixels);
-      shown = revision;
-      dirty = false;
-    }
+    if (panel.Stale(WholeSurface(window))) Draw(window, &panel);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(WatchMs)) != 1) continue;
     do {
@@ -113,25 +118,12 @@ bool Run(const Options& options, std::string* error) {
         case SDL_KEYDOWN:
           if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q) running = false;
           break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (event.button.button == SDL_BUTTON_LEFT) {
-            if (event.button.clicks >= 2) source->reset();
-            dragging = true;
-          }
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (event.button.button == SDL_BUTTON_LEFT) dragging = false;
-          break;
-        case SDL_MOUSEMOTION:
-          if (dragging && (event.motion.xrel != 0 || event.motion.yrel != 0))
-            source->orbit(-event.motion.xrel * DegreesPerPixel, event.motion.yrel * DegreesPerPixel);
-          break;
-        case SDL_MOUSEWHEEL:
-          if (event.wheel.y != 0) source->zoom(std::pow(ZoomPerNotch, event.wheel.y));
-          break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            dirty = true;
+            panel.Invalidate();
+          break;
+        default:
+          panel.HandleEvent(event, WholeWindow(window));
           break;
       }
     } while (running && SDL_PollEvent(&event) == 1);

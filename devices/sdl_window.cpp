@@ -9,6 +9,8 @@
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
 #include "devices/live_screen.h"
+#include "devices/panel_source.h"
+#include "devices/sdl_panel.h"
 #include "devices/session_recorder.h"
 #include "devices/snapshot.h"
 
@@ -72,6 +74,11 @@ struct Device {
   bool hostPointerHidden = false;
   // The PC pointer's position as the window last set it or last saw it.
   int knownPointerX = -1, knownPointerY = -1;
+  // The 3D panel beside the screen: whether it is wanted (F12 switches), and where the last
+  // picture put it (empty while it is hidden or there is no room).
+  bool panelShown = false;
+  sdlpanel::Panel panel;
+  Placement shownPanel;
 };
 Device device;
 
@@ -141,6 +148,12 @@ SDL_Rect ChangedPart(int height) {
   return SDL_Rect{left, top, right - left, bottom - top};
 }
 
+// The panel is shown beside the screen: wanted, and there is a panel to show.
+bool PanelWanted() { return device.panelShown && panel::Installed() != nullptr; }
+
+// The panel's picture is out of date.
+bool PanelStale() { return device.shownPanel.width > 0 && device.panel.Stale(device.shownPanel); }
+
 // Takes a new window surface (or a new picture height) into use: its colours, where the
 // picture goes, and which source pixel each window pixel shows.
 void Prepare(SDL_Surface* surface, int screenHeight) {
@@ -150,7 +163,9 @@ void Prepare(SDL_Surface* surface, int screenHeight) {
                             ? SDL_MapRGB(surface->format, rgb[0], rgb[1], rgb[2])
                             : 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
   }
-  Placement placement = PlacePicture(surface->w, surface->h, screenHeight);
+  const Layout layout = LayOut(surface->w, surface->h, screenHeight, PanelWanted());
+  const Placement& placement = layout.screen;
+  device.shownPanel = layout.panel;
   device.sourceColumn.resize(static_cast<size_t>(placement.width));
   for (int x = 0; x < placement.width; ++x) device.sourceColumn[x] = x * ScreenWidth / placement.width;
   device.sourceRow.resize(static_cast<size_t>(placement.height));
@@ -217,15 +232,23 @@ void Present(const View& view) {
   }
   device.shownView = view;
   device.shown = device.frame;
-  if (part.w == 0) return;
+  // The panel is drawn only when its picture changed (or the window is painted whole): while
+  // nothing changes, it costs nothing.
+  const Placement panel = device.shownPanel;
+  const bool panelDue = panel.width > 0 && (whole || device.panel.Stale(panel));
+  if (part.w == 0 && !panelDue) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_Rect painted = Paint(surface, part);
+  SDL_Rect painted[2];
+  int rects = 0;
+  if (part.w != 0) painted[rects++] = Paint(surface, part);
+  if (panelDue && device.panel.Paint(surface, panel))
+    painted[rects++] = SDL_Rect{panel.x, panel.y, panel.width, panel.height};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) {
     SDL_UpdateWindowSurface(device.window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(device.window, &painted, 1);
+  } else if (rects > 0) {
+    SDL_UpdateWindowSurfaceRects(device.window, painted, rects);
   }
   device.paintWhole = false;
   device.pacer.Presented(Now());
@@ -235,7 +258,7 @@ void Present(const View& view) {
 // within the frame is held back until the frame is over.
 void PresentIfDue() {
   View view = CurrentView();
-  if (!device.paintWhole && view == device.shownView) return;
+  if (!device.paintWhole && view == device.shownView && !PanelStale()) return;
   if (!device.pacer.Due(Now())) {
     device.presentHeldBack = true;
     return;
@@ -252,11 +275,14 @@ int WaitMs() {
   return static_cast<int>(wait);
 }
 
-Placement CurrentPlacement() {
+// Where the screen and the panel stand in the window now, in window coordinates.
+Layout CurrentLayout() {
   int width = 0, height = 0;
   SDL_GetWindowSize(device.window, &width, &height);
-  return PlacePicture(width, height, ScreenHeight());
+  return LayOut(width, height, ScreenHeight(), PanelWanted());
 }
+
+Placement CurrentPlacement() { return CurrentLayout().screen; }
 
 // The host pointer shows except over the graphics screen, where the PC draws its own arrow.
 void ShowHostPointer(bool show) {
@@ -316,6 +342,60 @@ void FollowScreenMode() {
   }
 }
 
+// The usable area of the window's display, or false.
+bool DisplayArea(SDL_Rect* area) {
+  int display = std::max(0, SDL_GetWindowDisplayIndex(device.window));
+  return SDL_GetDisplayUsableBounds(display, area) == 0 || SDL_GetDisplayBounds(display, area) == 0;
+}
+
+// F12: shows or hides the panel. A window that is neither full screen nor maximized grows by
+// the panel's width, as far as the display has room, or shrinks back to the screen's, so that
+// the PC screen keeps its scale.
+void TogglePanel() {
+  if (panel::Installed() == nullptr) return;
+  const Layout before = CurrentLayout();
+  device.panelShown = !device.panelShown;
+  device.panel.EndDrag();
+  device.paintWhole = true;
+  if ((SDL_GetWindowFlags(device.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(device.window, &width, &height);
+  SDL_GetWindowPosition(device.window, &x, &y);
+  if (!device.panelShown) {
+    if (before.panel.width > 0) SDL_SetWindowSize(device.window, width - before.panel.width, height);
+    return;
+  }
+  SDL_Rect area;
+  if (!DisplayArea(&area)) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(device.window, &top, &left, &bottom, &right) != 0) left = right = 0;
+  // As wide as the screen is high at most, and no narrower than the narrowest panel: without
+  // that much room the window stays, and the panel takes its room from the screen if it can.
+  const int scale = std::max(1, before.screen.width / ScreenWidth);
+  const int added = std::min(area.w - left - right - width, SizingHeight * scale);
+  if (added < MinPanelWidth) return;
+  SDL_SetWindowSize(device.window, width + added, height);
+  // Kept on the display: moved left as far as it grew past the display's right edge.
+  const int over = x + width + added + right - (area.x + area.w);
+  if (over > 0) SDL_SetWindowPosition(device.window, std::max(area.x + left, x - over), y);
+}
+
+// The panel's keys and mouse: F12 shows or hides it; a press or the wheel over it, and a drag
+// begun there, turn its solid. True when the event was the panel's (it never reaches the
+// program). A captured mouse is the program's alone.
+bool PanelTakes(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN && IsPanelKey(event.key.keysym.sym)) {
+    if (event.key.repeat == 0) TogglePanel();
+    return true;
+  }
+  const bool mouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+                     event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
+  if (!mouse || device.captured || device.shownPanel.width == 0) return false;
+  if (!device.panel.HandleEvent(event, CurrentLayout().panel)) return false;
+  ShowHostPointer(true);
+  return true;
+}
+
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(device.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
               SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -325,6 +405,7 @@ void ToggleFullScreen() {
 
 // Handles one SDL event; true when it was input for the program.
 bool HandleEvent(const SDL_Event& event) {
+  if (PanelTakes(event)) return false;
   switch (event.type) {
     case SDL_QUIT:
       EndProgram(0);
@@ -441,7 +522,10 @@ void FitToDisplay() {
   }
   int innerWidth = area.w - left - right, innerHeight = area.h - top - bottom;
   int scale = OpeningScale(innerWidth, innerHeight);
-  int width = ScreenWidth * scale, height = SizingHeight * scale;
+  // The panel opens beside the screen where the display has room for it at the screen's scale.
+  const int panel = panel::Installed() == nullptr ? 0 : OpeningPanelWidth(innerWidth - ScreenWidth * scale, scale);
+  device.panelShown = panel > 0;
+  int width = ScreenWidth * scale + panel, height = SizingHeight * scale;
   SDL_SetWindowSize(device.window, width, height);
   SDL_SetWindowPosition(device.window, area.x + left + std::max(0, (innerWidth - width) / 2),
                         area.y + top + std::max(0, (innerHeight - height) / 2));
@@ -476,6 +560,8 @@ bool Open(const Options& options, std::string* error) {
   device = Device{};
   device.options = options;
   bool fit = options.width <= 0 || options.height <= 0;
+  // A window of a given size shows the panel where the size leaves room for it.
+  device.panelShown = panel::Installed() != nullptr;
   device.window = SDL_CreateWindow("GYROLUX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    fit ? ScreenWidth : options.width,
                                    fit ? SizingHeight : options.height,
@@ -534,6 +620,27 @@ bool ReadPixels(std::vector<uint8_t>* rgb, int* width, int* height) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return result == 0;
 }
+
+Layout LayOut(int windowWidth, int windowHeight, int screenHeight, bool panel) {
+  Layout layout;
+  if (!panel || windowWidth < ScreenWidth + MinPanelWidth) {
+    layout.screen = PlacePicture(windowWidth, windowHeight, screenHeight);
+    return layout;
+  }
+  // The screen at its scale in the room the narrowest panel leaves, at the left; the panel
+  // takes the rest of the window.
+  layout.screen = PlacePicture(windowWidth - MinPanelWidth, windowHeight, screenHeight);
+  layout.screen.x = 0;
+  layout.panel = Placement{layout.screen.width, 0, windowWidth - layout.screen.width, windowHeight};
+  return layout;
+}
+
+int OpeningPanelWidth(int room, int scale) {
+  const int width = std::min(room, SizingHeight * scale);
+  return width >= PanelOpeningWidth ? width : 0;
+}
+
+bool IsPanelKey(int32_t keycode) { return keycode == SDLK_F12; }
 
 Placement PlacePicture(int windowWidth, int windowHeight, int screenHeight) {
   Placement p;

@@ -21,6 +21,13 @@
 //      Backspace, Tab and Shift+Tab, Insert, Delete, the cursor keys, Home, End, PgUp, PgDn,
 //      F1 to F10, the keypad with Num Lock off, Ctrl with a letter.
 //  [X] Type-ahead: keys wait in SDL's queue while the PC's 16-key buffer is full.
+//  [X] The 3D panel (devices/panel_source.h) beside the screen, filling the rest of the window:
+//      a left drag over it turns the solid, its wheel zooms, a double click resets; F12 shows
+//      and hides it (growing the window by up to the screen's height where the display has
+//      room, or shrinking it by the panel's width, so the screen keeps its scale). It opens shown where the display has room for a panel at least
+//      PanelOpeningWidth wide beside the screen at the scale it would have alone, and a window
+//      of a given size shows it where that size leaves room. It is drawn only when its picture
+//      changed.
 //  [X] Idle: after 16 input requests in a row that find nothing new the device sleeps until
 //      the next event, the next blink or the end of a held-back frame (at most 1 s).
 // Not implemented:
@@ -77,6 +84,26 @@ struct Placement {
   int x = 0, y = 0, width = 0, height = 0;
 };
 Placement PlacePicture(int windowWidth, int windowHeight, int screenHeight);
+// A window's layout: the PC screen, and the 3D panel beside it (empty when it is not shown).
+struct Layout {
+  Placement screen, panel;
+};
+// The panel is never narrower than this; a window with less room beside a 1x screen hides it.
+constexpr int MinPanelWidth = 240;
+// Where the screen and the panel go in a window with the panel wanted (panel true): the screen
+// at the left, at the scale at which 640 x 480 fits the window less the narrowest panel (a
+// whole number from 1x up), as high in the window as PlacePicture puts it; the panel fills the
+// rest of the window. Without the panel, or without room for it, the screen alone as
+// PlacePicture places it.
+Layout LayOut(int windowWidth, int windowHeight, int screenHeight, bool panel);
+// The panel opens (at start and on F12) no narrower than this, in pixels.
+constexpr int PanelOpeningWidth = 480;
+// The panel's opening width beside a screen at that scale when room pixels are free beside it:
+// as wide as the screen is high at most, and 0 (not shown) when that is below PanelOpeningWidth.
+int OpeningPanelWidth(int room, int scale);
+// True for the key that shows and hides the panel (F12); it is not the program's.
+bool IsPanelKey(int32_t keycode);
+
 // The scale the window opens at: the largest whole number at which 640 x 480 fits into an area
 // of that size, at least 1.
 int OpeningScale(int areaWidth, int areaHeight);

@@ -1,5 +1,5 @@
 // The 3D panel on the replay device: snap3d pictures of the model's solid as the menus change
-// it, the profile read, the spin and the XForm commands.
+// it, the profile read, the spin, the XForm commands and DAT-Export's settings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +33,7 @@ int SolidPixels(const PngImage& image) {
   return count;
 }
 
-TEST(SolidPanel, FollowsTheProfileTheSpinAndXForm) {
+TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
   WorkFolder folder;
   folder.Enter("panel");
   WriteFile("tube.prf", TubeProfile);
@@ -49,13 +49,21 @@ TEST(SolidPanel, FollowsTheProfileTheSpinAndXForm) {
       "snap3d scaled\n"
       "key x\nkey o\nkey Space\nkey Esc\n"
       "snap3d original\n"
+      // DAT-Export's settings: half a turn, then a red surface.
+      "key d\nkey e\ntype HALF.STL\nkey Enter\nkey Down\nkey Enter\ntype 180\nkey Enter\nkey F10\n"
+      "key Space\nkey Esc\n"
+      "snap3d half\n"
+      "key d\nkey e\ntype RED.STL\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+      "type 1 0 0\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
+      "snap3d red\n"
       "key q\n",
       {}, folder.Path());
   ASSERT_EQ(run.status, 0) << run.stderrText;
   PngImage empty = ReadPng(run.snapDir + "/empty.png"), read = ReadPng(run.snapDir + "/read.png"),
            segments = ReadPng(run.snapDir + "/segments.png"), scaled = ReadPng(run.snapDir + "/scaled.png"),
-           original = ReadPng(run.snapDir + "/original.png"), spun = ReadPng(run.snapDir + "/spun.png");
-  for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original}) {
+           original = ReadPng(run.snapDir + "/original.png"), spun = ReadPng(run.snapDir + "/spun.png"),
+           half = ReadPng(run.snapDir + "/half.png"), red = ReadPng(run.snapDir + "/red.png");
+  for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original, &half, &red}) {
     ASSERT_TRUE(image->ok);
     EXPECT_EQ(image->width, replay::PanelSnapWidth);
     EXPECT_EQ(image->height, replay::PanelSnapHeight);
@@ -72,6 +80,23 @@ TEST(SolidPanel, FollowsTheProfileTheSpinAndXForm) {
   // brings back the picture before the scale, pixel for pixel.
   EXPECT_GT(SolidPixels(scaled), SolidPixels(segments) * 5 / 4);
   EXPECT_EQ(original.rgb, segments.rgb);
+  // Half a turn: a new shape, framed anew, so less of it stands in the picture but still much.
+  EXPECT_NE(half.rgb, original.rgb);
+  EXPECT_LT(SolidPixels(half), SolidPixels(original));
+  EXPECT_GT(SolidPixels(half), SolidPixels(original) / 4);
+  // The same solid in red: every solid pixel has more red than green and blue, where the
+  // default surface is a warm grey with green and blue not far below red.
+  int reddish = 0, solid = 0;
+  for (std::size_t i = 0; i + 2 < red.rgb.size(); i += 3) {
+    const int y = static_cast<int>(i / 3 / red.width);
+    const uint32_t background = BackgroundPixel(y, red.height);
+    const uint8_t* p = &red.rgb[i];
+    if (p[0] == (background & 0xFF) && p[1] == (background >> 8 & 0xFF) && p[2] == (background >> 16 & 0xFF)) continue;
+    ++solid;
+    reddish += p[0] > 2 * p[1] + 8 && p[0] > 2 * p[2] + 8;
+  }
+  EXPECT_EQ(solid, SolidPixels(half));
+  EXPECT_GT(reddish, solid * 9 / 10);
 }
 
 }  // namespace

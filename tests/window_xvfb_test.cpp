@@ -284,10 +284,11 @@ class ProgramInWindow : public ::testing::Test {
 };
 
 // The start screen, the menu bar and Quit through the X server; the window opened at the
-// largest whole-number scale that fits the screen (1x: 2x would be 1280 x 960) and inside it.
+// largest whole-number scale that fits the screen (1x: 2x would be 1280 x 960) and inside it,
+// with the 3D panel beside the screen, for which the screen has room (480 x 480).
 TEST_F(ProgramInWindow, OpensInsideTheScreenAndKeysShowTheMenuBarAndQuitEndsWithStatus0) {
   std::map<std::string, int> at = ShellValues({"getwindowgeometry", "--shell", window_});
-  EXPECT_EQ(at["WIDTH"], 640);
+  EXPECT_EQ(at["WIDTH"], 640 + 480);
   EXPECT_EQ(at["HEIGHT"], 480);
   EXPECT_GE(at["X"], 0);
   EXPECT_GE(at["Y"], 0);
@@ -300,7 +301,7 @@ TEST_F(ProgramInWindow, OpensInsideTheScreenAndKeysShowTheMenuBarAndQuitEndsWith
   Keys({"Return"});
   double green = 0.0, grey = 0.0;
   bool menuBar = WaitForScreen([&](const PngImage& image) {
-    sdlwindow::Placement p = sdlwindow::PlacePicture(image.width, image.height, 400);
+    sdlwindow::Placement p = sdlwindow::LayOut(image.width, image.height, 400, true).screen;
     int cellW = p.width / 80, cellH = p.height / 25;
     green = ShareOf(image, Green, p.x + cellW * 1, p.y, p.x + cellW * 10, p.y + cellH);
     grey = ShareOf(image, LightGrey, p.x + cellW * 10, p.y, p.x + cellW * 46, p.y + cellH);
@@ -322,7 +323,7 @@ TEST_F(ProgramInWindow, PointsDrawnByAbsolutePointerPositionsAreTheOnesAimedAt) 
   // The editor is on when its X axis runs across the middle row (239) of the screen.
   sdlwindow::Placement p{};
   bool editor = WaitForScreen([&](const PngImage& image) {
-    p = sdlwindow::PlacePicture(image.width, image.height, 480);
+    p = sdlwindow::LayOut(image.width, image.height, 480, true).screen;
     int row = p.y + 239 * p.height / 480;
     return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
   });
@@ -384,7 +385,7 @@ TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameF
   Keys({"Return", "p", "d"});
   sdlwindow::Placement p{};
   bool editor = WaitForScreen([&](const PngImage& image) {
-    p = sdlwindow::PlacePicture(image.width, image.height, 480);
+    p = sdlwindow::LayOut(image.width, image.height, 480, true).screen;
     int row = p.y + 239 * p.height / 480;
     return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
   });
@@ -440,7 +441,7 @@ TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameF
   // cursor, which blinks in the window, may differ (one cell's underline).
   PngImage final = ReadPng(replayed.snapDir + "/final.png");
   ASSERT_TRUE(final.ok) << replayed.stderrText;
-  sdlwindow::Placement at = sdlwindow::PlacePicture(last.width, last.height, final.height);
+  sdlwindow::Placement at = sdlwindow::LayOut(last.width, last.height, final.height, true).screen;
   ASSERT_EQ(at.width, final.width * scale);
   long differing = 0, lit = 0;
   for (int y = 0; y < final.height; ++y)
