@@ -1,8 +1,9 @@
 // The batch commands in README.md's command blocks, run as a reader would run them: verbatim,
-// through the shell, from a view of the repository root whose build/app/gyrolux is the program
-// under test. Every one must succeed and write its output, and every sample report line in the
-// README (a code-block line "NAME.EXT: ...") must be the line that a command naming that file
-// printed. The commands are read from the README at run time, so a new example is tested as
+// through the shell, from a copy of the repository root whose build/app/gyrolux (and the
+// gyrolux on the PATH, for a command written as the installed program) is the program under
+// test. Every one must succeed and write its output, and every sample report line in the
+// README (a code-block line "NAME.EXT: ...", or a JSON report {"format": ..., "file":
+// "NAME.EXT", ...}) must be the line that a command naming that file printed. The commands are read from the README at run time, so a new example is tested as
 // soon as it is written.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,8 +27,12 @@ namespace fs = std::filesystem;
 using externaltools::Capture;
 using externaltools::Quoted;
 
-// The subcommands that run without a window.
+// The subcommands that run without a window, and the names a command may call the program by:
+// the build folder's, or the installed program's.
 const std::set<std::string> BatchCommands = {"build", "thread"};
+const std::set<std::string> ProgramNames = {"build/app/gyrolux", "gyrolux"};
+// The options that name a file the command writes.
+const std::set<std::string> OutputOptions = {"-o", "--output", "--preview"};
 // Options that hand the work on to another program, which may not be installed.
 struct OuterTool {
   const char* option;
@@ -41,9 +46,15 @@ struct Command {
   std::vector<std::string> words; // split at blanks, continuation backslashes left out
 };
 
+struct Sample {
+  int line = 0;      // README line
+  std::string text;  // the sample report line
+  std::string file;  // the file it reports on
+};
+
 struct Readme {
   std::vector<Command> commands;
-  std::vector<std::pair<int, std::string>> samples;  // README line, sample report line
+  std::vector<Sample> samples;
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -57,7 +68,8 @@ std::vector<std::string> Words(const std::string& text) {
 
 // The batch commands and the sample report lines of the README's fenced code blocks.
 Readme ReadReadme(const std::string& text) {
-  static const std::regex sample(R"(^[^\s:]+\.[A-Za-z0-9]+: .*)");
+  static const std::regex sample(R"(^([^\s:]+\.[A-Za-z0-9]+): .*)");
+  static const std::regex jsonSample(R"re(^\{"format": "[^"]*", "file": "([^"]+)".*\}$)re");
   Readme readme;
   std::istringstream in(text);
   std::string line;
@@ -77,11 +89,11 @@ Readme ReadReadme(const std::string& text) {
       open->text += "\n" + line;
     } else {
       std::vector<std::string> words = Words(line);
-      if (words.size() >= 2 && words[0] == "build/app/gyrolux" && BatchCommands.count(words[1])) {
+      if (words.size() >= 2 && ProgramNames.count(words[0]) && BatchCommands.count(words[1])) {
         readme.commands.push_back(Command{number, line, {}});
         open = &readme.commands.back();
-      } else if (std::regex_match(line, sample)) {
-        readme.samples.emplace_back(number, line);
+      } else if (std::smatch m; std::regex_match(line, m, sample) || std::regex_match(line, m, jsonSample)) {
+        readme.samples.push_back(Sample{number, line, m[1].str()});
       }
     }
     if (open != nullptr && !continues) {
@@ -106,16 +118,21 @@ TEST(ReadmeCommands, TheReaderFindsCommandsContinuationsAndSampleLines) {
       "build/app/gyrolux build a.prf -o a.stl \\\n"
       "    --segments 8\n"
       "a.stl: 16 triangles\n"
+      "{\"format\": \"stl\", \"file\": \"b.stl\", \"triangles\": 16}\n"
       "build/app/gyrolux view a.prf\n"
       "key Space\n"
+      "gyrolux thread M8 --nut -o nut.stl\n"
       "```\n");
-  ASSERT_EQ(readme.commands.size(), 1u);
+  ASSERT_EQ(readme.commands.size(), 2u);
   EXPECT_EQ(readme.commands[0].line, 3);
   EXPECT_EQ(readme.commands[0].words,
             (std::vector<std::string>{"build/app/gyrolux", "build", "a.prf", "-o", "a.stl",
                                       "--segments", "8"}));
-  ASSERT_EQ(readme.samples.size(), 1u);
-  EXPECT_EQ(readme.samples[0].second, "a.stl: 16 triangles");
+  EXPECT_EQ(readme.commands[1].words[1], "thread");
+  ASSERT_EQ(readme.samples.size(), 2u);
+  EXPECT_EQ(readme.samples[0].text, "a.stl: 16 triangles");
+  EXPECT_EQ(readme.samples[0].file, "a.stl");
+  EXPECT_EQ(readme.samples[1].file, "b.stl");
 }
 
 TEST(ReadmeCommands, EveryBatchCommandRunsAndEverySampleLineIsWhatItsCommandPrints) {
@@ -124,14 +141,16 @@ TEST(ReadmeCommands, EveryBatchCommandRunsAndEverySampleLineIsWhatItsCommandPrin
   ASSERT_FALSE(readme.commands.empty()) << "no batch command found in README.md";
   ASSERT_FALSE(readme.samples.empty()) << "no sample report line found in README.md";
 
-  // The repository root as the reader sees it, with build/app/gyrolux the program under test;
-  // what the commands write stays in this folder.
+  // The repository root as the reader sees it, with build/app/gyrolux the program under test.
+  // A copy, not links into the source tree: a command may write beside a file of the
+  // repository (a picture into docs/images/), and what the commands write stays in this folder.
   WorkFolder root;
   root.Enter("readme");
   for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
     std::string name = entry.path().filename().string();
     if (name == ".git" || name.rfind("build", 0) == 0) continue;
-    fs::create_symlink(entry.path(), root.Path(name));
+    fs::copy(entry.path(), root.Path(name),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
   fs::create_directories(root.Path("build/app"));
   fs::create_symlink(GYROLUX_BINARY, root.Path("build/app/gyrolux"));
@@ -152,19 +171,23 @@ TEST(ReadmeCommands, EveryBatchCommandRunsAndEverySampleLineIsWhatItsCommandPrin
       continue;
     }
     int status = -1;
-    printed[i] = Capture("cd " + Quoted(root.Path()) + " && " + command.text, &status);
+    printed[i] = Capture("cd " + Quoted(root.Path()) + " && PATH=" + Quoted(root.Path("build/app")) +
+                             ":\"$PATH\" && " + command.text,
+                         &status);
     ran[i] = true;
     EXPECT_EQ(status, 0) << printed[i];
     for (size_t w = 0; w + 1 < command.words.size(); ++w) {
-      if (command.words[w] == "-o" || command.words[w] == "--output") {
+      if (OutputOptions.count(command.words[w])) {
         EXPECT_TRUE(fs::exists(root.Path(command.words[w + 1])))
             << command.words[w + 1] << " was not written";
       }
     }
   }
 
-  for (const auto& [line, sample] : readme.samples) {
-    std::string name = sample.substr(0, sample.find(':'));
+  for (const Sample& s : readme.samples) {
+    const int line = s.line;
+    const std::string& sample = s.text;
+    const std::string& name = s.file;
     bool named = false, found = false, skipped = false;
     for (size_t i = 0; i < readme.commands.size(); ++i) {
       const std::vector<std::string>& words = readme.commands[i].words;
