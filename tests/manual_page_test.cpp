@@ -1,0 +1,116 @@
+// The manual page and the bash completion against the program's own help: every option that
+// `gyrolux --help` and each command's --help (build, thread, view) list is described in that
+// command's part of the manual page's OPTIONS and offered by the completion after that
+// command, so an option added to the program without its manual entry or its completion fails
+// here. The page itself must format without a warning.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/external_tools.h"
+#include "tests/support/replay_run.h"
+
+namespace {
+
+using externaltools::Capture;
+using externaltools::Quoted;
+
+const std::string ManualPage = std::string(GYROLUX_SOURCE_DIR) + "/dist/gyrolux.1";
+const std::string Completion = std::string(GYROLUX_SOURCE_DIR) + "/dist/gyrolux.bash-completion";
+
+// The long options named in a help text (--name), and -o where it stands as an option.
+std::set<std::string> HelpOptions(const std::string& help) {
+  std::set<std::string> options;
+  static const std::regex longOption(R"(--[a-z][a-z0-9-]*)");
+  for (std::sregex_iterator it(help.begin(), help.end(), longOption), end; it != end; ++it)
+    options.insert(it->str());
+  static const std::regex shortOption(R"((^|\s)(-o)[,\s])");
+  for (std::sregex_iterator it(help.begin(), help.end(), shortOption), end; it != end; ++it)
+    options.insert((*it)[2].str());
+  return options;
+}
+
+// The text of the manual page's OPTIONS subsection whose title is given, up to the next
+// subsection or section, with the page's escaped hyphens (\-) as plain ones.
+std::string OptionsPart(const std::string& page, const std::string& title) {
+  std::istringstream in(page);
+  std::string line, part;
+  bool inOptions = false, inPart = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) {
+      inOptions = line == ".SH OPTIONS";
+      inPart = false;
+      continue;
+    }
+    if (line.rfind(".SS", 0) == 0) {
+      inPart = inOptions && line == ".SS \"" + title + "\"";
+      continue;
+    }
+    if (inPart) part += line + "\n";
+  }
+  for (std::size_t at; (at = part.find("\\-")) != std::string::npos;) part.erase(at, 1);
+  return part;
+}
+
+// What the completion offers for "gyrolux WORDS... -": the completion function run by bash on
+// those words, as bash would call it.
+std::set<std::string> CompletedOptions(const std::string& words) {
+  const std::string script = "source " + Quoted(Completion) + "; COMP_WORDS=(gyrolux " + words +
+                             " -); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _gyrolux; "
+                             "printf '%s\\n' \"${COMPREPLY[@]}\"";
+  int status = -1;
+  std::istringstream out(Capture("bash -c " + Quoted(script), &status));
+  EXPECT_EQ(status, 0);
+  std::set<std::string> offered;
+  for (std::string word; out >> word;) offered.insert(word);
+  return offered;
+}
+
+struct CommandCase {
+  const char* arguments;      // before --help
+  const char* manualSection;  // the OPTIONS subsection that describes them
+};
+
+const CommandCase Commands[] = {
+    {"", "The window and scripted runs"},
+    {"build", "gyrolux build"},
+    {"thread", "gyrolux thread"},
+    {"view", "gyrolux view"},
+};
+
+TEST(ManualPage, EveryOptionOfEveryCommandIsDescribedAndCompleted) {
+  const std::string page = ReadFile(ManualPage);
+  ASSERT_FALSE(page.empty()) << ManualPage;
+  for (const CommandCase& command : Commands) {
+    SCOPED_TRACE(std::string("gyrolux ") + command.arguments);
+    int status = -1;
+    const std::string help =
+        Capture(Quoted(GYROLUX_BINARY) + " " + command.arguments + " --help", &status);
+    ASSERT_EQ(status, 0) << help;
+    std::set<std::string> options = HelpOptions(help);
+    ASSERT_FALSE(options.empty()) << help;
+    const std::string part = OptionsPart(page, command.manualSection);
+    ASSERT_FALSE(part.empty()) << "no OPTIONS subsection \"" << command.manualSection << "\"";
+    const std::set<std::string> offered = CompletedOptions(command.arguments);
+    for (const std::string& option : options) {
+      const std::regex named("(^|[^a-z-])" + option + "([^a-z-]|$)");
+      EXPECT_TRUE(std::regex_search(part, named))
+          << option << " is not described under OPTIONS, " << command.manualSection;
+      EXPECT_TRUE(offered.count(option)) << option << " is not completed";
+    }
+  }
+}
+
+TEST(ManualPage, FormatsWithoutWarnings) {
+  int status = -1;
+  Capture("command -v groff", &status);
+  if (status != 0) GTEST_SKIP() << "groff is not installed";
+  const std::string warnings = Capture("groff -man -ww -z " + Quoted(ManualPage), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(warnings, "");
+}
+
+}  // namespace
