@@ -158,8 +158,9 @@ function pointer(e) {
 // shows at the scale of the largest, 640 x 480, so that a change of mode keeps the pixels'
 // size; a smaller one stands centred in that box. The scale is a whole number of device pixels
 // per PC pixel where that fills at least MinFill of the room, and otherwise the largest that
-// fits; either way the browser scales without smoothing. In portrait the bar stands under the
-// screen; in landscape beside it or under it, whichever leaves the larger screen.
+// fits; either way the browser scales without smoothing. In portrait the screen spans the width
+// and the bar stands under it; in landscape the bar stands beside the screen or under it,
+// whichever leaves the larger screen.
 // ---------------------------------------------------------------------------------------------
 
 const LargestScreen = { width: 640, height: 480 };
@@ -168,11 +169,12 @@ const screenBox = document.getElementById('screen');
 const bar = document.getElementById('bar');
 
 // Puts the bar under the screen ('below') or beside it ('beside'); returns the room that leaves
-// the screen in a window of width x height, in CSS pixels.
+// the screen in a window of width x height, in CSS pixels, with the whole bar in view.
 function arrange(arrangement, width, height) {
   document.body.classList.toggle('below', arrangement === 'below');
   document.body.classList.toggle('beside', arrangement === 'beside');
-  return arrangement === 'below' ? [width, height - bar.offsetHeight] : [width - bar.offsetWidth, height];
+  // scrollHeight: the bar's own height, even while the screen above squeezes it.
+  return arrangement === 'below' ? [width, height - bar.scrollHeight] : [width - bar.offsetWidth, height];
 }
 
 // The device pixels per PC pixel of the largest screen that fits the room.
@@ -191,10 +193,15 @@ function fittedScale(room, dpr) {
 function layout() {
   const dpr = window.devicePixelRatio || 1;
   const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-  let room = arrange('below', width, height);
-  if (width > height) {
-    const beside = arrange('beside', width, height);
-    room = largestScale(beside, dpr) > largestScale(room, dpr) ? beside : arrange('below', width, height);
+  let room;
+  if (width <= height) {
+    // Upright, the screen spans the width and the bar takes what is left under it, scrolling
+    // when that is too little (as when a soft keyboard is open).
+    arrange('below', width, height);
+    room = [width, height];
+  } else {
+    const below = arrange('below', width, height), beside = arrange('beside', width, height);
+    room = largestScale(beside, dpr) > largestScale(below, dpr) ? beside : arrange('below', width, height);
   }
   const scale = fittedScale(room, dpr);
   screenBox.style.width = (LargestScreen.width * scale / dpr) + 'px';

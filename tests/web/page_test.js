@@ -360,6 +360,10 @@ const Windows = [
   { name: 'a desktop of 1920 x 960', viewport: { width: 1920, height: 960 }, scale: 2, minHeight: 768 },
   { name: 'a laptop of 1366 x 650', viewport: { width: 1366, height: 650 } },
   { name: 'a phone upright', viewport: Phone, bar: 'below' },
+  // The page asks for the soft keyboard to resize it (interactive-widget=resizes-content): the
+  // screen keeps the width, and the bar under it scrolls with the keys at its top.
+  { name: 'the phone upright with its soft keyboard open', viewport: { ...Phone, height: 420 }, bar: 'below',
+    keysInView: true },
   { name: 'the phone turned', viewport: { ...Phone, width: 844, height: 390 }, bar: 'beside', scale: 2 },
   { name: 'a square window of twice the pixels', viewport: { width: 1024, height: 1024, deviceScaleFactor: 2 },
     bar: 'below', scale: 3 },
@@ -390,6 +394,7 @@ test('the screen takes the largest sharp size that the window has room for, and 
     if (w.minHeight) assert.ok(g.canvas.height >= w.minHeight, 'the text screen is ' + g.canvas.height + ' high: ' + where);
     if (w.bar === 'below') assert.ok(g.keys.top >= g.box.bottom - 0.5, 'the keys are under the screen: ' + where);
     if (w.bar === 'beside') assert.ok(g.keys.left >= g.box.right - 0.5, 'the keys are beside the screen: ' + where);
+    if (w.keysInView) assert.ok(g.keys.top >= g.bar.top && g.keys.top + 44 <= height, 'a row of keys in view: ' + where);
     if (w.viewport.isMobile && w.bar === 'below') assert.ok(Math.abs(g.box.width - width) < 0.5, 'full width: ' + where);
     assert.ok(['pixelated', 'crisp-edges'].includes(g.rendering), 'scaled without smoothing: ' + where);
     const sharp = await sharpness(page, g, scale);
