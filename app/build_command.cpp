@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/build_lines.h"
 #include "app/build_options.h"
@@ -24,6 +26,7 @@
 #include "app/preview.h"
 #include "app/povray_render.h"
 #include "app/startup.h"
+#include "devices/png_read.h"
 #include "model/model.h"
 #include "model/profile_geometry.h"
 #include "text/escape_text.h"
@@ -90,10 +93,33 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
     }
     case MeshError::TooLarge:
       return "the mesh would have more than " + MaxMeshTrianglesText() +
-             " triangles; lower --segments or --revolutions";
+             " triangles; lower --segments or --revolutions" +
+             (mesh.shaping.Active() ? std::string(", or ask less of the relief (a smaller image, a larger --relief-size, "
+                                                  "fewer ribs, waves or knurl grooves)")
+                                    : std::string());
     case MeshError::NotFinite: return NotFinite();
+    case MeshError::SurfaceFolds:
+      return MeshErrorLine(error, detail) + "; lower the relief's depth (--ribs, --waves, --knurl, --relief-depth)";
+    case MeshError::CornerTooRound: return "--corner-radius: " + MeshErrorLine(error, detail);
     default: return MeshErrorLine(error, detail);  // the command line has ruled out the option errors
   }
+}
+
+// The relief image of --relief into the shaping, with its depth and size; the reason it cannot
+// be read, or "".
+std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping) {
+  GreyPicture picture;
+  const std::string problem = ReadGreyPng(shape.reliefImage, &picture);
+  if (!problem.empty()) return "cannot read the relief image " + shape.reliefImage + ": " + problem;
+  auto image = std::make_shared<ReliefImage>();
+  image->width = picture.width;
+  image->height = picture.height;
+  image->grey = std::move(picture.grey);
+  shaping->image = image;
+  shaping->imageDepth = shape.reliefDepth;
+  shaping->imageWidth = shape.reliefWidth;
+  shaping->imageHeight = shape.reliefHeight;
+  return "";
 }
 
 // The classic solid: the menus' Spin-Revolve or Spin-Helical with their limits, checked first
@@ -160,6 +186,7 @@ MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileCurve& curve) 
   options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
   options.angle = o.angle;
   options.smoothAngle = o.smoothAngle;
+  options.shaping = o.shape.shaping;
   return options;
 }
 
@@ -170,16 +197,23 @@ namespace {
 int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string* line) {
   MeshOptions options = ModernMeshOptions(o, source.curve);
   options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
+  if (!o.shape.reliefImage.empty()) {
+    const std::string problem = ReadReliefImage(o.shape, &options.shaping);
+    if (!problem.empty()) return Fail(BuildFailed, problem);
+  }
 
   Mesh mesh;
   MeshFacts facts;
   bool turnsOverlap = false, turnsJoined = false;
   // The builder's notes on a plain sweep, from which the JSON report gives the true solid's
-  // volume; a threaded revolve and a spring have none.
+  // volume; a threaded revolve, a spring and a shaped sweep have none.
   std::optional<MeshNotes> notes;
   if (o.threading.given) {
     const int status = BuildThreadedMesh(o, options, &mesh, &facts);
     if (status != BuildOk) return status;
+  } else if (options.shaping.Active() && BuildsSpring(o, options)) {
+    return Fail(BuildFailed, "the turns of this helix touch, which the shaping options cannot follow; give a "
+                             "--pitch above the profile's height");
   } else if (BuildsSpring(o, options)) {
     const int status = BuildSpringMesh(o, options, &mesh, &facts, &turnsJoined);
     if (status != BuildOk) return status;
@@ -199,7 +233,8 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
     mesh = std::move(build.mesh);
     facts = build.facts;
     turnsOverlap = build.notes.turnsOverlap;
-    notes = build.notes;
+    // A shaped solid is no revolve of its profile, whose volume the report could give.
+    if (!options.shaping.Active()) notes = build.notes;
   }
   std::string previewError;
   if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))

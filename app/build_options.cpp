@@ -110,6 +110,7 @@ std::string MakeHelpText() {
     "                           formats only\n"
     "\n"
     + SpringOptionsHelp() + ThreadOptionsHelp() +
+    std::string(ShapeOptionsHelp) +
     "Transform, applied in the order given, each option as often as needed:\n"
     "  --scale X Y Z            scale about the origin; a factor of 0 is refused, a negative\n"
     "                           one mirrors (the mesh still faces outward)\n"
@@ -264,6 +265,8 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
     std::string refusal;
     if (ReadThreadOption(argc, argv, &i, &o->threading, &refusal) ||
         ReadSpringOption(argc, argv, &i, &o->spring, &refusal)) {
+      if (!refusal.empty()) return BadUsage(refusal);
+    } else if (ReadShapeOption(argc, argv, &i, &o->shape, &refusal)) {
       if (!refusal.empty()) return BadUsage(refusal);
     } else if (arg == "--") {
       optionsEnded = true;
@@ -501,6 +504,8 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
     return BadUsage("--report json reports a written file: give -o OUTPUT");
   if (o->densityGiven && !o->reportJson) return BadUsage("--density goes with --report json");
   if (o->reportJson && o->quiet) return BadUsage("--report json and --quiet ask for opposite things");
+  const std::string shapeRefusal = CheckShapeOptions(*o);
+  if (!shapeRefusal.empty()) return BadUsage(shapeRefusal);
   if (o->sizeGiven && o->image.empty() && !preview) return BadUsage("--size goes with --render or --preview");
   if (!o->image.empty() && o->output.empty()) return BadUsage("--render needs OUTPUT, the pov scene it renders");
   if (!o->image.empty() && o->format->format != ExportFormat::PovScene)

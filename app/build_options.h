@@ -9,6 +9,7 @@
 #include "app/spring_options.h"
 #include "app/thread_options.h"
 #include "app/preview.h"
+#include "app/shape_options.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -58,6 +59,7 @@ struct BuildOptions {
   bool densityGiven = false;    // --density: the JSON report adds the mass
   double density = 0.0;         // grams per cubic centimetre
   SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
+  ShapeBuildOptions shape;  // --sides, --twist, --ribs and the other shaping options
 
   bool Classic() const { return format->format == ExportFormat::Classic; }
 };

@@ -40,7 +40,8 @@ void ShadeCaps(const RenderLayout& layout, double smoothAngle, const std::vector
   const double limit = std::cos(smoothAngle * Pi / 180.0);
   const Vec3f up = {0.0f, 1.0f, 0.0f};
   for (int end = 0; end < 2; ++end) {
-    const uint64_t first = layout.sideVertices + end * n, c = end == 0 ? 0 : s.columns;
+    const uint64_t first = layout.sideVertices + end * n;
+    const uint64_t c = end == 0 ? s.StartColumn(0) : s.EndColumn(s.columns);
     Vec3d plane = {0, 0, 0};
     for (std::size_t i = 0; i < n; ++i) plane = plane + sum[first + i];
     const Vec3f flat = UnitOr(plane, up);

@@ -5,7 +5,7 @@
 void MakeSideNormals(const RenderLayout& layout, std::vector<Vec3d>* sums, std::vector<uint32_t>* groups,
                      Mesh* mesh) {
   const SweepGrid& s = layout.grid;
-  const uint64_t K = s.columns, stride = layout.stride;
+  const uint64_t stride = layout.stride;
   std::vector<Vec3d>& sum = *sums;
   std::vector<uint32_t>& group = *groups;
   group.resize(s.renderRows);
@@ -16,7 +16,7 @@ void MakeSideNormals(const RenderLayout& layout, std::vector<Vec3d>* sums, std::
   }
   for (uint32_t r = 0; r < s.renderRows; ++r) {
     if (group[r] == r) continue;
-    for (uint64_t c = 0; c <= K; ++c) {
+    for (uint64_t c = 0; c < stride; ++c) {
       Vec3d& into = sum[group[r] * stride + c];
       into = into + sum[r * stride + c];
     }
@@ -27,13 +27,13 @@ void MakeSideNormals(const RenderLayout& layout, std::vector<Vec3d>* sums, std::
     Vec3d* row = &sum[r * stride];
     if (s.welded[i]) {
       Vec3d all = {0, 0, 0};
-      for (uint64_t c = 0; c <= K; ++c) all = all + row[c];
-      for (uint64_t c = 0; c <= K; ++c) row[c] = all;
-    } else if (s.wraps) {
-      row[0] = row[K] = row[0] + row[K];
+      for (uint64_t c = 0; c < stride; ++c) all = all + row[c];
+      for (uint64_t c = 0; c < stride; ++c) row[c] = all;
+    } else if (s.wraps && !s.ColumnCreases(0)) {
+      row[0] = row[stride - 1] = row[0] + row[stride - 1];
     }
   }
   for (uint32_t r = 0; r < s.renderRows; ++r)
-    for (uint64_t c = 0; c <= K; ++c)
+    for (uint64_t c = 0; c < stride; ++c)
       mesh->normals[r * stride + c] = UnitOr(sum[group[r] * stride + c], Vec3f{0.0f, 1.0f, 0.0f});
 }

@@ -12,8 +12,8 @@ void MakeSideTriangles(const RenderLayout& layout, uint64_t triangles, Mesh* mes
     const bool fanFromBottom = s.welded[i], fanFromTop = s.welded[j];
     const uint32_t top = s.rowStart[i], bottom = s.rowEnd[j];
     for (uint64_t c = 0; c < s.columns; ++c) {
-      const uint32_t a = layout.Side(i, top, c), a1 = layout.Side(i, top, c + 1);
-      const uint32_t d = layout.Side(j, bottom, c), d1 = layout.Side(j, bottom, c + 1);
+      const uint32_t a = layout.Side(i, top, c, true), a1 = layout.Side(i, top, c + 1, false);
+      const uint32_t d = layout.Side(j, bottom, c, true), d1 = layout.Side(j, bottom, c + 1, false);
       if (fanFromBottom) {
         mesh->triangles.push_back({a, d1, d});
       } else if (fanFromTop) {

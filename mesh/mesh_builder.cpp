@@ -6,12 +6,25 @@
 #include <cstdio>
 
 #include "mesh/mesh_stages.h"
+#include "mesh/shaped_positions.h"
+#include "mesh/shaping_plan.h"
 #include "mesh/sweep_grid.h"
+
+namespace {
+
+// The sweep grid of the options, shaped when the shaping stage has anything to do.
+MeshError PlanGrid(const MeshOptions& options, SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail) {
+  if (options.shaping.Active()) return PlanShapedGrid(options, grid, plan, detail);
+  return PlanSweepGrid(options, grid, detail);
+}
+
+}  // namespace
 
 MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size, MeshErrorDetail* detail) {
   SweepGrid grid;
+  ShapingPlan plan;
   MeshErrorDetail unused;
-  MeshError error = PlanSweepGrid(options, &grid, detail != nullptr ? detail : &unused);
+  MeshError error = PlanGrid(options, &grid, &plan, detail != nullptr ? detail : &unused);
   if (error != MeshError::None) return error;
   *size = GridMeshSize(grid);
   return MeshError::None;
@@ -20,7 +33,8 @@ MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size, MeshError
 MeshBuild BuildMesh(const MeshOptions& o) {
   MeshBuild result;
   SweepGrid grid;
-  result.error = PlanSweepGrid(o, &grid, &result.detail);
+  ShapingPlan plan;
+  result.error = PlanGrid(o, &grid, &plan, &result.detail);
   if (result.error != MeshError::None) return result;
   // The size is known before anything that grows with it is allocated.
   const MeshSize size = GridMeshSize(grid);
@@ -30,7 +44,8 @@ MeshBuild BuildMesh(const MeshOptions& o) {
   }
 
   GridPositions welds;
-  result.error = PlaceGridPositions(grid, o.transform, &welds);
+  result.error = o.shaping.Active() ? PlaceShapedPositions(grid, o.shaping, plan, o.transform, &welds, &result.detail)
+                                     : PlaceGridPositions(grid, o.transform, &welds);
   if (result.error != MeshError::None) return result;
   const uint64_t coincident = CountCoincidentWelds(grid, welds, o.transform);
 
@@ -94,6 +109,9 @@ const char* MeshErrorText(MeshError error) {
       return text.c_str();
     }
     case MeshError::NotFinite: return "the mesh is too large to write (numbers not finite)";
+    case MeshError::CornerTooRound:
+      return "the corner radius reaches the middle of the cross-section's sides, so no side is left";
+    case MeshError::SurfaceFolds: return "the relief would fold the surface through itself";
   }
   return "";
 }
@@ -111,6 +129,17 @@ std::string MeshErrorLine(MeshError error, const MeshErrorDetail& d) {
                     "the profile crosses itself: its line from point %d to point %d meets its line from point %d to point %d, "
                     "so it bounds no solid",
                     d.points[0], d.points[1], d.points[2], d.points[3]);
+      return text;
+    case MeshError::SurfaceFolds:
+      std::snprintf(text, sizeof text,
+                    "the relief would fold the surface through itself near profile point %d (height %.6g): "
+                    "it is deeper than the surface's curvature there allows",
+                    d.points[0], d.x);
+      return text;
+    case MeshError::CornerTooRound:
+      std::snprintf(text, sizeof text,
+                    "the corner radius must be below the cross-section's apothem, %.6g, where the profile is widest",
+                    d.x);
       return text;
     default: return MeshErrorText(error);
   }

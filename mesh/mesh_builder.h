@@ -11,6 +11,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
+#include "mesh/surface_shaping.h"
 #include "model/profile_geometry.h"
 
 constexpr int MinMeshSegments = 3;
@@ -37,6 +38,8 @@ struct MeshOptions {
   // Normals and UVs per render vertex. A writer that needs neither (STL) turns them off: the
   // mesh then has no normals and no UVs, and everything else is as it would be.
   bool shading = true;
+  // The shaping stage: cross-section, twist and relief (mesh/surface_shaping.h); by default none.
+  SurfaceShaping shaping;
 };
 
 enum class MeshError {
@@ -55,14 +58,17 @@ enum class MeshError {
   TurnsCutEachOther,   // a closed helix whose pitch is below the profile's height
   TooLarge,            // more than MaxMeshTriangles
   NotFinite,           // a position is not a finite number
+  CornerTooRound,      // a corner radius as large as the cross-section's apothem
+  SurfaceFolds,        // the relief would fold the surface through itself
 };
 
 // Which profile points a refusal is about, numbered as the profile gives them (the profile
 // file's first column): LeftOfAxis names points[0]; ProfileCrossesItself names the line from
-// points[0] to points[1] and the line from points[2] to points[3].
+// points[0] to points[1] and the line from points[2] to points[3]; SurfaceFolds names the point
+// that the fold lies on or after.
 struct MeshErrorDetail {
   int points[4] = {-1, -1, -1, -1};
-  double x = 0;  // LeftOfAxis: the point's x
+  double x = 0;  // LeftOfAxis: the point's x; SurfaceFolds: the fold's height; CornerTooRound: the apothem
 };
 
 // What the mesh is, beside its arrays.

@@ -44,8 +44,9 @@ MeshError PlaceGridPositions(const SweepGrid& grid, const double (&transform)[3]
 // UseWeldedVertices takes the positions.
 uint64_t CountCoincidentWelds(const SweepGrid& grid, const GridPositions& welds, const double (&transform)[3][4]);
 
-// Where the render vertices stand: the render rows of the sides, K + 1 to a row, then the start
-// cap's corners and the end cap's. Without shading a render vertex is a welded vertex: nothing
+// Where the render vertices stand: the render rows of the sides, one render column after the
+// other (K + 1 to a row, more where columns crease), then the start cap's corners and the end
+// cap's. Without shading a render vertex is a welded vertex: nothing
 // tells the render rows of one point apart.
 struct RenderLayout {
   RenderLayout(const SweepGrid& grid, const GridPositions& welds, bool shading);
@@ -53,13 +54,15 @@ struct RenderLayout {
   const SweepGrid& grid;
   const GridPositions& welds;
   bool shading;
-  uint64_t stride;        // render vertices in a render row: K + 1
+  uint64_t stride;        // render vertices in a render row: the grid's render columns
   uint64_t sideVertices;  // render vertices of the sides
   std::vector<std::size_t> rowPoint;  // the grid row of each render row
 
-  // The render vertex of row i at column c in one render row of the sides.
-  uint32_t Side(std::size_t i, uint32_t renderRow, uint64_t c) const {
-    return shading ? static_cast<uint32_t>(renderRow * stride + c) : welds.Weld(grid, i, c);
+  // The render vertex of row i at column c in one render row of the sides, for the band that
+  // starts at column c (start) or ends there.
+  uint32_t Side(std::size_t i, uint32_t renderRow, uint64_t c, bool start) const {
+    if (!shading) return welds.Weld(grid, i, c);
+    return static_cast<uint32_t>(renderRow * stride + (start ? grid.StartColumn(c) : grid.EndColumn(c)));
   }
   // The render vertex of row i in the start cap (end 0) or the end cap (end 1).
   uint32_t Cap(std::size_t i, int end) const {

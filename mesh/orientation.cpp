@@ -9,8 +9,9 @@
 
 double OrientOutward(const SweepGrid& s, const double (&transform)[3][4], bool shading, Mesh* mesh,
                      std::vector<Vec3d>* sums) {
-  const Vec3d centre = Transformed(
-      transform, {0.0, (s.low + s.high) / 2.0 + s.stepRise * static_cast<double>(s.columns) / 2.0, 0.0});
+  const double rise = s.angles.empty() ? s.stepRise * static_cast<double>(s.columns)
+                                       : s.stepRise / s.stepAngle * s.Angle(s.columns);
+  const Vec3d centre = Transformed(transform, {0.0, (s.low + s.high) / 2.0 + rise / 2.0, 0.0});
   sums->assign(shading ? mesh->positions.size() : 0, Vec3d{0, 0, 0});
   std::vector<Vec3d>& sum = *sums;
   double volume = 0;

@@ -6,8 +6,8 @@
 #include "mesh/mesh_stages.h"
 
 RenderLayout::RenderLayout(const SweepGrid& g, const GridPositions& w, bool shade)
-    : grid(g), welds(w), shading(shade), stride(g.columns + 1),
-      sideVertices(static_cast<uint64_t>(g.renderRows) * (g.columns + 1)), rowPoint(g.renderRows) {
+    : grid(g), welds(w), shading(shade), stride(g.renderColumns),
+      sideVertices(static_cast<uint64_t>(g.renderRows) * g.renderColumns), rowPoint(g.renderRows) {
   for (std::size_t i = 0; i < g.Rows(); ++i) {
     if (g.RowEndsBand(i)) rowPoint[g.rowEnd[i]] = i;
     if (g.RowStartsBand(i)) rowPoint[g.rowStart[i]] = i;
@@ -36,13 +36,21 @@ void MakeSideVertices(const RenderLayout& layout, uint64_t renderVertices, Mesh*
     if (s.RowEndsBand(i)) rowV[s.rowEnd[i]] = (s.closedProfile && i == 0) ? 1.0f : v;
     if (s.RowStartsBand(i)) rowV[s.rowStart[i]] = v;
   }
+  // u is the share of the sweep's angle; a crease column's two render columns share it.
+  std::vector<float> columnU(K + 1);
+  const double sweep = s.Angle(K);
+  for (uint64_t c = 0; c <= K; ++c)
+    columnU[c] = static_cast<float>(s.angles.empty() ? static_cast<double>(c) / static_cast<double>(K)
+                                                     : s.Angle(c) / sweep);
   for (uint32_t r = 0; r < s.renderRows; ++r) {
     for (uint64_t c = 0; c <= K; ++c) {
-      uint64_t v = r * layout.stride + c;
       uint32_t w = layout.welds.Weld(s, layout.rowPoint[r], c);
-      mesh->weldedIndex[v] = w;
-      mesh->positions[v] = layout.welds.positions[w];
-      mesh->uvs[v] = {static_cast<float>(static_cast<double>(c) / static_cast<double>(K)), rowV[r]};
+      for (uint64_t column = s.EndColumn(c); column <= s.StartColumn(c); ++column) {
+        uint64_t v = r * layout.stride + column;
+        mesh->weldedIndex[v] = w;
+        mesh->positions[v] = layout.welds.positions[w];
+        mesh->uvs[v] = {columnU[c], rowV[r]};
+      }
     }
   }
 }

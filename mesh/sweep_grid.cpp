@@ -172,6 +172,9 @@ MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* det
     double cosine = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
     s->crease[i] = o.smoothAngle < 180.0 && cosine < limit;
   }
+  // Around the sweep, a plain ring turns by one step at every column.
+  s->creaseEvery = o.smoothAngle < 180.0 && std::cos(s->stepAngle) < limit;
+  s->renderColumns = s->creaseEvery ? 2 * s->columns : s->columns + 1;
   s->rowStart.assign(n, 0);
   s->rowEnd.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
@@ -188,7 +191,7 @@ MeshSize GridMeshSize(const SweepGrid& s) {
   const std::size_t n = s.points.size();
   for (int b = 0; b < s.bands; ++b) size.triangles += s.columns * s.BandTriangles(b);
   if (s.capped) size.triangles += 2 * s.cap.size();
-  size.renderVertices = static_cast<uint64_t>(s.renderRows) * (s.columns + 1) + (s.capped ? 2 * n : 0);
+  size.renderVertices = static_cast<uint64_t>(s.renderRows) * s.renderColumns + (s.capped ? 2 * n : 0);
   return size;
 }
 

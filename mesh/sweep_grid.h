@@ -44,6 +44,17 @@ struct SweepGrid {
   double low = 0, high = 0;              // the profile's lowest and highest y
   bool turnsOverlap = false;             // an open helix sheet whose turns run into each other
   bool flat = false;                     // closed or axis-ended, and all on one line
+  // Column c stands at angle stepAngle * c, unless angles holds one angle per column (a shaped
+  // sweep, whose columns follow its cross-section).
+  std::vector<double> angles;
+  // Around the sweep as along the profile, a column where the surface turns more sharply than
+  // the smooth angle keeps a crease: it has two render columns, one for the band before it and
+  // one for the band after (at the seam of a full revolve, the two ends stay apart). Either every
+  // column creases (creaseEvery), or those that columnCrease marks, or none.
+  bool creaseEvery = false;
+  std::vector<bool> columnCrease;        // per column; empty for none, or with creaseEvery
+  std::vector<uint32_t> columnBase;      // per column its first render column, with columnCrease
+  uint64_t renderColumns = 0;            // render vertices in a render row
 
   std::size_t Rows() const { return points.size(); }
   // Triangles of band b in one step of the sweep: none along the axis, one beside a welded axis
@@ -55,6 +66,18 @@ struct SweepGrid {
   // Whether row i starts band i and ends band i - 1.
   bool RowStartsBand(std::size_t i) const { return closedProfile || i + 1 < points.size(); }
   bool RowEndsBand(std::size_t i) const { return closedProfile || i > 0; }
+  // The sweep's angle at column c, in radians.
+  double Angle(uint64_t c) const { return angles.empty() ? stepAngle * static_cast<double>(c) : angles[c]; }
+  // Whether column c keeps a crease.
+  bool ColumnCreases(uint64_t c) const { return creaseEvery || (!columnCrease.empty() && columnCrease[c]); }
+  // The render column of column c in the band that ends at it, and in the band that starts there.
+  uint64_t EndColumn(uint64_t c) const {
+    if (creaseEvery) return c == 0 ? 0 : 2 * c - 1;
+    return columnBase.empty() ? c : columnBase[c];
+  }
+  uint64_t StartColumn(uint64_t c) const {
+    return EndColumn(c) + (c > 0 && c < columns && ColumnCreases(c) ? 1 : 0);
+  }
 };
 
 // Checks the options and plans the grid from them, allocating nothing that grows with the
@@ -70,7 +93,9 @@ MeshSize GridMeshSize(const SweepGrid& grid);
 inline Vec3d SweptPoint(const SweepGrid& grid, std::size_t i, double cosine, double sine, uint64_t c) {
   const MeshProfilePoint& p = grid.points[i];
   const double x = grid.onAxis[i] ? 0.0 : p.x;
-  return {x * cosine, p.y + grid.stepRise * static_cast<double>(c), -x * sine};
+  const double rise = grid.angles.empty() ? grid.stepRise * static_cast<double>(c)
+                                          : grid.stepRise / grid.stepAngle * grid.angles[c];
+  return {x * cosine, p.y + rise, -x * sine};
 }
 
 // The counts that CheckMesh would find on the mesh of this grid, worked out from the layout:

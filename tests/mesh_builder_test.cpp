@@ -265,11 +265,24 @@ TEST(MeshBuilderTest, CreasesSharperThanTheSmoothAngleStayCrisp) {
     EXPECT_GT(std::fabs(n.y), 0.1);
     EXPECT_GT(std::hypot(n.x, n.z), 0.1);
   }
-  // Neighbours around the sweep are smoothed however few the segments: the seam vertex of a
-  // three-segment revolve has one normal shared by both sides, pointing straight out.
+  // Around the sweep the same rule holds: a three-segment revolve turns 120 degrees at each
+  // column, so at the default smooth angle each side shades flat (its normal points to the
+  // middle of its face, 60 degrees from the seam), while at 180 the seam vertex has one normal,
+  // pointing straight out.
   Mesh three = Built(Revolve({{1, 0}, {1, 1}}, 3));
-  std::vector<Vec3f> seam = NormalsAt(three, 1.0, 0.0);
-  for (const Vec3f& n : seam) {
+  int seamVertices = 0;
+  for (std::size_t v = 0; v < three.positions.size(); ++v) {
+    const Vec3f &p = three.positions[v], &n = three.normals[v];
+    if (std::fabs(p.x - 1) > 1e-6 || std::fabs(p.z) > 1e-6) continue;
+    ++seamVertices;
+    EXPECT_NEAR(n.y, 0.0, 1e-6);
+    EXPECT_NEAR(n.x, 0.5, 1e-6);
+    EXPECT_NEAR(std::fabs(n.z), std::sqrt(3.0) / 2, 1e-6);
+  }
+  EXPECT_EQ(seamVertices, 4);  // both ends of both rows
+  MeshOptions round = Revolve({{1, 0}, {1, 1}}, 3);
+  round.smoothAngle = 180;
+  for (const Vec3f& n : NormalsAt(Built(round), 1.0, 0.0)) {
     EXPECT_NEAR(n.y, 0.0, 1e-6);
     if (std::fabs(n.z) < 1e-6) {
       EXPECT_NEAR(n.x, 1.0, 1e-6);

@@ -1,0 +1,203 @@
+// Positions of a shaped sweep: each welded vertex of the grid placed once, in the order shape,
+// twist, relief. The ring of row i is the cross-section scaled by the row's x and turned by the
+// twist at the row's height; the relief then pushes each point out along the plain solid's
+// normal there (the profile's normal, turned to the cross-section's side). Where the pushed
+// surface turns back on itself the sweep is refused, as MeshError::SurfaceFolds.
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/relief_field.h"
+#include "mesh/shaped_positions.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+double Smoothstep(double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// The plain profile's outward unit normal at each row: the mean of its lines' normals. Outward is
+// away from the region that the profile bounds, closed along the axis where it is open.
+std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
+  const std::size_t n = s.Rows();
+  double area = 0;
+  std::vector<MeshProfilePoint> ring = s.points;
+  if (!s.closedProfile) {
+    ring.push_back({0.0, s.points[n - 1].y});
+    ring.push_back({0.0, s.points[0].y});
+  }
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const MeshProfilePoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const double hand = area >= 0 ? 1.0 : -1.0;
+  std::vector<std::array<double, 2>> line(s.bands);
+  for (int b = 0; b < s.bands; ++b) {
+    const MeshProfilePoint &p = s.points[b], &q = s.points[(b + 1) % n];
+    const double dx = q.x - p.x, dy = q.y - p.y, length = std::hypot(dx, dy);
+    line[b] = length > 0 ? std::array<double, 2>{hand * dy / length, -hand * dx / length} : std::array<double, 2>{0, 0};
+  }
+  std::vector<std::array<double, 2>> normal(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double x = 0, y = 0;
+    if (s.RowStartsBand(i)) x += line[i][0], y += line[i][1];
+    if (s.RowEndsBand(i)) {
+      const std::size_t before = (i + n - 1) % n;
+      x += line[before][0], y += line[before][1];
+    }
+    const double length = std::hypot(x, y);
+    normal[i] = length > 0 ? std::array<double, 2>{x / length, y / length} : std::array<double, 2>{1, 0};
+  }
+  return normal;
+}
+
+// Each row's distance along the profile from its first point, and from the nearest place where
+// the relief must have faded: an open profile's ends, a point on the axis, the profile's top and
+// bottom.
+void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<double>* fromEdge) {
+  const std::size_t n = s.Rows();
+  along->assign(n, 0);
+  for (std::size_t i = 1; i < n; ++i)
+    (*along)[i] = (*along)[i - 1] + std::hypot(s.points[i].x - s.points[i - 1].x, s.points[i].y - s.points[i - 1].y);
+  const double same = 1e-9 * std::max({std::fabs(s.low), std::fabs(s.high), 1.0});
+  std::vector<double>& edge = *fromEdge;
+  edge.assign(n, INFINITY);
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool end = !s.closedProfile && (i == 0 || i + 1 == n);
+    if (end || s.onAxis[i] || s.points[i].y <= s.low + same || s.points[i].y >= s.high - same) edge[i] = 0;
+  }
+  auto gap = [&](std::size_t a, std::size_t b) { return std::hypot(s.points[a].x - s.points[b].x, s.points[a].y - s.points[b].y); };
+  const std::size_t passes = s.closedProfile ? 2 * n : n;
+  for (std::size_t k = 1; k < passes; ++k) {
+    const std::size_t i = k % n, before = (k - 1) % n;
+    edge[i] = std::min(edge[i], edge[before] + gap(i, before));
+  }
+  for (std::size_t k = passes - 1; k-- > 0;) {
+    const std::size_t i = k % n, after = (k + 1) % n;
+    edge[i] = std::min(edge[i], edge[after] + gap(i, after));
+  }
+}
+
+}  // namespace
+
+MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping, const ShapingPlan& plan,
+                               const double (&transform)[3][4], GridPositions* w, MeshErrorDetail* detail) {
+  const std::size_t n = s.Rows();
+  const uint64_t K = s.columns;
+  w->base.resize(n);
+  w->count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    w->base[i] = static_cast<uint32_t>(w->count);
+    w->count += s.RowVertices(i);
+  }
+  w->positions.resize(w->count);
+
+  // Per column: the cross-section's point, the angle's sine and cosine, the ribs, and the
+  // distance in angle from the nearer end of a sweep that does not close round.
+  const ReliefField relief(shaping, plan);
+  const bool relieved = shaping.HasRelief();
+  const double total = s.Angle(K);
+  std::vector<SectionPoint> section(K + 1);
+  std::vector<double> cosines(K + 1), sines(K + 1), ribs(K + 1), fromEnd(K + 1, INFINITY);
+  for (uint64_t c = 0; c <= K; ++c) {
+    const double phi = s.Angle(c);
+    section[c] = SectionAt(plan.section, phi);
+    cosines[c] = std::cos(phi);
+    sines[c] = std::sin(phi);
+    ribs[c] = relief.AroundPart(phi);
+    if (!s.wraps) fromEnd[c] = std::min(phi, total - phi);
+  }
+  const std::vector<std::array<double, 2>> normal = RowNormals(s);
+  std::vector<double> along, fromEdge;
+  RowDistances(s, &along, &fromEdge);
+  const double twist = shaping.twist * Pi / 180.0, height = s.high - s.low;
+  const double risePerAngle = s.stepAngle > 0 ? s.stepRise / s.stepAngle : 0.0;
+
+  // The plain and the pushed points of the row before, and of row 0 for a closed profile's last band.
+  std::vector<Vec3d> plainBefore(K + 1), pushedBefore(K + 1), plainFirst, pushedFirst;
+  std::vector<Vec3d> plainRow(K + 1), pushedRow(K + 1);
+  double lowest[3] = {INFINITY, INFINITY, INFINITY}, highest[3] = {-INFINITY, -INFINITY, -INFINITY};
+  auto folded = [&](std::size_t i) {
+    detail->points[0] = i < plan.rowSource.size() ? plan.rowSource[i] : -1;
+    detail->x = s.points[i].y;
+    return MeshError::SurfaceFolds;
+  };
+  // A band between two rows folds where a pushed step runs against its plain step.
+  auto bandFolds = [&](std::size_t i, const std::vector<Vec3d>& plainA, const std::vector<Vec3d>& pushedA,
+                       std::size_t j, const std::vector<Vec3d>& plainB, const std::vector<Vec3d>& pushedB) {
+    const uint64_t count = std::max(s.RowVertices(i), s.RowVertices(j));
+    if (count < 2) return false;
+    for (uint64_t c = 0; c < count; ++c)
+      if (Dot(pushedB[c] - pushedA[c], plainB[c] - plainA[c]) <= 0) return true;
+    return false;
+  };
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const MeshProfilePoint& p = s.points[i];
+    const double x = s.onAxis[i] ? 0.0 : p.x;
+    const double turn = height > 0 ? twist * (p.y - s.low) / height : 0.0;
+    const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+    const double nx = normal[i][0], ny = normal[i][1];
+    const double rowFade = shaping.fade > 0 ? Smoothstep(fromEdge[i] / shaping.fade) : (s.onAxis[i] ? 0.0 : 1.0);
+    const double waves = relief.AlongPart(along[i]);
+    const uint64_t count = s.RowVertices(i);
+    for (uint64_t c = 0; c < count; ++c) {
+      const SectionPoint& q = section[c];
+      // Shape, then twist.
+      const double cw = cosines[c] * turnCos - sines[c] * turnSin, sw = sines[c] * turnCos + cosines[c] * turnSin;
+      const double r = x * q.radius;
+      const double rise = s.angles.empty() ? s.stepRise * static_cast<double>(c) : risePerAngle * s.Angle(c);
+      const Vec3d plain = {r * cw, p.y + rise, -r * sw};
+      Vec3d pushed = plain;
+      if (relieved && x > 0) {
+        double fade = rowFade;
+        if (shaping.fade > 0 && !s.wraps) fade *= Smoothstep(fromEnd[c] * r / shaping.fade);
+        const double depth = fade * (ribs[c] + waves + relief.Pattern(s.Angle(c), along[i]));
+        if (depth != 0) {
+          // The plain solid's normal: the profile's, turned to face the cross-section's side.
+          const double a = q.normalAngle + turn, up = ny * q.support;
+          const double length = std::hypot(nx, up);
+          const double hx = nx * std::cos(a) / length, hz = -nx * std::sin(a) / length;
+          pushed = {plain.x + depth * hx, plain.y + depth * up / length, plain.z + depth * hz};
+        }
+      }
+      if (relieved) {
+        plainRow[c] = plain;
+        pushedRow[c] = pushed;
+        // Past the axis, or a step around that turns back.
+        if (x > 0 && plain.x * pushed.x + plain.z * pushed.z <= 0) return folded(i);
+        if (c > 0 && count > 1 && Dot(pushed - pushedRow[c - 1], plain - plainRow[c - 1]) <= 0) return folded(i);
+      }
+      const Vec3f f = ToFloat(Transformed(transform, pushed));
+      if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return MeshError::NotFinite;
+      w->positions[w->base[i] + c] = f;
+      const float coordinates[3] = {f.x, f.y, f.z};
+      for (int k = 0; k < 3; ++k) {
+        lowest[k] = std::min(lowest[k], static_cast<double>(coordinates[k]));
+        highest[k] = std::max(highest[k], static_cast<double>(coordinates[k]));
+      }
+    }
+    if (relieved) {
+      if (count == 1) {
+        std::fill(plainRow.begin(), plainRow.end(), plainRow[0]);
+        std::fill(pushedRow.begin(), pushedRow.end(), pushedRow[0]);
+      }
+      if (i > 0 && s.BandTriangles(static_cast<int>(i - 1)) > 0 &&
+          bandFolds(i - 1, plainBefore, pushedBefore, i, plainRow, pushedRow))
+        return folded(i);
+      if (i == 0 && s.closedProfile) plainFirst = plainRow, pushedFirst = pushedRow;
+      if (i + 1 == n && s.closedProfile && s.BandTriangles(static_cast<int>(i)) > 0 &&
+          bandFolds(i, plainRow, pushedRow, 0, plainFirst, pushedFirst))
+        return folded(i);
+      std::swap(plainBefore, plainRow);
+      std::swap(pushedBefore, pushedRow);
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    w->lowest[k] = w->count > 0 ? lowest[k] : 0.0;
+    w->highest[k] = w->count > 0 ? highest[k] : 0.0;
+  }
+  return MeshError::None;
+}
