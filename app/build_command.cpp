@@ -10,6 +10,7 @@
 // holds the build steps.
 #include "app/build_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,8 @@
 #include "pc/platform.h"
 #include "profile/profile_file.h"
 #include "source/profile_source.h"
-#include "mesh/curve_samples.h"
+#include "mesh/curve_bounds.h"
+#include "mesh/profile_curve.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
@@ -176,10 +178,26 @@ SourceOptions BuildSourceOptions(const BuildOptions& o) {
   return from;
 }
 
-MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileCurve& curve) {
+namespace {
+
+// The points the sweep takes from the source.
+std::vector<ProfileXY> SweptProfile(const ProfileSource& source) {
+  if (!source.points.empty()) return source.points;
+  // An SVG's curves: chords within 0.05% of the solid's largest dimension (its diameter or its
+  // height) of the curve.
+  const ProfileBounds b = BoundsOfCurve(source.curve);
+  const double tolerance = 0.0005 * std::max(2 * std::max(b.maxX, -b.minX), b.Height());
+  FlatProfile flat = FlattenCurve(source.curve, tolerance);
+  if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
+  return flat.points;
+}
+
+}  // namespace
+
+MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source) {
   for (const TransformStep& step : o.steps) ApplyStep(step);
   MeshOptions options = MeshOptionsFromModel();
-  options.profile = SampleCurve(curve, DefaultCurveTolerance(curve));
+  options.profile = SweptProfile(source);
   options.helical = o.helical;
   options.segments = static_cast<int>(o.segments);
   options.pitch = o.pitch;
@@ -195,7 +213,7 @@ namespace {
 // A modern format: the mesh of the profile, the spin options and the net transform, its size
 // checked against the format before anything is built.
 int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string* line) {
-  MeshOptions options = ModernMeshOptions(o, source.curve);
+  MeshOptions options = ModernMeshOptions(o, source);
   options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
   if (!o.shape.reliefImage.empty()) {
     const std::string problem = ReadReliefImage(o.shape, &options.shaping);

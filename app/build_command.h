@@ -8,7 +8,7 @@ int RunBuildCommand(int argc, char** argv);
 
 struct BuildOptions;
 struct MeshOptions;
-struct ProfileCurve;
+struct ProfileSource;
 struct SourceError;
 struct SourceOptions;
 // A refused profile (a profile file, a point list, an SVG) in the batch's words: what is wrong
@@ -18,6 +18,7 @@ std::string SourceFailure(const std::string& path, const SourceError& error);
 // What the profile's reader takes from the build's options (--svg-path, --axis-x).
 SourceOptions BuildSourceOptions(const BuildOptions& options);
 
-// The modern mesh options of a build: the curve sampled by the tolerance, the model's spin
-// options, and the net transform after the build's XForm steps, which this applies to the model.
-MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileCurve& curve);
+// The modern mesh options of a build: the source's points, or its curves cut into chords, the
+// model's spin options, and the net transform after the build's XForm steps, which this applies
+// to the model.
+MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileSource& source);

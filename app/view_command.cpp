@@ -38,7 +38,7 @@ std::string Load() {
   failure.clear();
   if (source.kind == SourceKind::ProfileFile) TakeProfileIntoModel(source.profileFile);
   XFormOriginal();
-  shown = ModernMeshOptions(options, source.curve);
+  shown = ModernMeshOptions(options, source);
   return name + solidpanel::Report();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "mesh/curve_bounds.h"
 #include "scene/pov_writer.h"
 #include "text/number_text.h"
 
@@ -55,15 +56,13 @@ const char* LatheSplineName(const PovLathe& lathe) { return lathe.bezier ? "bezi
 
 PovLathe LatheOfCurve(const ProfileCurve& curve, const double (&transform)[3][4], UpAxis up) {
   PovLathe lathe;
-  lathe.bezier = curve.HasCubic();
-  for (std::size_t k = 0; k < curve.pieces.size(); ++k) {
-    const ProfileXY a = Snapped(curve.StartOf(k));
-    const ProfileCurvePiece& piece = curve.pieces[k];
-    const ProfileXY b = Snapped(piece.end);
+  for (const CurvePiece& piece : curve.pieces) lathe.bezier = lathe.bezier || piece.cubic;
+  for (const CurvePiece& piece : curve.pieces) {
+    const ProfileXY a = Snapped(piece.p[0]), b = Snapped(piece.p[3]);
     if (!piece.cubic && a.x == b.x && a.y == b.y) continue;
     if (lathe.bezier) {
       if (piece.cubic) {
-        lathe.points.insert(lathe.points.end(), {a, piece.control1, piece.control2, b});
+        lathe.points.insert(lathe.points.end(), {a, piece.p[1], piece.p[2], b});
       } else {
         lathe.points.insert(lathe.points.end(), {a,
                                                  {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3},
@@ -94,15 +93,9 @@ PovLathe LatheOfCurve(const ProfileCurve& curve, const double (&transform)[3][4]
     const double* row = lathe.transform[r];
     const double k = std::hypot(row[0], row[2]);
     auto mapped = [&](ProfileXY p) { return ProfileXY{row[1] * p.y + k * p.x, row[1] * p.y - k * p.x}; };
-    ProfileCurve moved;
-    moved.start = mapped(curve.start);
-    for (const ProfileCurvePiece& piece : curve.pieces) {
-      ProfileCurvePiece m = piece;
-      m.end = mapped(piece.end);
-      m.control1 = mapped(piece.control1);
-      m.control2 = mapped(piece.control2);
-      moved.pieces.push_back(m);
-    }
+    ProfileCurve moved = curve;
+    for (CurvePiece& piece : moved.pieces)
+      for (ProfileXY& p : piece.p) p = mapped(p);
     const ProfileBounds b = BoundsOfCurve(moved);
     lathe.min[r] = b.minY + row[3];
     lathe.max[r] = b.maxX + row[3];

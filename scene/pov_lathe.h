@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model/profile_curve.h"
+#include "mesh/profile_curve.h"
 #include "pc/platform.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
@@ -23,7 +23,7 @@ struct PovLathe {
 
 // The lathe of the curve revolved a whole turn about the Y axis, then moved by the net
 // transform and turned to up. Points within AxisTolerance of the axis are put on it, and a
-// straight piece without length is left out.
+// straight piece without length is left out; a closed curve's polyline ends on its first point.
 PovLathe LatheOfCurve(const ProfileCurve& curve, const double (&transform)[3][4], UpAxis up);
 
 // The scene (the lathe declared as SolidName, then the stage of the mesh scene) or the include

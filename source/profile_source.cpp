@@ -125,7 +125,8 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
     for (int i = 0; i < data.count; ++i) points.push_back({data.points[i].X, data.points[i].Y});
     source->kind = kind;
     source->profileFile = data;
-    source->curve = PolylineCurve(points);
+    source->curve = PolylineCurve(points, false);
+    source->points = std::move(points);
     return error;
   }
 
@@ -133,7 +134,8 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
   if (kind == SourceKind::PointList) {
     std::vector<ProfileXY> points;
     if ((error = ReadPointListFile(path, &points))) return error;
-    curve = PolylineCurve(points);
+    curve = PolylineCurve(points, false);
+    source->points = std::move(points);
   } else {
     std::string text;
     bool whole = false;
@@ -145,6 +147,7 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
     }
     if ((error = ParseSvgProfile(text, options, &curve))) return error;
   }
+  if (kind == SourceKind::Svg) source->points.clear();
   source->kind = kind;
   source->curve = std::move(curve);
   return error;

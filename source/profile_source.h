@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "model/profile_curve.h"
+#include "mesh/profile_curve.h"
 #include "profile/profile_file.h"
 #include "source/svg_path_data.h"
 
@@ -84,6 +85,9 @@ struct SourceError {
 struct ProfileSource {
   SourceKind kind = SourceKind::ProfileFile;
   ProfileFileData profileFile = {};  // ProfileFile: the file, for the model
+  // ProfileFile and PointList: the points as given, numbered as the source numbers them; empty
+  // for an SVG.
+  std::vector<ProfileXY> points;
   ProfileCurve curve;                // every kind: the profile as a curve
 };
 

@@ -103,24 +103,50 @@ struct Builder {
 
   SvgSubpath& Open() { return subpaths->back(); }
   void Line(ProfileXY to) {
-    ProfileCurvePiece piece;
-    piece.end = to;
+    CurvePiece piece;
+    piece.p[0] = current;
+    piece.p[1] = current;
+    piece.p[2] = to;
+    piece.p[3] = to;
     Push(piece);
   }
   void Cubic(ProfileXY c1, ProfileXY c2, ProfileXY to) {
-    ProfileCurvePiece piece;
+    CurvePiece piece;
     piece.cubic = true;
-    piece.control1 = c1;
-    piece.control2 = c2;
-    piece.end = to;
+    piece.p[0] = current;
+    piece.p[1] = c1;
+    piece.p[2] = c2;
+    piece.p[3] = to;
     Push(piece);
   }
-  void Push(const ProfileCurvePiece& piece) {
+  // A piece is a corner where its direction leaves off from the piece before's.
+  void Push(CurvePiece piece) {
     SvgSubpath& s = Open();
+    const ProfileXY out = Leaving(piece);
+    piece.corner = true;
+    if (!s.curve.pieces.empty()) {
+      const ProfileXY in = Arriving(s.curve.pieces.back());
+      const double cross = in.x * out.y - in.y * out.x, dot = in.x * out.x + in.y * out.y;
+      piece.corner = !(dot > 0 && std::fabs(cross) <= 1e-9 * dot);
+    }
+    piece.from = piece.to = command;
     s.curve.pieces.push_back(piece);
     s.letter.push_back(letter);
     s.command.push_back(command);
-    current = piece.end;
+    current = piece.p[3];
+  }
+  // The directions in which a piece leaves its start and arrives at its end.
+  static ProfileXY Leaving(const CurvePiece& piece) {
+    for (int k = 1; k < 4; ++k)
+      if (piece.p[k].x != piece.p[0].x || piece.p[k].y != piece.p[0].y)
+        return {piece.p[k].x - piece.p[0].x, piece.p[k].y - piece.p[0].y};
+    return {0, 0};
+  }
+  static ProfileXY Arriving(const CurvePiece& piece) {
+    for (int k = 2; k >= 0; --k)
+      if (piece.p[k].x != piece.p[3].x || piece.p[k].y != piece.p[3].y)
+        return {piece.p[3].x - piece.p[k].x, piece.p[3].y - piece.p[k].y};
+    return {0, 0};
   }
 
   // The elliptical arc from the current point to `to` (SVG 1.1 F.6.5 and F.6.6).
@@ -220,7 +246,7 @@ PathDataError ParsePathData(std::string_view data, std::vector<SvgSubpath>* subp
         // A subpath that only moved gives way to this one.
         if (subpaths->empty() || !b.Open().curve.pieces.empty()) subpaths->push_back({});
         b.current = Add(base, {v[0], v[1]});
-        b.Open().curve.start = b.current;
+        b.Open().start = b.current;
         // Further pairs after a moveto are linetos of the same kind.
         command = relative ? 'l' : 'L';
         break;
@@ -282,13 +308,13 @@ PathDataError ParsePathData(std::string_view data, std::vector<SvgSubpath>* subp
       }
       case 'Z': {
         SvgSubpath& s = b.Open();
-        const ProfileXY start = s.curve.start;
+        const ProfileXY start = s.start;
         if (b.current.x != start.x || b.current.y != start.y) b.Line(start);
-        s.closed = true;
+        s.curve.closed = true;
         b.current = start;
         // What follows a closepath starts a new subpath where this one started.
         subpaths->push_back({});
-        b.Open().curve.start = start;
+        b.Open().start = start;
         in.SkipSpace();
         break;
       }

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "model/profile_curve.h"
+#include "mesh/profile_curve.h"
 
 // One subpath: from a moveto to the next moveto, or to the end of the data.
 struct SvgSubpath {
-  ProfileCurve curve;
+  ProfileXY start = {0, 0};  // where the moveto put it
+  ProfileCurve curve;        // closed when ended by Z
   // Per piece of the curve, the command it came from: its letter as written and its place
   // among the data's commands, 1 up (a repeated command counts once per set of numbers).
   std::vector<char> letter;
   std::vector<int> command;
-  bool closed = false;  // ended by Z (the curve then returns to its start)
 };
 
 enum class PathDataProblem {

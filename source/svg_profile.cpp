@@ -2,6 +2,8 @@
 // read here, following SVG 1.1 (sections 7 and 8).
 #include "source/svg_profile.h"
 
+#include "mesh/curve_bounds.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -302,32 +304,19 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
   }
 
   const SvgSubpath& drawn = subpaths[0];
-  ProfileCurve out;
-  out.start = map(drawn.curve.start);
-  for (const ProfileCurvePiece& piece : drawn.curve.pieces) {
-    ProfileCurvePiece mapped = piece;
-    mapped.end = map(piece.end);
-    if (piece.cubic) {
-      mapped.control1 = map(piece.control1);
-      mapped.control2 = map(piece.control2);
-    }
-    out.pieces.push_back(mapped);
-  }
+  ProfileCurve out = drawn.curve;
   for (std::size_t k = 0; k < out.pieces.size(); ++k) {
-    const ProfileXY a = out.StartOf(k);
-    const ProfileCurvePiece& p = out.pieces[k];
-    const double all[] = {a.x, a.y, p.end.x, p.end.y, p.control1.x, p.control1.y, p.control2.x, p.control2.y};
+    CurvePiece& piece = out.pieces[k];
+    for (ProfileXY& p : piece.p) p = map(p);
     SourceError e = ElementError(SourceProblem::None, path);
     e.command = drawn.command[k];
     e.letter = drawn.letter[k];
-    if (!std::all_of(std::begin(all), std::end(all), [](double v) { return std::isfinite(v); })) {
-      e.problem = SourceProblem::NotFinite;
-      return e;
-    }
-    ProfileCurve one;
-    one.start = a;
-    one.pieces.push_back(p);
-    const double x = BoundsOfCurve(one).minX;
+    for (const ProfileXY& p : piece.p)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        e.problem = SourceProblem::NotFinite;
+        return e;
+      }
+    const double x = BoundsOfPiece(piece).minX;
     if (x <= -AxisTolerance) {
       e.problem = SourceProblem::LeftOfAxis;
       e.x = x;

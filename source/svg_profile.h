@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "model/profile_curve.h"
+#include "mesh/profile_curve.h"
 #include "source/profile_source.h"
 
 // Reads the path that options.svgPath names, or the first path drawn (one outside defs,

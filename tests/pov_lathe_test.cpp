@@ -20,8 +20,25 @@ using externaltools::Quoted;
 
 const double Identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
+CurvePiece Line(ProfileXY a, ProfileXY b) {
+  CurvePiece piece;
+  piece.p[0] = a;
+  piece.p[3] = b;
+  return piece;
+}
+
+CurvePiece Cubic(ProfileXY a, ProfileXY c1, ProfileXY c2, ProfileXY b) {
+  CurvePiece piece;
+  piece.cubic = true;
+  piece.p[0] = a;
+  piece.p[1] = c1;
+  piece.p[2] = c2;
+  piece.p[3] = b;
+  return piece;
+}
+
 TEST(PovLathe, APolylineIsALinearSplineOfItsPoints) {
-  const PovLathe lathe = LatheOfCurve(PolylineCurve({{1e-9, 0}, {2, 0}, {2, 0}, {1, 3}, {0, 4}}), Identity, UpAxis::Y);
+  const PovLathe lathe = LatheOfCurve(PolylineCurve({{1e-9, 0}, {2, 0}, {2, 0}, {1, 3}, {0, 4}}, false), Identity, UpAxis::Y);
   EXPECT_FALSE(lathe.bezier);
   ASSERT_EQ(lathe.points.size(), 4u);  // the repeated point once
   EXPECT_EQ(lathe.points[0].x, 0);     // put on the axis
@@ -32,8 +49,7 @@ TEST(PovLathe, APolylineIsALinearSplineOfItsPoints) {
 
 TEST(PovLathe, ACurveIsABezierSplineWithItsLinesAsCubics) {
   ProfileCurve curve;
-  curve.start = {0, 0};
-  curve.pieces = {{false, {}, {}, {3, 0}}, {true, {6, 1}, {0, 2}, {3, 6}}};
+  curve.pieces = {Line({0, 0}, {3, 0}), Cubic({3, 0}, {6, 1}, {0, 2}, {3, 6})};
   const PovLathe lathe = LatheOfCurve(curve, Identity, UpAxis::Y);
   EXPECT_TRUE(lathe.bezier);
   const std::vector<ProfileXY> expected = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}, {6, 1}, {0, 2}, {3, 6}};
@@ -47,8 +63,7 @@ TEST(PovLathe, ACurveIsABezierSplineWithItsLinesAsCubics) {
 // The bounds are the solid's own: a fine mesh of the same curve and transform reaches them.
 TEST(PovLathe, BoundsAreTheSolidsUnderTheTransformAndUpAxis) {
   ProfileCurve curve;
-  curve.start = {0, 0};
-  curve.pieces = {{false, {}, {}, {3, 0}}, {true, {8, 1}, {0, 2}, {3, 6}}, {false, {}, {}, {0, 6}}};
+  curve.pieces = {Line({0, 0}, {3, 0}), Cubic({3, 0}, {8, 1}, {0, 2}, {3, 6}), Line({3, 6}, {0, 6})};
   // Scale x by 2, turn 30 degrees about x, move by (1, 2, 3).
   const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
   const double net[3][4] = {{2, 0, 0, 1}, {0, c, -s, 2}, {0, s, c, 3}};
@@ -57,7 +72,7 @@ TEST(PovLathe, BoundsAreTheSolidsUnderTheTransformAndUpAxis) {
     double min[3] = {INFINITY, INFINITY, INFINITY}, max[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (std::size_t k = 0; k < curve.pieces.size(); ++k)
       for (int i = 0; i <= 400; ++i) {
-        const ProfileXY p = curve.PointOf(k, i / 400.0);
+        const ProfileXY p = PieceAt(curve.pieces[k], i / 400.0);
         for (int j = 0; j < 720; ++j) {
           const double t = j * M_PI / 360;
           const double q[3] = {p.x * std::cos(t), p.y, -p.x * std::sin(t)};

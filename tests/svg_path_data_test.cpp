@@ -18,9 +18,9 @@ struct Piece {
 
 std::vector<Piece> PiecesOf(const SvgSubpath& s) {
   std::vector<Piece> out;
-  for (const ProfileCurvePiece& p : s.curve.pieces)
-    out.push_back(p.cubic ? Piece{'C', {p.control1.x, p.control1.y, p.control2.x, p.control2.y, p.end.x, p.end.y}}
-                          : Piece{'L', {p.end.x, p.end.y}});
+  for (const CurvePiece& p : s.curve.pieces)
+    out.push_back(p.cubic ? Piece{'C', {p.p[1].x, p.p[1].y, p.p[2].x, p.p[2].y, p.p[3].x, p.p[3].y}}
+                          : Piece{'L', {p.p[3].x, p.p[3].y}});
   return out;
 }
 
@@ -63,9 +63,9 @@ TEST(SvgPathData, EachCommandAbsoluteAndRelative) {
     const PathDataError error = ParsePathData(c.data, &subpaths);
     EXPECT_FALSE(error) << c.data << ": " << PathDataProblemText(error.problem) << " at " << error.position;
     ASSERT_EQ(subpaths.size(), 1u) << c.data;
-    EXPECT_EQ(subpaths[0].curve.start.x, c.start.x) << c.data;
-    EXPECT_EQ(subpaths[0].curve.start.y, c.start.y) << c.data;
-    EXPECT_EQ(subpaths[0].closed, c.closed) << c.data;
+    EXPECT_EQ(subpaths[0].start.x, c.start.x) << c.data;
+    EXPECT_EQ(subpaths[0].start.y, c.start.y) << c.data;
+    EXPECT_EQ(subpaths[0].curve.closed, c.closed) << c.data;
     if (c.pieces.empty()) continue;
     const std::vector<Piece> pieces = PiecesOf(subpaths[0]);
     ASSERT_EQ(pieces.size(), c.pieces.size()) << c.data;
@@ -84,6 +84,17 @@ TEST(SvgPathData, PiecesKnowTheirCommand) {
   ASSERT_EQ(subpaths.size(), 1u);
   EXPECT_EQ(subpaths[0].letter, (std::vector<char>{'L', 'L', 'c', 'Z'}));
   EXPECT_EQ(subpaths[0].command, (std::vector<int>{2, 3, 4, 5}));
+}
+
+// A piece is a corner unless it leaves in the direction the piece before arrived in: S and T
+// continue smoothly, a line after a line in another direction does not.
+TEST(SvgPathData, CornersWhereTheDirectionJumps) {
+  std::vector<SvgSubpath> subpaths;
+  ASSERT_FALSE(ParsePathData("M 0 0 L 1 0 L 2 0 L 2 1 C 2 2 3 3 4 3 S 6 5 6 6 Q 8 6 8 8 T 10 10", &subpaths));
+  ASSERT_EQ(subpaths.size(), 1u);
+  std::vector<bool> corners;
+  for (const CurvePiece& p : subpaths[0].curve.pieces) corners.push_back(p.corner);
+  EXPECT_EQ(corners, (std::vector<bool>{true, false, true, false, false, true, false}));
 }
 
 TEST(SvgPathData, SubpathsAreCounted) {
@@ -132,11 +143,12 @@ TEST(SvgPathData, ArcsStayOnTheirEllipse) {
     EXPECT_EQ(static_cast<int>(curve.pieces.size()), c.pieces) << c.data;
     const double phi = c.degrees * M_PI / 180;
     double worst = 0, area = 0;
-    ProfileXY last = curve.start;
+    const ProfileXY start = subpaths[0].start;
+    ProfileXY last = start;
     for (std::size_t k = 0; k < curve.pieces.size(); ++k) {
       EXPECT_TRUE(curve.pieces[k].cubic) << c.data;
       for (int i = 0; i <= 100; ++i) {
-        const ProfileXY p = curve.PointOf(k, i / 100.0);
+        const ProfileXY p = PieceAt(curve.pieces[k], i / 100.0);
         const double dx = p.x - c.cx, dy = p.y - c.cy;
         const double u = std::cos(phi) * dx + std::sin(phi) * dy, v = -std::sin(phi) * dx + std::cos(phi) * dy;
         worst = std::fmax(worst, std::fabs(std::hypot(u / c.rx, v / c.ry) - 1));
@@ -144,7 +156,7 @@ TEST(SvgPathData, ArcsStayOnTheirEllipse) {
         last = p;
       }
     }
-    area += last.x * curve.start.y - curve.start.x * last.y;
+    area += last.x * start.y - start.x * last.y;
     EXPECT_LT(worst, 1e-7) << c.data;
     // The sweep flag 1 turns the way of growing angles, which is counter-clockwise in the
     // coordinates as written (clockwise on the page, whose y runs down): a positive shoelace sum.

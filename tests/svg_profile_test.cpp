@@ -9,6 +9,14 @@
 
 namespace {
 
+// The curve's start and the end of each piece.
+std::vector<ProfileXY> Corners(const ProfileCurve& curve) {
+  std::vector<ProfileXY> corners;
+  if (!curve.pieces.empty()) corners.push_back(curve.pieces[0].p[0]);
+  for (const CurvePiece& piece : curve.pieces) corners.push_back(piece.p[3]);
+  return corners;
+}
+
 std::string Svg(const std::string& attributes, const std::string& body) {
   return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes + ">\n" + body +
          "\n</svg>\n";
@@ -76,7 +84,7 @@ TEST(SvgProfile, PlacesThePathInMillimetresWithYUp) {
     ProfileCurve curve;
     const SourceError error = ParseSvgProfile(c.svg, c.options, &curve);
     ASSERT_FALSE(error) << c.what << ": " << SourceErrorText(error);
-    const std::vector<ProfileXY> corners = curve.Corners();
+    const std::vector<ProfileXY> corners = Corners(curve);
     ASSERT_EQ(corners.size(), c.corners.size()) << c.what;
     for (std::size_t i = 0; i < corners.size(); ++i) {
       EXPECT_NEAR(corners[i].x, c.corners[i].x, 1e-9) << c.what << ", point " << i;
@@ -92,10 +100,11 @@ TEST(SvgProfile, CurvesStayCubics) {
                                {}, &curve));
   ASSERT_EQ(curve.pieces.size(), 2u);
   EXPECT_TRUE(curve.pieces[0].cubic);
-  EXPECT_EQ(curve.pieces[0].control1.x, 4);
-  EXPECT_EQ(curve.pieces[0].control1.y, 0);
-  EXPECT_EQ(curve.pieces[0].control2.y, 10);
+  EXPECT_EQ(curve.pieces[0].p[1].x, 4);
+  EXPECT_EQ(curve.pieces[0].p[1].y, 0);
+  EXPECT_EQ(curve.pieces[0].p[2].y, 10);
   EXPECT_FALSE(curve.pieces[1].cubic);  // Z's line home
+  EXPECT_TRUE(curve.closed);
 }
 
 struct Refused {
