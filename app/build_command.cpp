@@ -266,6 +266,8 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
       Note("--pov-object lathe sweeps a whole turn; --angle " + ShownNumber(o.angle) + " is written as a mesh2");
     } else if (o.threading.given) {
       Note("--pov-object lathe is the profile alone; the thread is written as a mesh2");
+    } else if (options.shaping.Active()) {
+      Note("--pov-object lathe is the profile alone; the shaped solid is written as a mesh2");
     } else {
       const PovLathe lathe = LatheOfCurve(source.curve, options.transform, o.up);
       ExportOptions look;

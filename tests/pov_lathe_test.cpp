@@ -177,8 +177,9 @@ TEST_F(PovLatheRenderTest, TheLathesSilhouetteIsTheMeshs) {
   }
 }
 
-// A partial sweep and a helix are not lathes: the mesh2 is written, and one line says why.
-TEST_F(PovLatheRenderTest, APartialSweepOrAHelixKeepsTheMesh) {
+// A partial sweep, a helix and a shaped solid are not lathes: the mesh2 is written, and one line
+// says why.
+TEST_F(PovLatheRenderTest, APartialSweepAHelixOrShapingKeepsTheMesh) {
   WriteFile("ring.txt", "2 0\n3 0\n3 1\n2 1\n2 0\n");
   const struct {
     const char* options;
@@ -186,6 +187,10 @@ TEST_F(PovLatheRenderTest, APartialSweepOrAHelixKeepsTheMesh) {
   } cases[] = {
       {"--angle 270", "gyrolux build: --pov-object lathe sweeps a whole turn; --angle 270 is written as a mesh2\n"},
       {"--helical --pitch 2", "gyrolux build: --pov-object lathe is a revolve; the helix is written as a mesh2\n"},
+      {"--sides 6", "gyrolux build: --pov-object lathe is the profile alone; the shaped solid is written as a mesh2\n"},
+      {"--twist 30 --sides 4",
+       "gyrolux build: --pov-object lathe is the profile alone; the shaped solid is written as a mesh2\n"},
+      {"--ribs 12", "gyrolux build: --pov-object lathe is the profile alone; the shaped solid is written as a mesh2\n"},
   };
   for (const auto& c : cases) {
     for (const char* output : {"ring.pov", "ring.inc"}) {
