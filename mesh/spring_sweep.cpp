@@ -411,7 +411,15 @@ SpringBuild BuildSpring(const SpringOptions& o) {
   }
 
   // The net transform, then the outward direction by the signed volume.
-  for (Vec3d& p : points) p = Transformed(o.transform, p);
+  // Rounding in the transform leaves a cut plane through 0 at 1e-18 or so; such crumbs are 0.
+  double extent = 0;
+  for (Vec3d& p : points) {
+    p = Transformed(o.transform, p);
+    extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  }
+  for (Vec3d& p : points)
+    for (double* x : {&p.x, &p.y, &p.z})
+      if (std::fabs(*x) < 1e-12 * extent) *x = 0;
   double volume = 0;
   for (const auto& t : triangles) volume += Dot(points[t[0].v], Cross(points[t[1].v], points[t[2].v]));
   if (volume < 0)
