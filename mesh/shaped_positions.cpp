@@ -18,9 +18,9 @@ double Smoothstep(double t) {
   return t * t * (3.0 - 2.0 * t);
 }
 
-// The plain profile's outward unit normal at each row: the mean of its lines' normals. Outward is
-// away from the region that the profile bounds, closed along the axis where it is open.
-std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
+// 1 when the profile runs counter-clockwise round the region it bounds (closed along the axis
+// where it is open), -1 when clockwise.
+double ProfileHand(const SweepGrid& s) {
   const std::size_t n = s.Rows();
   double area = 0;
   std::vector<MeshProfilePoint> ring = s.points;
@@ -32,7 +32,14 @@ std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
     const MeshProfilePoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
     area += a.x * b.y - b.x * a.y;
   }
-  const double hand = area >= 0 ? 1.0 : -1.0;
+  return area >= 0 ? 1.0 : -1.0;
+}
+
+// The plain profile's outward unit normal at each row: the mean of its lines' normals, outward
+// being away from the region that the profile bounds.
+std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
+  const std::size_t n = s.Rows();
+  const double hand = ProfileHand(s);
   std::vector<std::array<double, 2>> line(s.bands);
   for (int b = 0; b < s.bands; ++b) {
     const MeshProfilePoint &p = s.points[b], &q = s.points[(b + 1) % n];
@@ -55,7 +62,8 @@ std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
 
 // Each row's distance along the profile from its first point, and from the nearest place where
 // the relief must have faded: an open profile's ends, a point on the axis, the profile's top and
-// bottom.
+// bottom, and a hollow corner (a turn of more than 20 degrees into the solid), where any relief
+// would fold.
 void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<double>* fromEdge) {
   const std::size_t n = s.Rows();
   along->assign(n, 0);
@@ -64,9 +72,17 @@ void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<do
   const double same = 1e-9 * std::max({std::fabs(s.low), std::fabs(s.high), 1.0});
   std::vector<double>& edge = *fromEdge;
   edge.assign(n, INFINITY);
+  const double hand = ProfileHand(s), hollow = std::sin(20.0 * 3.14159265358979323846 / 180.0);
   for (std::size_t i = 0; i < n; ++i) {
     const bool end = !s.closedProfile && (i == 0 || i + 1 == n);
-    if (end || s.onAxis[i] || s.points[i].y <= s.low + same || s.points[i].y >= s.high - same) edge[i] = 0;
+    bool corner = false;
+    if (!end) {
+      const MeshProfilePoint &a = s.points[(i + n - 1) % n], &b = s.points[i], &c = s.points[(i + 1) % n];
+      const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+      const double turn = (ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+      corner = hand * turn < -hollow;
+    }
+    if (end || corner || s.onAxis[i] || s.points[i].y <= s.low + same || s.points[i].y >= s.high - same) edge[i] = 0;
   }
   auto gap = [&](std::size_t a, std::size_t b) { return std::hypot(s.points[a].x - s.points[b].x, s.points[a].y - s.points[b].y); };
   const std::size_t passes = s.closedProfile ? 2 * n : n;

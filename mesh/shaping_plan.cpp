@@ -169,6 +169,8 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
     for (uint64_t k = 0; k < count; ++k) plan->turn[k] = 2.0 * Pi * static_cast<double>(k) / static_cast<double>(count);
     plan->columnStep = 0;
   }
+  // A fade takes a few rows to run its course.
+  if (sh.fade > 0 && sh.HasRelief()) plan->rowStep = Tighter(plan->rowStep, sh.fade / 4);
   plan->twistSteps = 0;
   if (sh.twist != 0 && plain.high > plain.low) {
     // A ring turned by t between two rows strays r (1 - cos(t / 2)) from the chord between them.
