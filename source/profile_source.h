@@ -62,6 +62,7 @@ enum class SourceProblem {
   BadViewBox,       // viewBox is not four numbers with positive size (text: its value)
   BadTransform,     // a transform attribute cannot be read (text: its value)
   NestedSvg,        // the path sits in an inner <svg>, whose viewport is not placed
+  NoXmlReader,      // this build was made without an XML parser, so it reads no SVG
 };
 
 // A refusal: what is wrong and where. A point list names its line; an SVG names the element
