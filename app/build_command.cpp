@@ -107,8 +107,8 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
   }
 }
 
-// The relief image of --relief into the shaping, with its depth and size; the reason it cannot
-// be read, or "".
+}  // namespace
+
 std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping) {
   GreyPicture picture;
   const std::string problem = ReadGreyPng(shape.reliefImage, &picture);
@@ -123,6 +123,8 @@ std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shap
   shaping->imageHeight = shape.reliefHeight;
   return "";
 }
+
+namespace {
 
 // The classic solid: the menus' Spin-Revolve or Spin-Helical with their limits, checked first
 // in the batch's own words, then DAT-Generate's file. *line gets the report.

@@ -22,3 +22,9 @@ SourceOptions BuildSourceOptions(const BuildOptions& options);
 // model's spin options, and the net transform after the build's XForm steps, which this applies
 // to the model.
 MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileSource& source);
+
+struct ShapeBuildOptions;
+struct SurfaceShaping;
+// Reads the relief image of --relief into the shaping, with its depth and size; the reason it
+// cannot be read in the batch's words, or "".
+std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping);

@@ -38,7 +38,12 @@ std::string Load() {
   failure.clear();
   if (source.kind == SourceKind::ProfileFile) TakeProfileIntoModel(source.profileFile);
   XFormOriginal();
-  shown = ModernMeshOptions(options, source);
+  MeshOptions next = ModernMeshOptions(options, source);
+  if (!options.shape.reliefImage.empty()) {
+    failure = ReadReliefImage(options.shape, &next.shaping);
+    if (!failure.empty()) return name + failure;
+  }
+  shown = next;
   return name + solidpanel::Report();
 }
 
