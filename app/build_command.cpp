@@ -182,16 +182,44 @@ SourceOptions BuildSourceOptions(const BuildOptions& o) {
 
 namespace {
 
-// The points the sweep takes from the source.
-std::vector<ProfileXY> SweptProfile(const ProfileSource& source) {
+// The points the sweep takes from the source: its points, or an SVG's curves cut into chords
+// within 0.05% of the solid's largest dimension (its diameter or its height). origin, when
+// given, gets the SVG command of each point's next chord.
+std::vector<ProfileXY> SweptProfile(const ProfileSource& source, std::vector<int>* origin = nullptr) {
   if (!source.points.empty()) return source.points;
-  // An SVG's curves: chords within 0.05% of the solid's largest dimension (its diameter or its
-  // height) of the curve.
   const ProfileBounds b = BoundsOfCurve(source.curve);
   const double tolerance = 0.0005 * std::max(2 * std::max(b.maxX, -b.minX), b.Height());
   FlatProfile flat = FlattenCurve(source.curve, tolerance);
-  if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
+  if (flat.closed && !flat.points.empty()) {
+    flat.points.push_back(flat.points.front());
+    flat.from.push_back(flat.from.front());
+  }
+  if (origin != nullptr) *origin = flat.from;
   return flat.points;
+}
+
+// A profile that crosses itself, named as a point list or an SVG names its places: the lines of
+// the points, the commands of the path. Empty for a profile file, whose point numbers the mesh
+// builder's words use.
+std::string SourceCrossing(const ProfileSource& source, const MeshErrorDetail& d) {
+  if (source.kind == SourceKind::PointList) {
+    auto line = [&](int k) {
+      return std::to_string(k >= 0 && k < static_cast<int>(source.lines.size()) ? source.lines[k] : 0);
+    };
+    return "the profile crosses itself: the line between the points on lines " + line(d.points[0]) + " and " +
+           line(d.points[1]) + " meets the line between those on lines " + line(d.points[2]) + " and " +
+           line(d.points[3]) + ", so it bounds no solid";
+  }
+  if (source.kind == SourceKind::Svg) {
+    std::vector<int> origin;
+    SweptProfile(source, &origin);
+    auto command = [&](int k) { return k >= 0 && k < static_cast<int>(origin.size()) ? origin[k] : 0; };
+    const int a = command(d.points[0]), b = command(d.points[2]);
+    if (a == b) return "the path crosses itself in command " + std::to_string(a) + ", so it bounds no solid";
+    return "the path crosses itself: command " + std::to_string(std::min(a, b)) + " meets command " +
+           std::to_string(std::max(a, b)) + ", so it bounds no solid";
+  }
+  return "";
 }
 
 }  // namespace
@@ -241,6 +269,8 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
     MeshSize size;
     MeshErrorDetail detail;
     MeshError error = EstimateMeshSize(options, &size, &detail);
+    if (error == MeshError::ProfileCrossesItself && source.kind != SourceKind::ProfileFile)
+      return Fail(BuildFailed, SourceCrossing(source, detail));
     if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
     const uint64_t limit = ExportTriangleLimit(o.format->format);
     if (size.triangles > limit)

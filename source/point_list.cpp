@@ -135,6 +135,7 @@ SourceError PointListReader::Line(std::string_view line) {
     return e;
   }
   points_->push_back({x, y});
+  if (lines_) lines_->push_back(lineNumber_);
   return {};
 }
 

@@ -13,7 +13,12 @@
 // Takes a point list line by line, so that a file is read without holding it whole.
 class PointListReader {
  public:
-  explicit PointListReader(std::vector<ProfileXY>* points) : points_(points) { points->clear(); }
+  // lines, when given, gets each point's line number.
+  explicit PointListReader(std::vector<ProfileXY>* points, std::vector<long>* lines = nullptr)
+      : points_(points), lines_(lines) {
+    points->clear();
+    if (lines) lines->clear();
+  }
   // Takes the next line, its line end removed; a refusal stops the list.
   SourceError Line(std::string_view line);
   // The line just taken was longer than MaxPointLineLength (its text is not kept).
@@ -23,6 +28,7 @@ class PointListReader {
 
  private:
   std::vector<ProfileXY>* points_;
+  std::vector<long>* lines_;
   long lineNumber_ = 0;
   bool headingAllowed_ = true;
 };

@@ -43,11 +43,11 @@ SourceProblem ReadStart(const char* path, std::size_t limit, std::string* text, 
 }
 
 // Streams the file's lines into the point list reader.
-SourceError ReadPointListFile(const char* path, std::vector<ProfileXY>* points) {
+SourceError ReadPointListFile(const char* path, std::vector<ProfileXY>* points, std::vector<long>* lines) {
   SourceError error;
   std::FILE* file = nullptr;
   if ((error.problem = OpenSource(path, &file)) != SourceProblem::None) return error;
-  PointListReader reader(points);
+  PointListReader reader(points, lines);
   std::string line;
   bool tooLong = false;
   int c = 0;
@@ -127,13 +127,14 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
     source->profileFile = data;
     source->curve = PolylineCurve(points, false);
     source->points = std::move(points);
+    source->lines.clear();
     return error;
   }
 
   ProfileCurve curve;
   if (kind == SourceKind::PointList) {
     std::vector<ProfileXY> points;
-    if ((error = ReadPointListFile(path, &points))) return error;
+    if ((error = ReadPointListFile(path, &points, &source->lines))) return error;
     curve = PolylineCurve(points, false);
     source->points = std::move(points);
   } else {
@@ -147,7 +148,10 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
     }
     if ((error = ParseSvgProfile(text, options, &curve))) return error;
   }
-  if (kind == SourceKind::Svg) source->points.clear();
+  if (kind == SourceKind::Svg) {
+    source->points.clear();
+    source->lines.clear();
+  }
   source->kind = kind;
   source->curve = std::move(curve);
   return error;

@@ -89,7 +89,9 @@ struct ProfileSource {
   // ProfileFile and PointList: the points as given, numbered as the source numbers them; empty
   // for an SVG.
   std::vector<ProfileXY> points;
-  ProfileCurve curve;                // every kind: the profile as a curve
+  std::vector<long> lines;           // PointList: the line of each point
+  ProfileCurve curve;                // every kind: the profile as a curve; an SVG's pieces have
+                                     // their command's number as from and to
 };
 
 // The kind of a file: .svg is SVG and .txt or .csv a point list, in any letter case; any other
