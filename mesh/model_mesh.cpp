@@ -15,6 +15,18 @@ MeshOptions MeshOptionsFromModel() {
   // A helix sweeps whole turns; the angle is a revolve's.
   options.angle = options.helical ? 360.0 : ExportSettings.angle;
   options.smoothAngle = ExportSettings.smoothAngle;
+  SurfaceShaping& shape = options.shaping;
+  shape.sides = ExportSettings.sides;
+  shape.cornerRadius = ExportSettings.cornerRadius;
+  shape.twist = ExportSettings.twist;
+  shape.ribs = ExportSettings.ribs;
+  shape.ribDepth = ExportSettings.ribDepth;
+  shape.waves = ExportSettings.waves;
+  shape.waveDepth = ExportSettings.waveDepth;
+  shape.knurlPitch = ExportSettings.knurlPitch;
+  shape.knurlDepth = ExportSettings.knurlDepth;
+  shape.knurlAngle = ExportSettings.knurlAngle;
+  shape.fade = ExportSettings.reliefFade;
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column)
       options.transform[row][column] = NetMatrix.m[row + 1][column + 1];

@@ -24,6 +24,16 @@ struct ExportSettingValues {
   ExportUpAxis up = ExportUpAxis::FormatOwn;
   bool colorGiven = false;              // false: each format's own colour
   float color[3] = {0.5f, 0.5f, 0.5f};  // red, green, blue in linear light, each 0 to 1
+  // The shaping of the modern mesh, as gyrolux build's options give it; 0 for none of each.
+  int sides = 0;              // a regular polygon's sides, 3 to 1000
+  double cornerRadius = 0;    // its corners' radius where the profile is widest
+  double twist = 0;           // degrees from the profile's bottom to its top
+  int ribs = 0;               // smooth ribs around, ribDepth high
+  double ribDepth = 0;
+  int waves = 0;              // smooth waves along the profile, waveDepth high
+  double waveDepth = 0;
+  double knurlPitch = 0, knurlDepth = 0, knurlAngle = 30;  // a diamond knurl; angle in degrees
+  double reliefFade = 0;      // the reliefs fade within this distance of the ends and the rim
 };
 
 extern ExportSettingValues ExportSettings;

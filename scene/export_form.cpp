@@ -18,6 +18,7 @@ namespace {
 // Every group of export settings, in the order the form shows them.
 const FormFieldGroup* const ExportFormGroups[] = {
     &BasicExportFields,
+    &ShapeExportFields,
 };
 
 ExportFormat FormFormat = ExportFormat::PovScene;
@@ -97,6 +98,8 @@ std::string ExportSettingsUsed(ExportFormat format) {
     for (std::size_t f = 0; f < group->count; ++f) {
       char value[FormValueWidth + 1] = "";
       group->fields[f].show(value, sizeof value);
+      // A shaping not asked for is not one of the settings used.
+      if (std::string(value) == "none") continue;
       if (!used.empty()) used += "; ";
       used += std::string(group->fields[f].label) + " " + value;
     }

@@ -45,3 +45,5 @@ bool FormWholeNumber(const char* text, long* out);
 
 // The basic group (scene/export_fields.cpp).
 extern const FormFieldGroup BasicExportFields;
+// The shaping fields (scene/export_fields_shape.cpp): sides, twist, ribs, waves, knurl, fade.
+extern const FormFieldGroup ShapeExportFields;

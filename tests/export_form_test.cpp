@@ -22,8 +22,8 @@ const char ReadAndOpenDat[] =
     "key d\n";
 
 // The rows of the form, top down, and the screen row each stands on.
-enum Row { Segments, Angle, SmoothAngle, UpAxis, Colour, Write };
-constexpr int RowCount = 6;
+enum Row { Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, Fade, Write };
+constexpr int RowCount = 12;
 int ScreenRow(int row) { return 7 + row; }
 
 // Keys that move the highlight from the first row to row.
@@ -92,13 +92,15 @@ TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
   EXPECT_EQ(Trimmed(form.Text(4, 4, 75)), "Format:  Binary STL");
   EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   revolve (Spin-Revolve)");
   EXPECT_EQ(form.Attr(4, 3), 0x1E);  // yellow on blue
-  const char* labels[RowCount] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour", "Write"};
+  const char* labels[RowCount] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour", "Sides",
+                                  "Twist",    "Ribs",  "Waves",        "Knurl",   "Relief fade", "Write"};
   for (int row = 0; row < RowCount; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
   EXPECT_EQ(Value(form, Segments), "10 (Number_Of_Segments)");
   EXPECT_EQ(Value(form, Angle), "360");
   EXPECT_EQ(Value(form, SmoothAngle), "60");
   EXPECT_EQ(Value(form, UpAxis), "Z (the format's own)");
   EXPECT_EQ(Value(form, Colour), "the format's own");
+  for (int row = Sides; row <= Fade; ++row) EXPECT_EQ(Value(form, row), "none") << labels[row];
   EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 60 triangles");
   EXPECT_EQ(Trimmed(form.Text(3, 24, 76)), "Up Down choose   Enter change   F1 help   F10 write   Esc leave");
   // The highlight is the menus' bar, black on green, from column 3 to 78; the other rows are
@@ -176,6 +178,13 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
       {Colour, "0.5 0.5 2", "Colour must be three numbers R G B from 0 to 1, or D, value not changed, hit any key"},
       {Colour, "0.1 0.2 0.3 0.4",
        "Colour must be three numbers R G B from 0 to 1, or D, value not changed, hit any key"},
+      {Sides, "2", "Sides must be N from 3 to 1000 [,corner radius], or 0, value not changed, hit any key"},
+      {Sides, "6,-1", "Sides must be N from 3 to 1000 [,corner radius], or 0, value not changed, hit any key"},
+      {Twist, "x", "Twist must be degrees from -36000 to 36000, value not changed, hit any key"},
+      {Ribs, "2.5", "Ribs must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
+      {Waves, "3,0", "Waves must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
+      {Knurl, "1,0.2,90", "Knurl must be pitch [,depth [,angle 0 to 89]], or 0, value not changed, hit any key"},
+      {Fade, "-1", "Relief fade must be a distance of 0 or more, value not changed, hit any key"},
   };
   std::string script = std::string(ReadAndOpenDat) + Export("BAD.GLB") + "snap before\n";
   int n = 0;
@@ -214,7 +223,10 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
 TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
   const char* titles[RowCount] = {"DAT-EXPORT SETTINGS: SEGMENTS",    "DAT-EXPORT SETTINGS: ANGLE",
                                   "DAT-EXPORT SETTINGS: SMOOTH ANGLE", "DAT-EXPORT SETTINGS: UP AXIS",
-                                  "DAT-EXPORT SETTINGS: COLOUR",       "DAT-EXPORT SETTINGS: WRITE"};
+                                  "DAT-EXPORT SETTINGS: COLOUR",       "DAT-EXPORT SETTINGS: SIDES",
+                                  "DAT-EXPORT SETTINGS: TWIST",        "DAT-EXPORT SETTINGS: RIBS",
+                                  "DAT-EXPORT SETTINGS: WAVES",        "DAT-EXPORT SETTINGS: KNURL",
+                                  "DAT-EXPORT SETTINGS: RELIEF FADE",  "DAT-EXPORT SETTINGS: WRITE"};
   std::string script = std::string(ReadAndOpenDat) + Export("HELP.OBJ") + "snap form\n";
   for (int row = 0; row < RowCount; ++row) {
     script += "key F1\nsnap help" + std::to_string(row) + "\nkey Space\n";
@@ -249,7 +261,8 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                {"F.GLB", "glb"}, {"F.GLTF", "gltf"},        {"F.3MF", "3mf"}};
   std::string script = std::string(ReadAndOpenDat) + Export("F.POV") + Set(Segments, "24") +
                        Set(Angle, "270") + Set(SmoothAngle, "30") + Set(UpAxis, "z") +
-                       Set(Colour, "0.8 0.2 0.1") + "key F10\nkey Space\n";
+                       Set(Colour, "0.8 0.2 0.1") + Set(Sides, "6,0.1") + Set(Twist, "30") + Set(Ribs, "8,0.02") +
+                       Set(Waves, "2,0.02") + Set(Knurl, "0.3,0.02") + Set(Fade, "0.05") + "key F10\nkey Space\n";
   for (const Case& c : cases) script += Export(c.name) + "key F10\nkey Space\n";
   script += "key Esc\nkey q\n";
   ReplayRun run = Run(script);
@@ -261,7 +274,9 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
     const std::string batch = Path(std::string("batch-") + c.name);
     const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o '" +
                                 batch + "' --format " + c.format +
-                                " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1 >/dev/null";
+                                " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1"
+                                " --sides 6 --corner-radius 0.1 --twist 30 --ribs 8,0.02 --waves 2,0.02"
+                                " --knurl 0.3,0.02 --relief-fade 0.05 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
   }
