@@ -201,6 +201,11 @@ void DatExport() {
   if (!EditLine(2, 21, 70, 7, 0, name)) return;
   gotoxy(2, 20);
   ttyprintf("%62s", "");
+  // No name is no file to open, as DAT-Generate finds it; no extension is added to nothing.
+  if (name[0] == '\0') {
+    ShowSaveFailure(ExportResult::OpenFailed, name, "file");
+    return;
+  }
 
   ExportFormat format = ExportFormat::PovScene;
   const FormatInfo* named = FormatByExtension(name);

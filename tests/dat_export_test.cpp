@@ -174,6 +174,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ReplayRun run = Run(std::string(ReadAndSpin) +
                       "key d\n"
                       "key e\nkey Esc\nsnap escname\n"
+                      "key e\nkey Enter\nsnap noname\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\ntype x\nkey Enter\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\nkey Esc\nsnap escformat\n"
@@ -181,6 +182,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
                       "key e\ntype no/such/dir/A.POV\nkey Enter\nkey F10\nsnap cantopen\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_TRUE(OnExport(Snap(run, "escname")));  // straight back to the menu
+  EXPECT_EQ(Trimmed(Snap(run, "noname").Text(2, 20, 78)), "Can't open  for some reason, hit any key");
   EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "escformat")));
   EXPECT_TRUE(OnExport(Snap(run, "escform")));
