@@ -15,6 +15,10 @@ enum class ExportUpAxis : int8_t {
   Z,
 };
 
+// A spring's wire frame and its ends (the batch's --wire-frame and --ends).
+enum class ExportWireFrame : int8_t { Meridian, Path };
+enum class ExportSpringEnds : int8_t { Open, Closed, Ground };
+
 struct ExportSettingValues {
   // Segments per full turn, MinMeshSegments to MaxMeshSegments; 0 until set in the form, and
   // then Number_Of_Segments of Spin-Settings is used.
@@ -34,6 +38,18 @@ struct ExportSettingValues {
   double waveDepth = 0;
   double knurlPitch = 0, knurlDepth = 0, knurlAngle = 30;  // a diamond knurl; angle in degrees
   double reliefFade = 0;      // the reliefs fade within this distance of the ends and the rim
+  // A thread on part of a revolve (scene/export_fields_thread.cpp): the size as typed ("" for
+  // none), the heights it covers, the side and the clearance, in model units.
+  char thread[16] = "";
+  double threadFrom = 0, threadTo = 0;
+  bool threadInner = false;
+  double threadClearance = 0.15;
+  // A helix of a closed profile as a spring (scene/export_fields_spring.cpp).
+  ExportWireFrame wireFrame = ExportWireFrame::Meridian;
+  ExportSpringEnds springEnds = ExportSpringEnds::Open;
+  double taper = 0;          // change of radius per turn
+  bool pitchToGiven = false;
+  double pitchTo = 0;        // the pitch at the end, changing evenly from Spin-Settings' Pitch
 };
 
 extern ExportSettingValues ExportSettings;

@@ -14,6 +14,7 @@
 #include "pc/platform.h"
 #include "scene/dat_export.h"
 #include "scene/export_form.h"
+#include "scene/export_shapes.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "scene/write_result.h"
@@ -98,6 +99,19 @@ bool BuildExportMesh(ExportFormat format, MeshBuild* build) {
                   options.segments, MinMeshSegments, MaxMeshSegments);
     Refuse(what, "Set Segments in DAT-Export's settings, or use Spin-Settings");
     return false;
+  }
+  const ExportShape shape = ExportShapeOf(options);
+  if (shape != ExportShape::Plain) {
+    std::string what, how;
+    if (EstimateExportShape(options, shape) > ExportTriangleLimit(format)) {
+      Refuse("The mesh is too large for this format", "Lower Segments, or the Revolutions in Spin-Settings");
+      return false;
+    }
+    if (!BuildExportShape(options, shape, &build->mesh, &build->facts, &what, &how)) {
+      Refuse(what.substr(0, 78).c_str(), how.substr(0, 64).c_str());
+      return false;
+    }
+    return true;
   }
   *build = BuildMesh(options);
   switch (build->error) {

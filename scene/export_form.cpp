@@ -12,6 +12,7 @@
 #include "mesh/model_mesh.h"
 #include "model/export_settings.h"
 #include "model/model.h"
+#include "scene/export_shapes.h"
 
 namespace {
 
@@ -19,12 +20,25 @@ namespace {
 const FormFieldGroup* const ExportFormGroups[] = {
     &BasicExportFields,
     &ShapeExportFields,
+    &ThreadExportFields,
+    &SpringExportFields,
 };
 
 ExportFormat FormFormat = ExportFormat::PovScene;
 
 // The mesh line: the triangles the settings give, or why they give none.
 void MeshLine(char* text, std::size_t size) {
+  const MeshOptions options = ExportMeshOptions(FormFormat);
+  const ExportShape shape = ExportShapeOf(options);
+  if (shape != ExportShape::Plain) {
+    const uint64_t triangles = EstimateExportShape(options, shape);
+    if (triangles == 0)
+      std::snprintf(text, size, "No mesh: the %s settings do not fit (Write says why)",
+                    shape == ExportShape::Thread ? "thread" : "spring");
+    else
+      std::snprintf(text, size, "The mesh: about %" PRIu64 " triangles", triangles);
+    return;
+  }
   MeshSize mesh;
   MeshErrorDetail detail;
   const MeshError error = EstimateMeshSize(ExportMeshOptions(FormFormat), &mesh, &detail);
@@ -94,7 +108,8 @@ std::string ExportSettingsUsed(ExportFormat format) {
   const ExportFormat before = FormFormat;
   FormFormat = format;
   std::string used;
-  for (const FormFieldGroup* group : ExportFormGroups)
+  for (const FormFieldGroup* group : ExportFormGroups) {
+    if (group->inUse != nullptr && !group->inUse()) continue;
     for (std::size_t f = 0; f < group->count; ++f) {
       char value[FormValueWidth + 1] = "";
       group->fields[f].show(value, sizeof value);
@@ -103,6 +118,7 @@ std::string ExportSettingsUsed(ExportFormat format) {
       if (!used.empty()) used += "; ";
       used += std::string(group->fields[f].label) + " " + value;
     }
+  }
   FormFormat = before;
   return used;
 }

@@ -22,9 +22,16 @@ const char ReadAndOpenDat[] =
     "key d\n";
 
 // The rows of the form, top down, and the screen row each stands on.
-enum Row { Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, Fade, Write };
-constexpr int RowCount = 12;
+enum Row {
+  Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, Fade, Thread, ThreadHeights,
+  ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Write
+};
+constexpr int RowCount = 19;
+// Twelve rows are in view; a row further down scrolls the list to the foot of the view.
+constexpr int VisibleRows = 12;
 int ScreenRow(int row) { return 7 + row; }
+// The screen row of row while the highlight is on it, the list scrolled as far as it takes.
+int HighlightedRow(int row) { return 7 + (row < VisibleRows ? row : VisibleRows - 1); }
 
 // Keys that move the highlight from the first row to row.
 std::string Down(int row) {
@@ -92,15 +99,18 @@ TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
   EXPECT_EQ(Trimmed(form.Text(4, 4, 75)), "Format:  Binary STL");
   EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   revolve (Spin-Revolve)");
   EXPECT_EQ(form.Attr(4, 3), 0x1E);  // yellow on blue
-  const char* labels[RowCount] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour", "Sides",
-                                  "Twist",    "Ribs",  "Waves",        "Knurl",   "Relief fade", "Write"};
-  for (int row = 0; row < RowCount; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
+  const char* labels[RowCount] = {"Segments",   "Angle",          "Smooth angle",     "Up axis",    "Colour",
+                                  "Sides",      "Twist",          "Ribs",             "Waves",      "Knurl",
+                                  "Relief fade", "Thread",        "Thread heights",   "Thread clearance",
+                                  "Wire frame", "Spring ends",    "Taper",            "Pitch to",   "Write"};
+  for (int row = 0; row < VisibleRows; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
   EXPECT_EQ(Value(form, Segments), "10 (Number_Of_Segments)");
   EXPECT_EQ(Value(form, Angle), "360");
   EXPECT_EQ(Value(form, SmoothAngle), "60");
   EXPECT_EQ(Value(form, UpAxis), "Z (the format's own)");
   EXPECT_EQ(Value(form, Colour), "the format's own");
   for (int row = Sides; row <= Fade; ++row) EXPECT_EQ(Value(form, row), "none") << labels[row];
+  EXPECT_EQ(Value(form, Thread), "none");
   EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 60 triangles");
   EXPECT_EQ(Trimmed(form.Text(3, 24, 76)), "Up Down choose   Enter change   F1 help   F10 write   Esc leave");
   // The highlight is the menus' bar, black on green, from column 3 to 78; the other rows are
@@ -119,8 +129,11 @@ TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
   TextSnap second = Snap(run, "second");
   EXPECT_EQ(second.Attr(4, ScreenRow(Segments)), 0x1F);
   EXPECT_EQ(second.Attr(4, ScreenRow(Angle)), 0x20);
-  // Up from the first row goes round to Write, Down from Write to the first row.
-  EXPECT_EQ(Snap(run, "wrapped").Attr(4, ScreenRow(Write)), 0x20);
+  // Up from the first row goes round to Write, at the foot of the scrolled list, and Down from
+  // Write to the first row.
+  TextSnap wrapped = Snap(run, "wrapped");
+  EXPECT_EQ(wrapped.Attr(4, HighlightedRow(Write)), 0x20);
+  EXPECT_EQ(Trimmed(wrapped.Text(4, HighlightedRow(Write), 22)), "Write");
   EXPECT_EQ(Snap(run, "back").Attr(4, ScreenRow(Segments)), 0x20);
   EXPECT_TRUE(Written().empty());
 }
@@ -185,11 +198,23 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
       {Waves, "3,0", "Waves must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
       {Knurl, "1,0.2,90", "Knurl must be pitch [,depth [,angle 0 to 89]], or 0, value not changed, hit any key"},
       {Fade, "-1", "Relief fade must be a distance of 0 or more, value not changed, hit any key"},
+      {Thread, "M7.5", "Thread must be a size as M30x2 or M8, then inner or outer; or N, value not changed, hit any key"},
+      {Thread, "M30x2 left",
+       "Thread must be a size as M30x2 or M8, then inner or outer; or N, value not changed, hit any key"},
+      {ThreadHeights, "5 3", "Thread heights must be two numbers Y0 Y1, Y1 above Y0, value not changed, hit any key"},
+      {ThreadHeights, "5", "Thread heights must be two numbers Y0 Y1, Y1 above Y0, value not changed, hit any key"},
+      {ThreadClearance, "-0.1", "Thread clearance must be 0 or more, value not changed, hit any key"},
+      {WireFrame, "x", "Wire frame must be M (meridian) or P (path), value not changed, hit any key"},
+      {SpringEnds, "flat", "Spring ends must be O (open), C (closed) or G (ground), value not changed, hit any key"},
+      {Taper, "wide", "Taper must be a number, the change of radius per turn, value not changed, hit any key"},
+      {PitchTo, "0", "Pitch to must be a number other than 0, or N, value not changed, hit any key"},
   };
   std::string script = std::string(ReadAndOpenDat) + Export("BAD.GLB") + "snap before\n";
   int n = 0;
   for (const Case& c : cases) {
-    script += Down(c.row) + "key Enter\ntype " + c.typed + "\nkey Enter\nsnap bad" + std::to_string(n) +
+    // The row's value before, seen with the highlight on it (the list scrolled as for the entry).
+    script += Down(c.row) + "snap on" + std::to_string(n) + "\nkey Enter\ntype " + c.typed + "\nkey Enter\nsnap bad" +
+              std::to_string(n) +
               "\nkey Space\nsnap after" + std::to_string(n) + "\n";
     for (int k = 0; k < c.row; ++k) script += "key Up\n";
     ++n;
@@ -208,7 +233,9 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
     if (!second.empty()) message += " " + second;
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(bad.Attr(3, 22), 0x1C);  // light red on blue
-    EXPECT_EQ(Value(bad, c.row), Value(before, c.row));
+    const int shown = HighlightedRow(c.row);
+    EXPECT_EQ(Trimmed(bad.Text(26, shown, 53)), Trimmed(Snap(run, "on" + std::to_string(n)).Text(26, shown, 53)));
+    EXPECT_EQ(Trimmed(bad.Text(4, shown, 22)).empty(), false);
     TextSnap after = Snap(run, "after" + std::to_string(n));
     EXPECT_EQ(Trimmed(after.Text(3, 22, 76)), "");  // a key takes the message away
     EXPECT_EQ(Trimmed(after.Text(3, 23, 76)), "");
@@ -221,12 +248,16 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
 
 // F1 on each row, and inside a field being edited, shows that row's own help section.
 TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
-  const char* titles[RowCount] = {"DAT-EXPORT SETTINGS: SEGMENTS",    "DAT-EXPORT SETTINGS: ANGLE",
-                                  "DAT-EXPORT SETTINGS: SMOOTH ANGLE", "DAT-EXPORT SETTINGS: UP AXIS",
-                                  "DAT-EXPORT SETTINGS: COLOUR",       "DAT-EXPORT SETTINGS: SIDES",
-                                  "DAT-EXPORT SETTINGS: TWIST",        "DAT-EXPORT SETTINGS: RIBS",
-                                  "DAT-EXPORT SETTINGS: WAVES",        "DAT-EXPORT SETTINGS: KNURL",
-                                  "DAT-EXPORT SETTINGS: RELIEF FADE",  "DAT-EXPORT SETTINGS: WRITE"};
+  const char* titles[RowCount] = {"DAT-EXPORT SETTINGS: SEGMENTS",      "DAT-EXPORT SETTINGS: ANGLE",
+                                  "DAT-EXPORT SETTINGS: SMOOTH ANGLE",   "DAT-EXPORT SETTINGS: UP AXIS",
+                                  "DAT-EXPORT SETTINGS: COLOUR",         "DAT-EXPORT SETTINGS: SIDES",
+                                  "DAT-EXPORT SETTINGS: TWIST",          "DAT-EXPORT SETTINGS: RIBS",
+                                  "DAT-EXPORT SETTINGS: WAVES",          "DAT-EXPORT SETTINGS: KNURL",
+                                  "DAT-EXPORT SETTINGS: RELIEF FADE",    "DAT-EXPORT SETTINGS: THREAD",
+                                  "DAT-EXPORT SETTINGS: THREAD HEIGHTS", "DAT-EXPORT SETTINGS: THREAD CLEARANCE",
+                                  "DAT-EXPORT SETTINGS: WIRE FRAME",     "DAT-EXPORT SETTINGS: SPRING ENDS",
+                                  "DAT-EXPORT SETTINGS: TAPER",          "DAT-EXPORT SETTINGS: PITCH TO",
+                                  "DAT-EXPORT SETTINGS: WRITE"};
   std::string script = std::string(ReadAndOpenDat) + Export("HELP.OBJ") + "snap form\n";
   for (int row = 0; row < RowCount; ++row) {
     script += "key F1\nsnap help" + std::to_string(row) + "\nkey Space\n";
@@ -277,6 +308,63 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                                 " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1"
                                 " --sides 6 --corner-radius 0.1 --twist 30 --ribs 8,0.02 --waves 2,0.02"
                                 " --knurl 0.3,0.02 --relief-fade 0.05 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(batch), menus);
+  }
+}
+
+// The thread and spring fields reach the file as the batch's options write it: a jar with its
+// thread, then a ground spring of path frame, tapered, with a changing pitch.
+TEST_F(ExportFormTest, TheThreadAndSpringFieldsWriteTheBatchsSolids) {
+  WriteFile(Path("JAR.PRF"), ReadFile(std::string(GYROLUX_SOURCE_DIR) + "/examples/jar.prf"));
+  WriteFile(Path("RING.PRF"), ReadFile(std::string(GYROLUX_SOURCE_DIR) + "/examples/ring.prf"));
+  std::string script = "key Space\nkey p\nkey r\ntype JAR.PRF\nkey Enter\nkey Esc\nkey d\n" + Export("JAR.STL") +
+                       Set(Segments, "32") + Set(Thread, "M30x2 outer") + Set(ThreadHeights, "31 41.5") +
+                       Set(ThreadClearance, "0.2") + "snap thread\nkey F10\nsnap written\nkey Space\n" +
+                       // The thread set back to none, and a spring of the ring (Segments stays 32).
+                       Export("NONE.STL") + Set(Thread, "n") + "key Esc\nkey Esc\n" +
+                       "key p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n" +
+                       "key s\nkey s\nkey p\ntype 1.5\nkey Enter\nkey r\ntype 5\nkey Enter\nkey Esc\nkey h\nkey Esc\nkey Esc\n" +
+                       "key d\n" + Export("SPRING.STL") + Set(WireFrame, "p") + Set(SpringEnds, "g") +
+                       Set(Taper, "-0.1") + Set(PitchTo, "1.2") + "key F10\nsnap sprung\nkey Space\n" +
+                       // Turns that cut into each other are refused on the screen, nothing written.
+                       Export("CUT.STL") + Set(SpringEnds, "o") + Set(PitchTo, "0.3") + "key F10\nsnap cut\nkey Space\nkey Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_EQ(Value(Snap(run, "thread"), Thread), "M30x2 outer");
+  // The report lists the thread's settings, and the spring's once they are in use.
+  const TextSnap written = Snap(run, "written");
+  std::string report;
+  for (int y = 14; y <= 23; ++y) report += Trimmed(written.Text(2, y, 78)) + " ";
+  EXPECT_NE(report.find("Thread M30x2 outer; Thread heights 31 to 41.5; Thread clearance 0.2"), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Wire frame"), std::string::npos) << report;
+  EXPECT_NE(report.find("Closed"), std::string::npos) << report;
+  const TextSnap sprung = Snap(run, "sprung");
+  std::string springReport;
+  for (int y = 14; y <= 23; ++y) springReport += Trimmed(sprung.Text(2, y, 78)) + " ";
+  EXPECT_NE(springReport.find("Wire frame path; Spring ends ground; Taper -0.1; Pitch to 1.2"), std::string::npos)
+      << springReport;
+  EXPECT_EQ(springReport.find("Thread"), std::string::npos) << springReport;
+  EXPECT_EQ(Trimmed(Snap(run, "cut").Text(2, 20, 78)).rfind("The turns cut into each other from turn ", 0), 0u)
+      << Snap(run, "cut").Row(20);
+  EXPECT_FALSE(fs::exists(Path("CUT.STL")));
+  struct Case {
+    const char* menus;
+    std::string batch;
+  } cases[] = {
+      {"JAR.STL", "JAR.PRF --segments 32 --thread M30x2 --thread-from 31 --thread-to 41.5 --thread-clearance 0.2"},
+      {"SPRING.STL",
+       "RING.PRF --segments 32 --helical --pitch 1.5 --revolutions 5 --wire-frame path --ends ground --taper -0.1 "
+       "--pitch-to 1.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menus);
+    const std::string menus = ReadFile(Path(c.menus));
+    ASSERT_NE(menus, "");
+    const std::string batch = Path("batch.stl");
+    const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build " + c.batch +
+                                " -o '" + batch + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
   }

@@ -30,6 +30,9 @@ struct FormField {
 struct FormFieldGroup {
   const FormField* fields;
   std::size_t count;
+  // Whether the group's settings are in use (null: always); a report of the settings leaves
+  // out a group that is not.
+  bool (*inUse)() = nullptr;
 };
 
 constexpr int FormLabelWidth = 20;
