@@ -26,7 +26,9 @@ constexpr int ThreadOk = 0;
 constexpr int ThreadFailed = 1;
 constexpr int BadCommand = 2;
 
-const std::string HelpText =
+// Made when it is asked for, not at start: every run of the program would otherwise pay for it.
+std::string HelpText() {
+  return
     "usage: gyrolux thread SPEC -o OUTPUT [options]\n"
     "\n"
     "Makes a standard metric threaded part as one closed solid (welded, outward, manifold),\n"
@@ -69,6 +71,7 @@ const std::string HelpText =
     "\n"
     "Report: one line on stdout, as gyrolux build gives it. Exit status: 0 when OUTPUT was\n"
     "written, 1 when it could not be, 2 for a bad command line.\n";
+}
 
 // "pov, pov-include, obj, stl, glb, gltf or 3mf": the modern formats of the one table.
 std::string MeshFormatNames() {
@@ -298,7 +301,7 @@ int RunThreadCommand(int argc, char** argv) {
   int status = ParseCommandLine(argc, argv, &command, &help);
   if (status != ThreadOk) return status;
   if (help) {
-    std::fputs(HelpText.c_str(), stdout);
+    std::fputs(HelpText().c_str(), stdout);
     return ThreadOk;
   }
   return Make(command);

@@ -4,13 +4,15 @@
 # turns of 4096 segments). For each file: the median wall time of `gyrolux build` over RUNS runs
 # (default 5; 3 at ten million), its peak memory (the largest resident set, GNU time), its size,
 # and the floor: the median time of a program that only saves the same bytes safely (temporary
-# file, sync, rename), and the ratio of the two. Start-up: `gyrolux --version` against that
-# program saving nothing.
+# file, sync, rename), the ratio of the two, and the time against STL's at the same size. For
+# 3MF also the length of its entries as stored, uncompressed. Start-up: `gyrolux --version`
+# against that program saving nothing.
 #
 #   bench/formats_at_scale.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is a build with -DGYROLUX_BENCHMARKS=ON (it holds app/gyrolux and
-# bench/safe_write_floor). Needs GNU time (/usr/bin/time) and GNU date. Writes into a temporary
+# bench/safe_write_floor). Needs GNU time (/usr/bin/time) and GNU date; unzip for the 3MF's
+# stored length. Writes into a temporary
 # folder beside the current directory's file system (TMPDIR), which must hold about 3 GB.
 set -eu
 build=$1
@@ -96,7 +98,7 @@ for size in "vase 100" "vase 4096" "spring 4096 102"; do
               | sed 's/.*: \([0-9]*\) triangles.*/\1/')
   echo
   echo "$profile, $segments segments${3:+, $3 turns}: $triangles triangles (medians of $n runs)"
-  printf '  %-6s %10s %10s %12s %10s %8s\n' format "time ms" "peak MB" "bytes" "floor ms" "x floor"
+  printf '  %-6s %10s %10s %12s %10s %8s %8s\n' format "time ms" "peak MB" "bytes" "floor ms" "x floor" "x stl"
   for format in stl obj pov inc glb gltf 3mf; do
     out="$work/out.$format"
     t=$(median_of "$n" "$gyrolux" build "$work/$profile.prf" -o "$out" --segments "$segments" $spin --quiet)
@@ -104,8 +106,15 @@ for size in "vase 100" "vase 4096" "spring 4096 102"; do
     bytes=$(wc -c <"$out")
     f=$(median_of "$n" "$floor" "$out" "$work/floor.$format")
     rm -f "$work/floor.$format"
-    printf '  %-6s %10s %10s %12s %10s %8s\n' "$format" "$(ms "$t")" "$(awk "BEGIN { printf \"%.0f\", $kb / 1024 }")" \
-      "$bytes" "$(ms "$f")" "$(awk "BEGIN { printf \"%.2f\", $t / ($f > 0 ? $f : 1) }")"
+    [ "$format" = stl ] && stl=$t
+    printf '  %-6s %10s %10s %12s %10s %8s %8s\n' "$format" "$(ms "$t")" "$(awk "BEGIN { printf \"%.0f\", $kb / 1024 }")" \
+      "$bytes" "$(ms "$f")" "$(awk "BEGIN { printf \"%.2f\", $t / ($f > 0 ? $f : 1) }")" \
+      "$(awk "BEGIN { printf \"%.2f\", $t / ($stl > 0 ? $stl : 1) }")"
+    if [ "$format" = 3mf ] && command -v unzip >/dev/null; then
+      stored=$(unzip -Zt "$out" | sed 's/.* \([0-9]*\) bytes uncompressed.*/\1/')
+      echo "  3mf entries stored would hold $stored bytes; deflated the file is" \
+           "$(awk "BEGIN { printf \"%.1f\", 100 * $bytes / $stored }")% of that"
+    fi
     rm -f "$out"
   done
 done
