@@ -81,6 +81,58 @@ void NoteBuildDataFolder() {
                 built.c_str());
 }
 
+// Every shared library that the packaged executable loads at start comes from a package that
+// Depends names, as dpkg-shlibdeps finds them (the window module's libraries are Recommends, and
+// are not checked here): a library linked in later and left out of Depends would leave
+// `gyrolux build` unable to start on a fresh system.
+void ExpectDependsCoverExecutable(const std::string& depends, const std::string& work,
+                                  const std::string& deb) {
+#if defined(__SANITIZE_ADDRESS__)
+  // This build's executable loads the sanitizers' runtimes and the shared C++ runtime, which the
+  // shipped build, made without sanitizers, does not; its own tests check Depends.
+  (void)depends, (void)work, (void)deb;
+  std::printf("note: a sanitized build, so Depends is not checked\n");
+  return;
+#endif
+  int status = -1;
+  Capture("command -v dpkg-shlibdeps", &status);
+  if (status != 0) {
+    std::printf("note: dpkg-shlibdeps is not installed, so Depends is not checked\n");
+    return;
+  }
+  fs::create_directories(work + "/debian");
+  WriteFile(work + "/debian/control", "Source: gyrolux\n\nPackage: gyrolux\nArchitecture: any\n");
+  std::string out = Capture("dpkg -x " + Quoted(deb) + " " + Quoted(work + "/root"), &status);
+  ASSERT_EQ(status, 0) << out;
+  out = Capture("cd " + Quoted(work) + " && dpkg-shlibdeps -O root/usr/bin/gyrolux", &status);
+  ASSERT_EQ(status, 0) << out;
+  // Its warnings come first; the list is the line that starts with the variable's name.
+  const std::string prefix = "shlibs:Depends=";
+  const std::size_t at = out.rfind("\n" + prefix) != std::string::npos ? out.rfind("\n" + prefix) + 1
+                         : out.rfind(prefix, 0) == 0                    ? 0
+                                                                        : std::string::npos;
+  ASSERT_NE(at, std::string::npos) << out;
+  out = out.substr(at);
+  // The package names of a Depends list: the first word of each entry.
+  auto Names = [](const std::string& list) {
+    std::vector<std::string> names;
+    std::istringstream in(list);
+    for (std::string entry; std::getline(in, entry, ',');) {
+      std::istringstream words(entry);
+      std::string name;
+      if (words >> name) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::string> given = Names(depends);
+  const std::vector<std::string> needed = Names(out.substr(prefix.size(), out.find('\n') - prefix.size()));
+  for (const std::string& package : needed)
+    EXPECT_NE(std::find(given.begin(), given.end(), package), given.end())
+        << "the executable needs " << package << ", which Depends (" << depends << ") leaves out";
+  const int packages = static_cast<int>(needed.size());
+  EXPECT_GE(packages, 1) << out;
+}
+
 class InstalledTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,8 +182,8 @@ TEST_F(InstalledTree, WithoutTheWindowModuleTheProgramSaysSoInOneLine) {
 }
 
 // The package: named gyrolux_<version>_<architecture>.deb with the version --version prints,
-// it depends on the C library alone and recommends what the window needs, and unpacked it
-// holds the same working tree under usr/.
+// its Depends cover what the executable loads and it recommends what the window needs, and
+// unpacked it holds the same working tree under usr/.
 TEST(DebianPackage, UnpackedItRunsAndItsVersionIsTheProgramsOwn) {
   int status = -1;
   Capture("command -v dpkg-deb", &status);
@@ -155,7 +207,7 @@ TEST(DebianPackage, UnpackedItRunsAndItsVersionIsTheProgramsOwn) {
   };
   EXPECT_EQ(Field("Package"), "gyrolux");
   EXPECT_EQ(Field("Version"), version);
-  EXPECT_EQ(Field("Depends"), "libc6 (>= 2.36)");
+  ExpectDependsCoverExecutable(Field("Depends"), folder.Path("shlibs"), deb);
   EXPECT_NE(Field("Recommends").find("libsdl2-2.0-0"), std::string::npos);
   EXPECT_NE(Field("Recommends").find("console-setup-linux"), std::string::npos);
 
