@@ -6,7 +6,7 @@
 # and the floor: the median time of a program that only saves the same bytes safely (temporary
 # file, sync, rename), the ratio of the two, and the time against STL's at the same size. For
 # 3MF also the length of its entries as stored, uncompressed. Start-up: `gyrolux --version`
-# against that program saving nothing.
+# against that small C program's --version (one line printed, no save).
 #
 #   bench/formats_at_scale.sh BUILD_DIR [RUNS]
 #
@@ -82,7 +82,7 @@ peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
 
 echo "start-up: gyrolux --version $(ms "$(median_of 21 "$gyrolux" --version)") ms," \
-     "a program that saves nothing $(ms "$(median_of 21 "$floor" /dev/null "$work/empty")") ms (medians of 21)"
+     "the floor program's --version $(ms "$(median_of 21 "$floor" --version)") ms (medians of 21)"
 
 for size in "vase 100" "vase 4096" "spring 4096 102"; do
   set -- $size

@@ -5,6 +5,7 @@
  * page cache once SOURCE has just been written), so the program holds one block.
  *
  *   safe_write_floor SOURCE TARGET
+ *   safe_write_floor --version     one line and nothing else: the start-up of a small C program
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -16,6 +17,10 @@
 static char block[1 << 20];
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    puts("safe_write_floor 1");
+    return 0;
+  }
   if (argc != 3) {
     fprintf(stderr, "usage: safe_write_floor SOURCE TARGET\n");
     return 2;
