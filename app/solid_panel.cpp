@@ -13,6 +13,10 @@
 #include "mesh/model_mesh.h"
 #include "model/export_settings.h"
 #include "render/renderer.h"
+#include "scene/export_form.h"
+#include "scene/exporters.h"
+#include "scene/formats.h"
+#include "scene/up_axis.h"
 
 namespace solidpanel {
 
@@ -123,7 +127,40 @@ void Reset() {
   ++Panel().revision;
 }
 
-const panel::Source Source = {Draw, Revision, Orbit, Zoom, Reset};
+// The solid as DAT-Export would write it to path: the model's mesh with the export settings,
+// turned to the format's up axis.
+bool Save(const char* path, std::string* line) {
+  const FormatInfo* format = FormatByExtension(path);
+  if (format == nullptr || format->exportNumber == 0) {
+    *line = std::string("no format of the modern path ends ") + path;
+    return false;
+  }
+  const MeshOptions options = ExportMeshOptions(format->format);
+  if (options.segments < MinMeshSegments || options.segments > MaxMeshSegments) {
+    *line = "the modern formats need " + std::to_string(MinMeshSegments) + " to " +
+            std::to_string(MaxMeshSegments) + " segments; set Segments in DAT-Export's settings";
+    return false;
+  }
+  MeshBuild build = BuildMesh(options);
+  if (build.error != MeshError::None) {
+    *line = std::string("no solid: ") + MeshErrorText(build.error);
+    return false;
+  }
+  ExportOptions look = ExportWriteOptions(format->format);
+  look.facts = &build.facts;
+  TurnToUpAxis(look.up, &build.mesh);
+  MeshBounds(build.mesh, build.facts.min, build.facts.max);
+  std::string refusal;
+  switch (WriteExport(format->format, path, build.mesh, look, &refusal)) {
+    case ExportResult::Written: break;
+    case ExportResult::Refused: *line = refusal; return false;
+    default: *line = std::string("cannot write ") + path; return false;
+  }
+  *line = MeshSummary(build.facts, build.notes.turnsOverlap);
+  return true;
+}
+
+const panel::Source Source = {Draw, Revision, Orbit, Zoom, Reset, Save};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The program entry of the browser build: the page is the device and there is no command line;
 // then the program runs as everywhere: StartUp, CommandLoop until Quit, FreeModelArrays.
 #include "app/command_loop.h"
+#include "app/solid_panel.h"
 #include "app/startup.h"
 #include "model/model.h"
 #include "pc/platform.h"
@@ -14,6 +15,7 @@ bool HasWork() { return ProfileDefined == 1 || RevolveDone == 1 || HelicalDone =
 }  // namespace
 
 int main() {
+  solidpanel::Install();
   webdevice::Open(HasWork);
   StartUp();
   CommandLoop();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace panel {
@@ -18,6 +19,10 @@ struct Source {
   void (*orbit)(double yawDegrees, double pitchDegrees);
   void (*zoom)(double factor);
   void (*reset)();
+  // Writes the solid the panel shows to path, in the format its extension names (.stl, .3mf,
+  // .glb, ... as DAT-Export writes them, with its settings). True with the mesh report in
+  // *line, or false with the reason; null where the program offers no such download.
+  bool (*save)(const char* path, std::string* line);
 };
 
 // Installs the program's panel (nullptr removes it); the source must outlive its use.

@@ -12,6 +12,7 @@
 #include "pc/pc_keys.h"
 #include "pc/platform.h"
 #include "devices/live_screen.h"
+#include "devices/panel_source.h"
 #include "devices/snapshot.h"
 
 // The page's side (web/page.js keeps the event queue and the canvas in Module.page).
@@ -33,6 +34,17 @@ EM_JS(void, PageShow, (const uint8_t* rgba, int width, int height, int x, int y,
   Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                    [x, y, w, h], graphics);
 });
+// The 3D panel's canvas: its size in device pixels into out[0], out[1]; 0 while it is hidden.
+EM_JS(int, PagePanelSize, (int* out), {
+  var size = Module.page.panelSize();
+  HEAP32[out >> 2] = size[0];
+  HEAP32[(out >> 2) + 1] = size[1];
+  return size[0] > 0 && size[1] > 0 ? 1 : 0;
+});
+// Puts the panel's picture of width x height RGBA pixels on its canvas.
+EM_JS(void, PagePanelShow, (const uint8_t* rgba, int width, int height), {
+  Module.page.panelShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 // Offers a saved file as a download.
 EM_JS(void, PageFileSaved, (const char* path), { Module.page.fileSaved(UTF8ToString(path)); });
 // Tells the page that the program has ended.
@@ -50,6 +62,7 @@ enum EventKind : int {
   CtrlLetter = 3,  // a: 'a' to 'z' typed with Ctrl
   PointerMove = 4, // a, b: the pointer's pixel on the PC screen
   Button = 5,      // a: 0 left, 1 right; b: 1 down, 0 up
+  Panel = 6,       // the panel's camera or canvas changed: no input, a wake-up to draw it
 };
 
 // The cursor blinks for this long after the last page event and then stays on, as the cursor of
@@ -73,6 +86,11 @@ struct Device {
   livescreen::FramePacer pacer;  // at most one picture a display frame while the program is busy
   int quietRequests = 0;
   double lastEventMs = 0;       // when the page last gave input
+  // The 3D panel as its canvas shows it: the panel's revision and the canvas size drawn.
+  std::vector<uint32_t> panelPixels;
+  uint64_t panelRevision = 0;
+  int panelWidth = 0, panelHeight = 0;
+  livescreen::FramePacer panelPacer;
 };
 Device device;
 
@@ -151,6 +169,26 @@ bool Changed() {
                       machine::MouseY() != device.shownPointerY));
 }
 
+// Draws the 3D panel on its canvas when its picture changed (a new revision or canvas size),
+// at most once a display frame; a hidden panel costs nothing.
+void ShowPanelIfChanged() {
+  const panel::Source* source = panel::Installed();
+  if (source == nullptr) return;
+  const double now = emscripten_get_now();
+  if (!device.panelPacer.Due(now)) return;
+  int size[2] = {0, 0};
+  if (PagePanelSize(size) == 0) return;
+  const int width = std::min(size[0], 4096), height = std::min(size[1], 4096);
+  const uint64_t revision = source->revision();
+  if (revision == device.panelRevision && width == device.panelWidth && height == device.panelHeight) return;
+  source->draw(width, height, &device.panelPixels);
+  PagePanelShow(reinterpret_cast<const uint8_t*>(device.panelPixels.data()), width, height);
+  device.panelRevision = revision;
+  device.panelWidth = width;
+  device.panelHeight = height;
+  device.panelPacer.Presented(now);
+}
+
 // Moves every queued page event into the machine; true when one of them was input.
 bool PumpEvents() {
   bool input = false;
@@ -196,10 +234,13 @@ void OnInputRequest() {
     // Nothing has happened for a while: show the screen as it stands and give the processor
     // back to the browser until something can change it.
     if (Changed()) Present();
+    device.panelPacer = livescreen::FramePacer{};  // a change seen now is drawn before the wait
+    ShowPanelIfChanged();
     PageWaitForEvent(WaitTimeoutMs());
     if (PumpEvents()) device.quietRequests = 0;
   }
   if (Changed() && device.pacer.Due(emscripten_get_now())) Present();
+  ShowPanelIfChanged();
 }
 
 void OnFileSaved(const char* path) { PageFileSaved(path); }
@@ -236,6 +277,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_text_lines() {
   static std::string lines;
   lines = snapshot::TextLines();
   return lines.c_str();
+}
+
+// For the page: the panel's camera. Each change shows once the program next takes its events
+// (the page queues a Panel event to wake it).
+extern "C" EMSCRIPTEN_KEEPALIVE void gyrolux_panel_orbit(double yawDegrees, double pitchDegrees) {
+  if (const panel::Source* source = panel::Installed()) source->orbit(yawDegrees, pitchDegrees);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void gyrolux_panel_zoom(double factor) {
+  if (const panel::Source* source = panel::Installed(); source != nullptr && factor > 0) source->zoom(factor);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void gyrolux_panel_reset() {
+  if (const panel::Source* source = panel::Installed()) source->reset();
+}
+// For the page: writes the panel's solid to path (its extension names the format) and returns
+// "1" and the mesh report, or "0" and why not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_panel_save(const char* path) {
+  static std::string result;
+  const panel::Source* source = panel::Installed();
+  std::string line = "this program has no solid to download";
+  const bool saved = source != nullptr && source->save != nullptr && source->save(path, &line);
+  result = (saved ? "1" : "0") + line;
+  return result.c_str();
+}
+// For the tests: the panel's revision as last drawn on its canvas (0 before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE double gyrolux_panel_drawn() {
+  return static_cast<double>(webdevice::device.panelRevision);
 }
 
 // For the tests: whether the canvas shows the cursor or the pointer over the screen's pixels.

@@ -18,6 +18,10 @@
 //  [X] Downloads: each file the program saves is handed to the page, which offers it as a
 //      download; files picked or dropped on the page go into the program's folder.
 //  [X] Leaving the page with a profile or a solid: the page asks first.
+//  [X] The 3D panel (devices/panel_source.h) on a canvas of its own in the room the screen
+//      leaves (beside it, or under it in portrait), drawn when its picture or its canvas size
+//      changed; the page turns it by drag, zooms it by pinch and wheel, resets it by a double
+//      click, and downloads its solid as STL, 3MF or GLB (web/page.js).
 //  [X] Idle: after 64 input requests in a row that find nothing new the device yields to the
 //      browser until the next page event or the next change of the cursor blink.
 // Not implemented:

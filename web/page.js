@@ -1,6 +1,7 @@
 // The page's side of GYROLUX's web device (devices/web_device.cpp): the canvas, the queue of
 // keyboard and pointer events the program takes at its next input request, the working folder
-// (kept in the browser's IndexedDB across reloads) and the files going in and out.
+// (kept in the browser's IndexedDB across reloads), the files going in and out, and the 3D
+// panel of the solid with its download.
 (() => {
 'use strict';
 
@@ -26,7 +27,7 @@ for (let n = 1; n <= 10; ++n) KeyCodes['F' + n] = 0x3B00 + ((n - 1) << 8);
 const ShiftTab = 0x0F00;
 
 // The kinds of event, as web_device.cpp numbers them.
-const Kind = { KeyCode: 1, Character: 2, CtrlLetter: 3, PointerMove: 4, Button: 5 };
+const Kind = { KeyCode: 1, Character: 2, CtrlLetter: 3, PointerMove: 4, Button: 5, Panel: 6 };
 
 let ended = false;
 let firstScreenMs = null;
@@ -193,6 +194,10 @@ function fittedScale(room, dpr) {
 function layout() {
   const dpr = window.devicePixelRatio || 1;
   const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+  // The 3D panel takes no room from the screen: it is left out while the screen is fitted, and
+  // then fills what is left (fitPanel).
+  panelCanvas.classList.add('hidden');
+  bar.style.width = '';
   let room;
   if (width <= height) {
     // Upright, the screen spans the width and the bar takes what is left under it, scrolling
@@ -214,6 +219,128 @@ function layout() {
   const at = (start, free) => (Math.round((start + free / 2) * dpr) - start * dpr) / dpr;
   canvas.style.left = at(box.left, (LargestScreen.width - canvas.width) * scale / dpr) + 'px';
   canvas.style.top = at(box.top, (LargestScreen.height - canvas.height) * scale / dpr) + 'px';
+  fitPanel(width, height, dpr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 3D panel: the program's renderer draws the solid into a canvas of its own, in the room
+// the screen leaves: beside the bar the bar widens to fill the window's width and the panel
+// takes the height under the bar's other lines; under the screen it takes the height left
+// below them. Drag turns the solid, pinch and the wheel zoom, a double click resets; each
+// change wakes the program, which draws the panel anew.
+// ---------------------------------------------------------------------------------------------
+
+const panelCanvas = document.getElementById('panel');
+const panelContext = panelCanvas.getContext('2d', { alpha: false });
+// A panel smaller than this (CSS pixels) either way is not shown.
+const PanelLeast = 120;
+// Degrees a pixel of drag turns the solid, and the zoom of a wheel notch, as in the window.
+const DegreesPerPixel = 0.4, ZoomPerNotch = 1.12;
+let panelSize = [0, 0];  // the canvas in device pixels, [0, 0] while hidden
+
+function fitPanel(width, height, dpr) {
+  const box = screenBox.getBoundingClientRect();
+  const beside = document.body.classList.contains('beside');
+  if (beside) bar.style.width = Math.floor(width - box.width) + 'px';
+  const style = getComputedStyle(bar);
+  const across = bar.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  // The canvas's margins, and a pixel against rounding.
+  const free = (beside ? height : height - box.height) - bar.offsetHeight - 9;
+  const w = Math.floor(across), h = Math.floor(free);
+  const size = w >= PanelLeast && h >= PanelLeast ? [w, h] : null;
+  panelCanvas.classList.toggle('hidden', size === null);
+  // Device pixels, at most two a CSS pixel: the renderer's time grows with the area.
+  const density = Math.min(dpr, 2);
+  const next = size ? [Math.round(w * density), Math.round(h * density)] : [0, 0];
+  if (size) {
+    panelCanvas.style.width = w + 'px';
+    panelCanvas.style.height = h + 'px';
+  }
+  if (next[0] !== panelSize[0] || next[1] !== panelSize[1]) {
+    panelSize = next;
+    queue(Kind.Panel);
+  }
+}
+
+function panelShow(rgba, width, height) {
+  if (panelCanvas.width !== width || panelCanvas.height !== height) {
+    panelCanvas.width = width;
+    panelCanvas.height = height;
+  }
+  const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+  panelContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+}
+
+// Calls the program's panel function and wakes the program to draw the change.
+function turnPanel(name, ...args) {
+  const f = window.Module['_gyrolux_panel_' + name];
+  if (!f || ended) return;
+  f(...args);
+  queue(Kind.Panel);
+}
+
+const touching = new Map();  // pointer id: [x, y] of each pointer down on the panel
+let spread = 0;              // the distance between two pointers down, for a pinch
+// The last press on the panel alone, for a double click or a double tap, which resets it.
+let lastPress = { ms: -1e9, x: 0, y: 0 };
+const DoublePressMs = 400, DoublePressPixels = 16;
+
+function pointerSpread() {
+  if (touching.size !== 2) return 0;
+  const [a, b] = [...touching.values()];
+  return Math.hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+function panelPointer(e) {
+  if (e.type === 'pointerdown') {
+    e.preventDefault();
+    panelCanvas.setPointerCapture(e.pointerId);
+    touching.set(e.pointerId, [e.clientX, e.clientY]);
+    spread = pointerSpread();
+    if (touching.size === 1) {
+      const near = Math.hypot(e.clientX - lastPress.x, e.clientY - lastPress.y) <= DoublePressPixels;
+      if (e.timeStamp - lastPress.ms <= DoublePressMs && near) {
+        turnPanel('reset');
+        lastPress = { ms: -1e9, x: 0, y: 0 };
+      } else {
+        lastPress = { ms: e.timeStamp, x: e.clientX, y: e.clientY };
+      }
+    }
+    return;
+  }
+  if (!touching.has(e.pointerId)) return;
+  if (e.type !== 'pointermove') {
+    touching.delete(e.pointerId);
+    spread = pointerSpread();
+    return;
+  }
+  const [x, y] = touching.get(e.pointerId);
+  touching.set(e.pointerId, [e.clientX, e.clientY]);
+  if (touching.size === 1) {
+    // Dragging right turns the solid to the right: the eye goes left round it.
+    if (e.clientX !== x || e.clientY !== y) turnPanel('orbit', -(e.clientX - x) * DegreesPerPixel, (e.clientY - y) * DegreesPerPixel);
+  } else if (touching.size === 2) {
+    const now = pointerSpread();
+    if (spread > 0 && now > 0 && now !== spread) turnPanel('zoom', now / spread);
+    spread = now;
+  }
+}
+
+// Writes the solid in the chosen format into the page's temporary folder; the program's save
+// hands it to fileSaved, which offers it as a download.
+function downloadSolid() {
+  if (!window.Module._gyrolux_panel_save || ended) return;
+  const extension = document.getElementById('format').value;
+  const name = 'solid.' + extension;
+  // Called directly, not through ccall, which while the program waits for an event would hand
+  // back a promise of the program's own wait.
+  const bytes = new TextEncoder().encode(DownloadFolder + '/' + name + '\0');
+  const at = window.Module._malloc(bytes.length);
+  window.Module.HEAPU8.set(bytes, at);
+  const result = UTF8ToString(window.Module._gyrolux_panel_save(at));
+  window.Module._free(at);
+  say(result[0] === '1' ? name + ': ' + result.substring(1) + '; offered as a download.'
+                        : 'No download: ' + result.substring(1) + '.');
 }
 
 // Lays the page out again at the next frame, once, however many changes come before it.
@@ -266,8 +393,16 @@ function offerDownload(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// Where the solid's downloads are written: not the working folder, which keeps the user's files.
+const DownloadFolder = '/tmp';
+
 function fileSaved(path) {
   const name = baseName(path);
+  if (path.startsWith(DownloadFolder + '/')) {
+    offerDownload(name, FS.readFile(path));
+    FS.unlink(path);
+    return;
+  }
   try {
     offerDownload(name, FS.readFile(path));
     say(name + ' saved in the working folder and offered as a download.');
@@ -320,6 +455,8 @@ window.Module = {
     nextEvent,
     show,
     fileSaved,
+    panelSize: () => panelSize,
+    panelShow,
     ended: (status) => {
       ended = true;
       say('GYROLUX has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
@@ -347,6 +484,8 @@ window.Module = {
 window.gyrolux = {
   textLines: () => UTF8ToString(window.Module._gyrolux_text_lines()),
   overlayShown: () => window.Module._gyrolux_overlay_shown() !== 0,
+  // The panel's revision as last drawn on its canvas (0 before the first picture).
+  panelDrawn: () => window.Module._gyrolux_panel_drawn(),
   firstScreenMs: () => firstScreenMs,
   // The program has taken every event and waits for the next one.
   idle: () => wake !== null && events.length === 0,
@@ -356,6 +495,13 @@ window.gyrolux = {
 window.addEventListener('keydown', keyDown);
 for (const type of ['pointerdown', 'pointerup', 'pointermove']) canvas.addEventListener(type, pointer);
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) panelCanvas.addEventListener(type, panelPointer);
+panelCanvas.addEventListener('wheel', (e) => {
+  e.preventDefault();
+  if (e.deltaY !== 0) turnPanel('zoom', Math.pow(ZoomPerNotch, -Math.sign(e.deltaY)));
+}, { passive: false });
+panelCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
+document.getElementById('download').addEventListener('click', downloadSolid);
 for (const button of document.querySelectorAll('#keys button[data-key]')) {
   // pointerdown, so that the focus (and with it a soft keyboard) stays where it is and a touch
   // needs no second tap.

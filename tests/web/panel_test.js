@@ -1,0 +1,186 @@
+// The 3D panel of the browser build in headless Chromium: the program's renderer draws the solid
+// of the profile read on the panel's canvas, beside the PC screen or under it upright; a drag
+// turns it, the wheel zooms, a double click resets; the download button gives the solid as
+// STL, 3MF and GLB files that hold it.
+// Usage: node panel_test.js WEB_BUILD_DIR   (exit status 77: skipped)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const web = require('./browser.js');
+
+const [webBuild] = process.argv.slice(2);
+const site = path.join(webBuild || '', 'site');
+
+function skip(reason) {
+  console.log('web tests skipped: ' + reason);
+  process.exit(77);
+}
+if (!webBuild) skip('usage: node panel_test.js WEB_BUILD_DIR');
+const skipped = path.join(webBuild, 'web-tests-skipped');
+if (fs.existsSync(skipped)) skip(fs.readFileSync(skipped, 'utf8').trim());
+if (!fs.existsSync(path.join(site, 'gyrolux.wasm'))) skip('no browser build in ' + site);
+if (!web.chromiumPath()) skip('no chromium (apt-get install chromium)');
+let puppeteer;
+try {
+  puppeteer = require(path.resolve(webBuild, 'test-tools/node_modules/puppeteer-core'));
+} catch (e) {
+  skip('no puppeteer-core in ' + path.join(webBuild, 'test-tools'));
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gyrolux-panel-test-'));
+let browser, served;
+before(async () => {
+  served = await web.serve(path.resolve(site));
+  browser = await web.launch(puppeteer);
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (served) served.server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// The example profile read and spun, as a user starts.
+const ReadTheVase = 'key Space\nkey p\nkey r\ntype VASE.PRF\nkey Enter\nkey Esc\nkey s\nkey r\nkey Space\nkey Esc';
+
+async function play(page, script) {
+  for (const line of script.split('\n')) await web.play(page, line);
+}
+
+// Where the panel and the PC screen are, and how much of the panel shows something other than
+// its background (each row's background is its first pixel: the gradient runs down the rows).
+function look(page) {
+  return page.evaluate(() => {
+    const panel = document.getElementById('panel');
+    const rect = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+    const out = { panel: rect(panel), screen: rect(document.getElementById('pc')), width: panel.width, height: panel.height,
+                  shown: getComputedStyle(panel).display !== 'none', drawn: window.gyrolux.panelDrawn() };
+    const data = panel.getContext('2d').getImageData(0, 0, panel.width, panel.height).data;
+    let solid = 0;
+    const corners = [];
+    for (let y = 0; y < panel.height; ++y) {
+      const row = y * panel.width * 4;
+      for (let x = 0; x < panel.width; ++x) {
+        const i = row + x * 4;
+        if (data[i] !== data[row] || data[i + 1] !== data[row + 1] || data[i + 2] !== data[row + 2]) ++solid;
+      }
+    }
+    for (const [x, y] of [[0, 0], [panel.width - 1, 0], [0, panel.height - 1], [panel.width - 1, panel.height - 1]]) {
+      corners.push(Array.from(data.subarray((y * panel.width + x) * 4, (y * panel.width + x) * 4 + 3)));
+    }
+    out.share = solid / (panel.width * panel.height);
+    out.corners = corners;
+    out.checksum = data.reduce((a, v, i) => (a + v * (i % 251 + 1)) % 1000000007, 0);
+    return out;
+  });
+}
+
+// Waits until the panel has drawn a revision after `after`.
+async function drawnAfter(page, after) {
+  await page.waitForFunction((n) => window.gyrolux.panelDrawn() > n, { timeout: 20000, polling: 10 }, after);
+  await web.waitIdle(page);
+}
+
+test('the panel draws the solid beside the screen and turns, zooms and resets with the mouse', async () => {
+  const page = await web.openPage(browser, served.url, work);
+  await page.setViewport({ width: 1366, height: 650 });
+  await web.waitIdle(page);
+  const empty = await look(page);
+  await play(page, ReadTheVase);
+  await drawnAfter(page, empty.drawn);
+  const vase = await look(page);
+  const where = JSON.stringify({ ...vase, corners: undefined });
+  assert.ok(vase.shown && vase.width >= 120 && vase.height >= 120, 'a panel: ' + where);
+  assert.ok(vase.panel.left >= vase.screen.right - 0.5, 'beside the screen: ' + where);
+  assert.ok(vase.share > 0.05 && vase.share < 0.9, 'the solid covers part of the panel: ' + where);
+  // The corners show the background: light, grey-blue, the same colour at both ends of a row.
+  assert.deepEqual(vase.corners[0], vase.corners[1]);
+  assert.deepEqual(vase.corners[2], vase.corners[3]);
+  assert.ok(vase.corners[0][2] > 150, 'a light background: ' + JSON.stringify(vase.corners));
+
+  // A drag across the panel turns the solid.
+  const cx = (vase.panel.left + vase.panel.right) / 2, cy = (vase.panel.top + vase.panel.bottom) / 2;
+  await page.mouse.move(cx, cy);
+  await page.mouse.down();
+  await page.mouse.move(cx + 60, cy + 20, { steps: 4 });
+  await page.mouse.up();
+  await drawnAfter(page, vase.drawn);
+  const turned = await look(page);
+  assert.notEqual(turned.checksum, vase.checksum, 'the drag turned the solid');
+  // The wheel zooms in: the solid covers more of the panel.
+  await page.mouse.move(cx, cy);
+  await page.mouse.wheel({ deltaY: -100 });
+  await page.mouse.wheel({ deltaY: -100 });
+  await drawnAfter(page, turned.drawn);
+  const zoomed = await look(page);
+  assert.ok(zoomed.share > turned.share, 'zoomed in: ' + zoomed.share + ' after ' + turned.share);
+  // A double click brings back the first view.
+  await page.mouse.click(cx, cy, { count: 2 });
+  await drawnAfter(page, zoomed.drawn);
+  assert.equal((await look(page)).checksum, vase.checksum, 'reset to the first view');
+  // The panel's mouse never reached the program: the screen is still the main menu's.
+  assert.match(await page.evaluate(() => window.gyrolux.textLines()), /Profile/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('upright, the panel stands under the screen', async () => {
+  const page = await web.openPage(browser, served.url, work);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await play(page, ReadTheVase);
+  await page.waitForFunction(() => window.gyrolux.panelDrawn() > 0, { timeout: 20000, polling: 10 });
+  await web.waitIdle(page);
+  const g = await look(page);
+  assert.ok(g.shown && g.panel.top >= g.screen.bottom - 0.5, 'under the screen: ' + JSON.stringify(g));
+  assert.ok(g.panel.bottom <= 844 + 0.5, 'inside the window: ' + JSON.stringify(g));
+  assert.ok(g.share > 0.02, 'the solid shows: ' + g.share);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A square tube wall: a closed solid, which 3MF takes.
+const Tube = `    5      0.01000      0.01000
+    0    100    200      1.00000     -1.00000
+    1    200    200      2.00000     -1.00000
+    2    200      0      2.00000      1.00000
+    3    100      0      1.00000      1.00000
+    4    100    200      1.00000     -1.00000
+`;
+
+test('the download button gives the solid as STL, 3MF and GLB', async () => {
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const page = await web.openPage(browser, served.url, downloads);
+  await page.setViewport({ width: 1366, height: 650 });
+  // The open vase: 3MF takes closed solids only, and the page says so.
+  await play(page, ReadTheVase);
+  await page.select('#format', '3mf');
+  await page.click('#download');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /^No download: .*closed/);
+  await page.evaluate((text) => FS.writeFile('/home/gyrolux/TUBE.PRF', text), Tube);
+  await play(page, 'key p\nkey r\ntype TUBE.PRF\nkey Enter\nkey Esc');
+  for (const format of ['stl', '3mf', 'glb']) {
+    await page.select('#format', format);
+    await page.click('#download');
+    const bytes = await web.downloaded(downloads, 'solid.' + format);
+    const status = await page.$eval('#status', (e) => e.textContent);
+    assert.match(status, new RegExp('^solid\\.' + format + ': \\d+ triangles, .*closed'), status);
+    const triangles = Number(status.match(/: (\d+) triangles/)[1]);
+    if (format === 'stl') {
+      assert.equal(bytes.readUInt32LE(80), triangles);
+      assert.equal(bytes.length, 84 + 50 * triangles);
+    } else if (format === '3mf') {
+      assert.equal(bytes.toString('latin1', 0, 2), 'PK');
+    } else {
+      assert.equal(bytes.toString('latin1', 0, 4), 'glTF');
+      assert.equal(bytes.readUInt32LE(8), bytes.length);
+    }
+  }
+  // Nothing of it is left in the working folder.
+  const left = await page.evaluate(() => FS.readdir('/home/gyrolux').filter((n) => n.startsWith('solid')));
+  assert.deepEqual(left, []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
