@@ -43,7 +43,14 @@ bool SameShape(const MeshOptions& a, const MeshOptions& b) {
   if (a.profile.size() != b.profile.size()) return false;
   for (std::size_t i = 0; i < a.profile.size(); ++i)
     if (a.profile[i].x != b.profile[i].x || a.profile[i].y != b.profile[i].y) return false;
-  return a.segments == b.segments && a.angle == b.angle && a.helical == b.helical &&
+  const SurfaceShaping &s = a.shaping, &t = b.shaping;
+  const bool sameShaping =
+      s.sides == t.sides && s.cornerRadius == t.cornerRadius && s.twist == t.twist && s.ribs == t.ribs &&
+      s.ribDepth == t.ribDepth && s.waves == t.waves && s.waveDepth == t.waveDepth &&
+      s.knurlPitch == t.knurlPitch && s.knurlDepth == t.knurlDepth && s.knurlAngle == t.knurlAngle &&
+      s.image == t.image && s.imageDepth == t.imageDepth && s.imageWidth == t.imageWidth &&
+      s.imageHeight == t.imageHeight && s.fade == t.fade && s.tolerance == t.tolerance;
+  return sameShaping && a.segments == b.segments && a.angle == b.angle && a.helical == b.helical &&
          a.pitch == b.pitch && a.revolutions == b.revolutions && a.smoothAngle == b.smoothAngle;
 }
 

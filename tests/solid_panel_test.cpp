@@ -56,14 +56,19 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
       "key d\nkey e\ntype RED.STL\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
       "type 1 0 0\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
       "snap3d red\n"
+      // A hexagonal cross-section.
+      "key d\nkey e\ntype HEX.STL\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+      "type 6\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
+      "snap3d hex\n"
       "key q\n",
       {}, folder.Path());
   ASSERT_EQ(run.status, 0) << run.stderrText;
   PngImage empty = ReadPng(run.snapDir + "/empty.png"), read = ReadPng(run.snapDir + "/read.png"),
            segments = ReadPng(run.snapDir + "/segments.png"), scaled = ReadPng(run.snapDir + "/scaled.png"),
            original = ReadPng(run.snapDir + "/original.png"), spun = ReadPng(run.snapDir + "/spun.png"),
-           half = ReadPng(run.snapDir + "/half.png"), red = ReadPng(run.snapDir + "/red.png");
-  for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original, &half, &red}) {
+           half = ReadPng(run.snapDir + "/half.png"), red = ReadPng(run.snapDir + "/red.png"),
+           hex = ReadPng(run.snapDir + "/hex.png");
+  for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original, &half, &red, &hex}) {
     ASSERT_TRUE(image->ok);
     EXPECT_EQ(image->width, replay::PanelSnapWidth);
     EXPECT_EQ(image->height, replay::PanelSnapHeight);
@@ -97,6 +102,8 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
   }
   EXPECT_EQ(solid, SolidPixels(half));
   EXPECT_GT(reddish, solid * 9 / 10);
+  // Six flat sides in place of the round wall.
+  EXPECT_NE(hex.rgb, red.rgb);
 }
 
 }  // namespace
