@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "devices/panel_source.h"
@@ -14,6 +15,7 @@
 #include "model/export_settings.h"
 #include "render/renderer.h"
 #include "scene/export_form.h"
+#include "scene/export_shapes.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
 #include "scene/up_axis.h"
@@ -26,6 +28,8 @@ struct State {
   bool built = false;
   MeshOptions options;
   MeshBuild build;
+  std::string refused;            // why a thread or spring could not be built, or empty
+  ExportSettingValues settings;   // DAT-Export's settings the solid was built with
   OrbitCamera camera;
   Renderer renderer;
   RenderImage image;
@@ -61,6 +65,27 @@ bool SameTransform(const MeshOptions& a, const MeshOptions& b) {
   return true;
 }
 
+// DAT-Export's thread and spring settings, which the mesh options do not carry, are the same.
+bool SameThreadAndSpring(const ExportSettingValues& a, const ExportSettingValues& b) {
+  return std::strcmp(a.thread, b.thread) == 0 && a.threadFrom == b.threadFrom && a.threadTo == b.threadTo &&
+         a.threadInner == b.threadInner && a.threadClearance == b.threadClearance &&
+         a.wireFrame == b.wireFrame && a.springEnds == b.springEnds && a.taper == b.taper &&
+         a.pitchToGiven == b.pitchToGiven && a.pitchTo == b.pitchTo;
+}
+
+// The solid as DAT-Export builds it: a thread or a spring where its settings ask for one, else
+// the mesh builder's sweep. *refused gets why a thread or spring cannot be built (the mesh is
+// then empty).
+MeshBuild BuildSolid(const MeshOptions& options, std::string* refused) {
+  refused->clear();
+  const ExportShape shape = ExportShapeOf(options);
+  if (shape == ExportShape::Plain) return BuildMesh(options);
+  MeshBuild build;
+  std::string how;
+  if (!BuildExportShape(options, shape, &build.mesh, &build.facts, refused, &how)) build.mesh = Mesh{};
+  return build;
+}
+
 void FrameSolid(State& p) {
   double min[3], max[3];
   MeshBounds(p.build.mesh, min, max);
@@ -85,10 +110,12 @@ void Refresh() {
     ++p.revision;
   }
   MeshOptions options = p.source();
-  const bool shapeChanged = !p.built || !SameShape(options, p.options);
+  const bool shapeChanged =
+      !p.built || !SameShape(options, p.options) || !SameThreadAndSpring(ExportSettings, p.settings);
   if (!shapeChanged && SameTransform(options, p.options)) return;
   p.options = options;
-  p.build = BuildMesh(options);
+  p.settings = ExportSettings;
+  p.build = BuildSolid(options, &p.refused);
   if (shapeChanged) {
     // Keep the user's angles and zoom on the new solid.
     const OrbitCamera before = p.camera;
@@ -107,7 +134,7 @@ void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   Refresh();
   State& p = Panel();
   RenderStyle style;
-  style.cullBackFaces = p.build.error == MeshError::None && p.build.facts.Closed();
+  style.cullBackFaces = p.build.error == MeshError::None && p.refused.empty() && p.build.facts.Closed();
   for (int k = 0; k < 3; ++k) style.color[k] = p.color[k];
   p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
   pixels->swap(p.image.pixels);
@@ -148,9 +175,10 @@ bool Save(const char* path, std::string* line) {
             std::to_string(MaxMeshSegments) + " segments; set Segments in DAT-Export's settings";
     return false;
   }
-  MeshBuild build = BuildMesh(options);
-  if (build.error != MeshError::None) {
-    *line = std::string("no solid: ") + MeshErrorText(build.error);
+  std::string refused;
+  MeshBuild build = BuildSolid(options, &refused);
+  if (!refused.empty() || build.error != MeshError::None) {
+    *line = "no solid: " + (refused.empty() ? std::string(MeshErrorText(build.error)) : refused);
     return false;
   }
   ExportOptions look = ExportWriteOptions(format->format);
@@ -183,6 +211,7 @@ void SetOptionsSource(MeshOptions (*source)()) { Panel().source = source; }
 std::string Report() {
   Refresh();
   const State& p = Panel();
+  if (!p.refused.empty()) return "no solid: " + p.refused;
   if (p.build.error != MeshError::None) return std::string("no solid: ") + MeshErrorText(p.build.error);
   return MeshSummary(p.build.facts, p.build.notes.turnsOverlap);
 }
