@@ -39,6 +39,7 @@
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
+#include "mesh/profile_stage.h"
 #include "scene/exporters.h"
 #include "scene/pov_lathe.h"
 #include "scene/scene_writer.h"
@@ -103,6 +104,16 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
     case MeshError::SurfaceFolds:
       return MeshErrorLine(error, detail) + "; lower the relief's depth (--ribs, --waves, --knurl, --relief-depth)";
     case MeshError::CornerTooRound: return "--corner-radius: " + MeshErrorLine(error, detail);
+    case MeshError::WallOnClosedProfile:
+      return "--wall thickens an open profile, and " + o.profile +
+             " is closed (it bounds a solid already); leave out --wall";
+    case MeshError::WallHole:
+    case MeshError::WallPieces:
+      return std::string(error == MeshError::WallHole ? "the wall meets itself round a hole"
+                                                      : "the wall falls into separate pieces") +
+             " at --wall " + ShownNumber(o.profileShape.wall) + "; give a thinner --wall or another --wall-side";
+    case MeshError::WallEmpty:
+      return "nothing of the wall lies right of the axis; give --wall-side outside or centre";
     default: return MeshErrorLine(error, detail);  // the command line has ruled out the option errors
   }
 }
@@ -235,6 +246,10 @@ MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source
   options.angle = o.angle;
   options.smoothAngle = o.smoothAngle;
   options.shaping = o.shape.shaping;
+  options.shape = o.profileShape;
+  // Without --segments the tolerance sets them, but for a thread, whose parts must share their
+  // count of segments to mate: it keeps its own default.
+  options.shape.segmentsFromTolerance = !o.segmentsGiven && !o.threading.given;
   return options;
 }
 
@@ -257,13 +272,24 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   // volume; a threaded revolve, a spring and a shaped sweep have none.
   std::optional<MeshNotes> notes;
   if (o.threading.given) {
-    const int status = BuildThreadedMesh(o, options, &mesh, &facts);
+    // The thread is raised from the profile as the profile stage leaves it.
+    MeshOptions shaped;
+    MeshErrorDetail detail;
+    const MeshError error = ShapeProfile(options, &shaped, &detail);
+    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
+    const int status = BuildThreadedMesh(o, shaped, &mesh, &facts);
     if (status != BuildOk) return status;
   } else if (options.shaping.Active() && BuildsSpring(o, options)) {
     return Fail(BuildFailed, "the turns of this helix touch, which the shaping options cannot follow; give a "
                              "--pitch above the profile's height");
   } else if (BuildsSpring(o, options)) {
-    const int status = BuildSpringMesh(o, options, &mesh, &facts, &turnsJoined);
+    // A spring winds the profile as the profile stage leaves it, at the segments it is given.
+    MeshOptions shaped;
+    MeshErrorDetail detail;
+    options.shape.segmentsFromTolerance = false;
+    const MeshError error = ShapeProfile(options, &shaped, &detail);
+    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
+    const int status = BuildSpringMesh(o, shaped, &mesh, &facts, &turnsJoined);
     if (status != BuildOk) return status;
   } else {
     MeshSize size;
@@ -336,8 +362,16 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
   if (written != ExportResult::Written)
     return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
-  *line = o.reportJson ? JsonReport(o, options, mesh, facts, notes.has_value() ? &*notes : nullptr)
-                        : MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
+  if (o.reportJson) {
+    // The exact volume is that of the profile as the profile stage made it (the band of a wall,
+    // the flattened spline), which the mesh was swept from.
+    MeshOptions shaped;
+    MeshErrorDetail detail;
+    if (ShapeProfile(options, &shaped, &detail) != MeshError::None) shaped = options;
+    *line = JsonReport(o, shaped, mesh, facts, notes.has_value() ? &*notes : nullptr);
+  } else {
+    *line = MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
+  }
   return BuildOk;
 }
 

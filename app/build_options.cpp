@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/profile_options.h"
 #include "mesh/mesh_builder.h"
 #include "solid/revolve.h"
 
@@ -95,9 +96,10 @@ std::string MakeHelpText() {
     "\n"
     "Spin (the default is a revolve):\n"
     "  --helical                a helix instead of a revolve\n"
-    "  --segments N             segments per turn (default 10): " + Range(MinMeshSegments, MaxMeshSegments) +
-    " for the modern\n"
-    "                           formats, " + Range(1, MaxClassicSegments) + " for classic\n"
+    "  --segments N             segments per turn: " + Range(MinMeshSegments, MaxMeshSegments) +
+    " for the modern formats\n"
+    "                           (default: as --tolerance asks), " + Range(1, MaxClassicSegments) +
+    " for classic (default 10)\n"
     "  --angle DEG              degrees a revolve sweeps, more than 0 and at most 360 (default\n"
     "                           360); the ends of a partial sweep of a closed profile are\n"
     "                           capped. Modern formats only; not with --helical\n"
@@ -108,7 +110,7 @@ std::string MakeHelpText() {
     "  --smooth-angle DEG       0 to 180 (default 60): where the profile turns more sharply,\n"
     "                           the shading keeps a crease; 180 smooths everything. Modern\n"
     "                           formats only\n"
-    "\n"
+    "\n" + ProfileHelpText() + "\n"
     + SpringOptionsHelp() + ThreadOptionsHelp() +
     std::string(ShapeOptionsHelp) +
     "Transform, applied in the order given, each option as often as needed:\n"
@@ -425,6 +427,8 @@ OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* o) {
                         "\" is not a size WxH (1 to 16384 each)");
       ++i;
       o->sizeGiven = true;
+    } else if (OptionsOutcome profile; ReadProfileOption(argc, argv, &i, o, &profile)) {
+      if (profile.kind != OptionsOutcome::Run) return profile;
     } else {
       return BadUsage("unknown option \"" + arg + "\"");
     }
@@ -506,6 +510,7 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
   if (o->reportJson && o->quiet) return BadUsage("--report json and --quiet ask for opposite things");
   const std::string shapeRefusal = CheckShapeOptions(*o);
   if (!shapeRefusal.empty()) return BadUsage(shapeRefusal);
+  if (const OptionsOutcome profile = ValidateProfileOptions(*o); profile.kind != OptionsOutcome::Run) return profile;
   if (o->sizeGiven && o->image.empty() && !preview) return BadUsage("--size goes with --render or --preview");
   if (!o->image.empty() && o->output.empty()) return BadUsage("--render needs OUTPUT, the pov scene it renders");
   if (!o->image.empty() && o->format->format != ExportFormat::PovScene)

@@ -10,6 +10,7 @@
 #include "app/thread_options.h"
 #include "app/preview.h"
 #include "app/shape_options.h"
+#include "mesh/profile_shape.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -60,6 +61,9 @@ struct BuildOptions {
   double density = 0.0;         // grams per cubic centimetre
   SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
   ShapeBuildOptions shape;  // --sides, --twist, --ribs and the other shaping options
+  // The profile stage (app/profile_options.h).
+  ProfileShape profileShape;
+  bool toleranceGiven = false, wallSideGiven = false, rimGiven = false;
 
   bool Classic() const { return format->format == ExportFormat::Classic; }
 };

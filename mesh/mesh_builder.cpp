@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "mesh/mesh_stages.h"
+#include "mesh/profile_stage.h"
 #include "mesh/shaped_positions.h"
 #include "mesh/shaping_plan.h"
 #include "mesh/sweep_grid.h"
@@ -20,18 +21,24 @@ MeshError PlanGrid(const MeshOptions& options, SweepGrid* grid, ShapingPlan* pla
 
 }  // namespace
 
-MeshError EstimateMeshSize(const MeshOptions& options, MeshSize* size, MeshErrorDetail* detail) {
+MeshError EstimateMeshSize(const MeshOptions& given, MeshSize* size, MeshErrorDetail* detail) {
   SweepGrid grid;
   ShapingPlan plan;
   MeshErrorDetail unused;
-  MeshError error = PlanGrid(options, &grid, &plan, detail != nullptr ? detail : &unused);
+  MeshOptions options;
+  MeshError error = ShapeProfile(given, &options, detail != nullptr ? detail : &unused);
+  if (error != MeshError::None) return error;
+  error = PlanGrid(options, &grid, &plan, detail != nullptr ? detail : &unused);
   if (error != MeshError::None) return error;
   *size = GridMeshSize(grid);
   return MeshError::None;
 }
 
-MeshBuild BuildMesh(const MeshOptions& o) {
+MeshBuild BuildMesh(const MeshOptions& given) {
   MeshBuild result;
+  MeshOptions o;
+  result.error = ShapeProfile(given, &o, &result.detail);
+  if (result.error != MeshError::None) return result;
   SweepGrid grid;
   ShapingPlan plan;
   result.error = PlanGrid(o, &grid, &plan, &result.detail);
@@ -112,6 +119,13 @@ const char* MeshErrorText(MeshError error) {
     case MeshError::CornerTooRound:
       return "the corner radius reaches the middle of the cross-section's sides, so no side is left";
     case MeshError::SurfaceFolds: return "the relief would fold the surface through itself";
+    case MeshError::ToleranceOutOfRange: return "the tolerance must be a number above 0";
+    case MeshError::WallOutOfRange: return "the wall thickness must be a number above 0";
+    case MeshError::WallOnClosedProfile:
+      return "a wall thickens an open profile, and this profile is closed (it bounds a solid already)";
+    case MeshError::WallHole: return "the wall is so thick that it meets itself round a hole";
+    case MeshError::WallPieces: return "the wall falls into separate pieces, so it is no one band";
+    case MeshError::WallEmpty: return "nothing of the wall lies right of the axis";
   }
   return "";
 }

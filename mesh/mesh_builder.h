@@ -5,6 +5,7 @@
 // solid's right-handed turn about +Y, then applies the net transform, so the mesh and the
 // classic solid of the same settings stand in the same place.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
 #include "mesh/surface_shaping.h"
+#include "mesh/profile_shape.h"
 #include "model/profile_geometry.h"
 
 constexpr int MinMeshSegments = 3;
@@ -40,6 +42,12 @@ struct MeshOptions {
   bool shading = true;
   // The shaping stage: cross-section, twist and relief (mesh/surface_shaping.h); by default none.
   SurfaceShaping shaping;
+  // The profile stage: spline, tolerance and wall (mesh/profile_stage.h); by default nothing.
+  ProfileShape shape;
+  // Per profile point, when a stage has made the profile from other points: the given points
+  // (from, to) whose line or curve the line from this point to the next lies on, which the
+  // refusals name. Empty: the profile is as given, and the line from point k runs to k + 1.
+  std::vector<std::array<int, 2>> lines;
 };
 
 enum class MeshError {
@@ -60,6 +68,12 @@ enum class MeshError {
   NotFinite,           // a position is not a finite number
   CornerTooRound,      // a corner radius as large as the cross-section's apothem
   SurfaceFolds,        // the relief would fold the surface through itself
+  ToleranceOutOfRange,   // a tolerance below 0 or not finite
+  WallOutOfRange,        // a wall thickness below 0 or not finite
+  WallOnClosedProfile,   // a wall thickens an open profile only
+  WallHole,              // the wall meets itself round a hole
+  WallPieces,            // the wall falls into pieces
+  WallEmpty,             // nothing of the wall lies right of the axis
 };
 
 // Which profile points a refusal is about, numbered as the profile gives them (the profile

@@ -148,10 +148,17 @@ MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* det
     int a = 0, b = 0;
     if (!s->flat && FindCrossing(*s, &a, &b)) {
       const std::size_t m = s->points.size();
-      detail->points[0] = s->source[a];
-      detail->points[1] = s->source[(a + 1) % m];
-      detail->points[2] = s->source[b];
-      detail->points[3] = s->source[(b + 1) % m];
+      if (o.lines.empty()) {
+        detail->points[0] = s->source[a];
+        detail->points[1] = s->source[(a + 1) % m];
+        detail->points[2] = s->source[b];
+        detail->points[3] = s->source[(b + 1) % m];
+      } else {
+        // A stage made the points: name the given points whose lines or curves cross.
+        const std::array<int, 2>&first = o.lines[s->source[a]], &second = o.lines[s->source[b]];
+        detail->points[0] = first[0], detail->points[1] = first[1];
+        detail->points[2] = second[0], detail->points[3] = second[1];
+      }
       return MeshError::ProfileCrossesItself;
     }
   }

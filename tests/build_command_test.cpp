@@ -213,7 +213,7 @@ TEST_F(BuildCommandTest, TheFormatFollowsTheExtensionUnlessGiven) {
       {{"-o", "p.zip", "--format", "3mf"}, "p.zip", "PK\x03\x04"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"sphere.prf"};
+    std::vector<std::string> args = {"sphere.prf", "--segments", "10"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     BuildRun run = Build(args);
     ASSERT_EQ(run.status, 0) << c.output << ": " << run.err;
@@ -241,7 +241,7 @@ TEST_F(BuildCommandTest, TransformsApplyInTheOrderGiven) {
        "X -13.4 -10 Y -1 1 Z -0.951057 0.951057"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"sphere.prf", "-o", "t.obj"};
+    std::vector<std::string> args = {"sphere.prf", "-o", "t.obj", "--segments", "10"};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
     BuildRun run = Build(args);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -401,7 +401,7 @@ double ReportedVolume(const std::string& out) {
 }
 
 TEST_F(BuildCommandTest, ModernMeshesReportOneLineEach) {
-  BuildRun sphere = Build({"sphere.prf", "-o", "s.stl"});
+  BuildRun sphere = Build({"sphere.prf", "-o", "s.stl", "--segments", "10"});
   ASSERT_EQ(sphere.status, 0) << sphere.err;
   // STL stands on Z: the sphere's height 0 to 3.4 is the file's Z.
   EXPECT_EQ(sphere.out, "s.stl: 60 triangles, 32 vertices, closed, volume 4.96287, X -1 1 Y -0.951057 0.951057 Z 0 3.4\n");

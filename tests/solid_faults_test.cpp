@@ -170,7 +170,7 @@ TEST_F(SolidFaults, Fault4_FlatSweepsAreReportedFlatAndRefusedBy3mfForThat) {
 TEST_F(SolidFaults, BowtieIsRefusedByEveryModernFormatNamingTheLinesThatCross) {
   WriteFile("bowtie.prf", ProfileText(Bowtie));
   for (const char* format : ModernFormats) {
-    for (const char* sweep : {"", " --angle 270", " --helical --pitch 2"}) {
+    for (const char* sweep : {"", " --angle 270", " --helical --pitch 2", " --spline"}) {
       const BuildRun run = Build(std::string("bowtie.prf -o out.") + format + sweep);
       EXPECT_EQ(run.status, 1) << format << sweep;
       EXPECT_EQ(run.err,
@@ -210,7 +210,7 @@ std::string NoTriangleLeft(const std::string& path) {
 
 const Repro Repros[] = {
     // Three segments over the quarter turn: the triangle of area 1 with its centroid at x 1/3.
-    {"Fault1_APointNearTheAxisAt90Degrees", NearAxis, {"in.prf", "-o", "out.stl", "--angle", "90"}, 0,
+    {"Fault1_APointNearTheAxisAt90Degrees", NearAxis, {"in.prf", "-o", "out.stl", "--angle", "90", "--segments", "10"}, 0,
      "out.stl: 8 triangles, 6 vertices, closed, volume 0.5, X 0 1 Y -0 1 Z 0 2\n", ""},
     {"Fault2_APointLeftOfTheAxis", LeftOfAxis, {"in.prf", "-o", "out.stl", "--angle", "283", "--segments", "12"}, 1,
      "",
@@ -223,7 +223,7 @@ const Repro Repros[] = {
     {"Fault3_AProfileAllOnTheAxisAt1000TurnsAnd4096Segments", OnAxis,
      {"in.prf", "-o", "out.obj", "--helical", "--pitch", "1", "--revolutions", "1000", "--segments", "4096"}, 1, "",
      "gyrolux build: every profile point lies on the axis, so the profile sweeps no surface\n"},
-    {"Fault4_AFlatDiskIsFlatNotClosed", FlatDisk, {"in.prf", "-o", "out.stl"}, 0,
+    {"Fault4_AFlatDiskIsFlatNotClosed", FlatDisk, {"in.prf", "-o", "out.stl", "--segments", "10"}, 0,
      "out.stl: 20 triangles, 12 vertices, flat, volume 0, X -1 1 Y -0.951057 0.951057 Z 0 0\n", ""},
     {"Fault4_AFlatDiskIsRefusedBy3mfAsFlat", FlatDisk, {"in.prf", "-o", "out.3mf"}, 1, "", FlatFor3mf},
     {"Fault4_ACollinearProfileIsRefusedBy3mfAsFlat", Collinear, {"in.prf", "-o", "out.3mf"}, 1, "", FlatFor3mf},
@@ -236,7 +236,7 @@ const Repro Repros[] = {
     {"Fault6_ANameOver255CharactersIsTooLong", NearAxis, {"in.prf", "-o", LongName}, 2, "",
      "gyrolux build: -o: the name is too long (a file or folder name holds at most 255 bytes): " + LongName +
          " (see gyrolux build --help)\n"},
-    {"Fault7_ANewlineInTheOutputNameIsEscapedOnStdout", NearAxis, {"in.prf", "-o", "two\nlines.stl"}, 0,
+    {"Fault7_ANewlineInTheOutputNameIsEscapedOnStdout", NearAxis, {"in.prf", "-o", "two\nlines.stl", "--segments", "10"}, 0,
      "two\\nlines.stl: 20 triangles, 12 vertices, closed, volume 1.95928, X -1 1 Y -0.951057 0.951057 Z 0 2\n", ""},
     {"Fault8_AnEmptyProfileArgumentIsAUsageError", NearAxis, {"", "-o", "out.stl"}, 2, "",
      "gyrolux build: the profile file name is empty (see gyrolux build --help)\n"},
