@@ -142,7 +142,7 @@ TEST_F(PreviewTest, AMirroredRevolveGivesTheSamePicture) {
 // Without -o only the picture is made, and the report line says what it shows; beside the
 // classic format the file is the same bytes as without a preview.
 TEST_F(PreviewTest, InsteadOfOrBesideTheOutput) {
-  const BuildRun alone = Build({"tube.prf", "--preview", "tube.png", "--size", "120x90"});
+  const BuildRun alone = Build({"tube.prf", "--preview", "tube.png", "--size", "120x90", "--segments", "10"});
   ASSERT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(alone.out.rfind("tube.png: preview 120x90 of 80 triangles, ", 0), 0u) << alone.out;
   EXPECT_NE(alone.out.find("closed"), std::string::npos) << alone.out;
