@@ -385,7 +385,7 @@ TEST_F(ExportFormTest, AHelixBeyondTheClassicCapacitiesIsExported) {
   EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 8000 triangles");  // 4 bands x 10 x 100 x 2
   const std::string batch = Path("batch.obj");
   const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o '" +
-                              batch + "' --helical --pitch 2 --revolutions 100 >/dev/null";
+                              batch + "' --helical --pitch 2 --revolutions 100 --segments 10 >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ReadFile(batch), ReadFile(Path("H.OBJ")));
 }
