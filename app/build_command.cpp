@@ -250,6 +250,14 @@ MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source
   // Without --segments the tolerance sets them, but for a thread, whose parts must share their
   // count of segments to mate: it keeps its own default.
   options.shape.segmentsFromTolerance = !o.segmentsGiven && !o.threading.given;
+  if (source.points.empty()) {
+    // A drawing's curves stay the curves they are: flattened by the tolerance (the given one,
+    // or the default share of the solid's size), not splined again.
+    options.shape.spline = false;
+    FlatProfile flat = FlattenCurve(source.curve, ProfileTolerance(options));
+    if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
+    options.profile = flat.points;
+  }
   return options;
 }
 
@@ -326,8 +334,12 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
       Note("--pov-object lathe is the profile alone; the thread is written as a mesh2");
     } else if (options.shaping.Active()) {
       Note("--pov-object lathe is the profile alone; the shaped solid is written as a mesh2");
+    } else if (o.profileShape.wall > 0) {
+      Note("--pov-object lathe is the profile as drawn; the wall is written as a mesh2");
     } else {
-      const PovLathe lathe = LatheOfCurve(source.curve, options.transform, o.up);
+      // A spline through the points is a curve of cubics, which the lathe takes as they are.
+      const ProfileCurve curve = options.shape.spline ? ProfileStageCurve(options) : source.curve;
+      const PovLathe lathe = LatheOfCurve(curve, options.transform, o.up);
       ExportOptions look;
       look.up = o.up;
       look.color = o.color;

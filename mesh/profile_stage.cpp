@@ -65,15 +65,18 @@ int SegmentsForTolerance(double radius, double tolerance) {
   return static_cast<int>(std::clamp(n, double{MinMeshSegments}, double{MaxMeshSegments}));
 }
 
-MeshError ShapeProfile(const MeshOptions& o, MeshOptions* shaped, MeshErrorDetail* detail) {
-  *shaped = o;
-  const ProfileShape& shape = o.shape;
-  if (!shape.Active()) return MeshError::None;
-  if (!(shape.tolerance >= 0) || !std::isfinite(shape.tolerance)) return MeshError::ToleranceOutOfRange;
-  if (!(shape.wall >= 0) || !std::isfinite(shape.wall)) return MeshError::WallOutOfRange;
+namespace {
 
-  // The points as the grid takes them: finite, none left of the axis, the ones near it on it,
-  // repeats dropped, a last point on the first closing the profile.
+// The given points as the grid takes them, with the given number of each.
+struct CleanPoints {
+  std::vector<ProfileXY> points;
+  std::vector<int> numbers;
+  bool closed = false;
+};
+
+// The points finite, none left of the axis, the ones near it on it, repeats dropped, a last
+// point on the first closing the profile; the reason when they are refused.
+MeshError Clean(const MeshOptions& o, CleanPoints* c, MeshErrorDetail* detail) {
   double size = 0;
   for (const MeshProfilePoint& p : o.profile) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
@@ -90,34 +93,54 @@ MeshError ShapeProfile(const MeshOptions& o, MeshOptions* shaped, MeshErrorDetai
   auto coincide = [same](const ProfileXY& a, const ProfileXY& b) {
     return std::fabs(a.x - b.x) <= same && std::fabs(a.y - b.y) <= same;
   };
-  std::vector<ProfileXY> points;
-  std::vector<int> numbers;
   for (std::size_t k = 0; k < o.profile.size(); ++k) {
     const ProfileXY p = {std::fabs(o.profile[k].x) < AxisTolerance ? 0.0 : o.profile[k].x, o.profile[k].y};
-    if (!points.empty() && coincide(points.back(), p)) continue;
-    points.push_back(p);
-    numbers.push_back(static_cast<int>(k));
+    if (!c->points.empty() && coincide(c->points.back(), p)) continue;
+    c->points.push_back(p);
+    c->numbers.push_back(static_cast<int>(k));
   }
-  bool closed = false;
-  if (points.size() >= 4 && coincide(points.front(), points.back())) {
-    points.pop_back();
-    numbers.pop_back();
-    closed = true;
+  if (c->points.size() >= 4 && coincide(c->points.front(), c->points.back())) {
+    c->points.pop_back();
+    c->numbers.pop_back();
+    c->closed = true;
   }
+  return MeshError::None;
+}
+
+ProfileCurve CurveOf(const MeshOptions& o, const CleanPoints& c) {
+  if (o.shape.spline) return SplineThrough(c.points, c.closed, o.smoothAngle, c.numbers);
+  ProfileCurve curve = PolylineCurve(c.points, c.closed);
+  for (CurvePiece& piece : curve.pieces) piece.from = c.numbers[piece.from], piece.to = c.numbers[piece.to];
+  return curve;
+}
+
+}  // namespace
+
+ProfileCurve ProfileStageCurve(const MeshOptions& o) {
+  CleanPoints c;
+  MeshErrorDetail unused;
+  if (Clean(o, &c, &unused) != MeshError::None || c.points.size() < 2) return {};
+  return CurveOf(o, c);
+}
+
+MeshError ShapeProfile(const MeshOptions& o, MeshOptions* shaped, MeshErrorDetail* detail) {
+  *shaped = o;
+  const ProfileShape& shape = o.shape;
+  if (!shape.Active()) return MeshError::None;
+  if (!(shape.tolerance >= 0) || !std::isfinite(shape.tolerance)) return MeshError::ToleranceOutOfRange;
+  if (!(shape.wall >= 0) || !std::isfinite(shape.wall)) return MeshError::WallOutOfRange;
+
+  CleanPoints c;
+  if (const MeshError error = Clean(o, &c, detail); error != MeshError::None) return error;
   // Too few points, or none off the axis: the grid says so.
-  if (points.size() < 2 || std::none_of(points.begin(), points.end(), [](const ProfileXY& p) { return p.x != 0; }))
+  if (c.points.size() < 2 || std::none_of(c.points.begin(), c.points.end(), [](const ProfileXY& p) { return p.x != 0; }))
     return MeshError::None;
-  if (shape.wall > 0 && closed) return MeshError::WallOnClosedProfile;
+  if (shape.wall > 0 && c.closed) return MeshError::WallOnClosedProfile;
+  const bool closed = c.closed;
 
   const double tolerance = ProfileTolerance(o);
   if (!(tolerance > 0) || !std::isfinite(tolerance)) return MeshError::ToleranceOutOfRange;
-  ProfileCurve curve;
-  if (shape.spline) {
-    curve = SplineThrough(points, closed, o.smoothAngle, numbers);
-  } else {
-    curve = PolylineCurve(points, closed);
-    for (CurvePiece& piece : curve.pieces) piece.from = numbers[piece.from], piece.to = numbers[piece.to];
-  }
+  const ProfileCurve curve = CurveOf(o, c);
   // With a wall, half the tolerance goes to the curve and half to the wall's arcs.
   FlatProfile flat = FlattenCurve(curve, shape.wall > 0 ? tolerance / 2 : tolerance);
   // A spline may swing a little left of the axis near a point on it; the axis clips it.

@@ -4,6 +4,7 @@
 // the tolerance where the options say so.
 #pragma once
 
+#include "mesh/profile_curve.h"
 #include "mesh/mesh_builder.h"
 
 // The options with the profile the sweep takes, each of its points' lines naming the given
@@ -11,6 +12,10 @@
 // for nothing. MeshError::None, or the reason (a tolerance or wall out of range, a wall on a
 // closed profile, a wall that cannot be one band, a point left of the axis).
 MeshError ShapeProfile(const MeshOptions& given, MeshOptions* shaped, MeshErrorDetail* detail);
+
+// The curve that the stage flattens: the spline through the given points as the grid takes them,
+// or their polyline; no pieces when the points are refused or fewer than two.
+ProfileCurve ProfileStageCurve(const MeshOptions& options);
 
 // The tolerance in the profile's own units: the given one over the largest stretch of the net
 // transform, or the default share of the solid's largest dimension.

@@ -192,6 +192,27 @@ TEST_F(ProfileOptionsTest, WallsThatCannotBeOneBandAreRefusedAndWriteNothing) {
   }
 }
 
+TEST_F(ProfileOptionsTest, ASourcesCurvesFollowTheToleranceAndASplineGivesTheLatheItsCubics) {
+  // The SVG's cubics are flattened by the tolerance, and not splined again.
+  const std::string svg = Quoted(std::string(GYROLUX_SOURCE_DIR) + "/examples/vase.svg");
+  const BuildRun coarse = Build(svg + " -o coarse.obj --segments 16 --tolerance 0.5");
+  const BuildRun fine = Build(svg + " -o fine.obj --segments 16 --tolerance 0.005");
+  ASSERT_EQ(coarse.status, 0) << coarse.err;
+  ASSERT_EQ(fine.status, 0) << fine.err;
+  EXPECT_GT(After(fine.out, "fine.obj:"), 3 * After(coarse.out, "coarse.obj:")) << fine.out << coarse.out;
+  const BuildRun splined = Build(svg + " -o splined.obj --segments 16 --tolerance 0.005 --spline");
+  EXPECT_EQ(ReadFile("splined.obj"), ReadFile("fine.obj"));
+  // A spline through a profile file's points reaches POV-Ray's lathe as its cubics.
+  const BuildRun lathe = Build("vase.prf -o lathe.pov --spline --pov-object lathe");
+  ASSERT_EQ(lathe.status, 0) << lathe.err;
+  EXPECT_NE(lathe.out.find("bezier_spline of " + std::to_string(4 * (Vase.size() - 1)) + " points"),
+            std::string::npos)
+      << lathe.out;
+  const BuildRun walled = Build("vase.prf -o walled.pov --wall 0.1 --pov-object lathe");
+  ASSERT_EQ(walled.status, 0) << walled.err;
+  EXPECT_NE(walled.err.find("the wall is written as a mesh2"), std::string::npos) << walled.err;
+}
+
 bool ManifoldInstalled() {
   return std::ifstream(std::string(MANIFOLD_DIR) + "/node_modules/manifold-3d/package.json").good();
 }
