@@ -27,6 +27,14 @@ MeshOptions MeshOptionsFromModel() {
   shape.knurlDepth = ExportSettings.knurlDepth;
   shape.knurlAngle = ExportSettings.knurlAngle;
   shape.fade = ExportSettings.reliefFade;
+  ProfileShape& profile = options.shape;
+  profile.spline = ExportSettings.spline;
+  profile.tolerance = ExportSettings.tolerance;
+  profile.wall = ExportSettings.wall;
+  profile.wallSide = ExportSettings.wallSide == ExportWallSide::Outside  ? WallSide::Outside
+                     : ExportSettings.wallSide == ExportWallSide::Centre ? WallSide::Centre
+                                                                          : WallSide::Inside;
+  profile.rim = ExportSettings.rim == ExportRim::Round ? RimShape::Round : RimShape::Flat;
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column)
       options.transform[row][column] = NetMatrix.m[row + 1][column + 1];

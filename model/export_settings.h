@@ -15,6 +15,11 @@ enum class ExportUpAxis : int8_t {
   Z,
 };
 
+// Where a wall lies against the drawn line, and the shape of its open ends (the batch's
+// --wall-side and --rim).
+enum class ExportWallSide : int8_t { Inside, Outside, Centre };
+enum class ExportRim : int8_t { Flat, Round };
+
 // A spring's wire frame and its ends (the batch's --wire-frame and --ends).
 enum class ExportWireFrame : int8_t { Meridian, Path };
 enum class ExportSpringEnds : int8_t { Open, Closed, Ground };
@@ -50,6 +55,14 @@ struct ExportSettingValues {
   double taper = 0;          // change of radius per turn
   bool pitchToGiven = false;
   double pitchTo = 0;        // the pitch at the end, changing evenly from Spin-Settings' Pitch
+  // The profile stage (scene/export_fields_profile.cpp): a smooth curve through the points, the
+  // tolerance its curves are flattened by (0: the default share of the solid's size) and a wall
+  // that thickens an open profile (0 for none), all in model units.
+  bool spline = false;
+  double tolerance = 0;
+  double wall = 0;
+  ExportWallSide wallSide = ExportWallSide::Inside;
+  ExportRim rim = ExportRim::Flat;
 };
 
 extern ExportSettingValues ExportSettings;

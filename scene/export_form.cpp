@@ -22,6 +22,7 @@ const FormFieldGroup* const ExportFormGroups[] = {
     &ShapeExportFields,
     &ThreadExportFields,
     &SpringExportFields,
+    &ProfileExportFields,
 };
 
 ExportFormat FormFormat = ExportFormat::PovScene;

@@ -45,5 +45,7 @@ bool FormWholeNumber(const char* text, long* out);
 
 // The basic group (scene/export_fields.cpp).
 extern const FormFieldGroup BasicExportFields;
+// The profile fields (scene/export_fields_profile.cpp): spline, tolerance, wall, its side and rim.
+extern const FormFieldGroup ProfileExportFields;
 // The shaping fields (scene/export_fields_shape.cpp): sides, twist, ribs, waves, knurl, fade.
 extern const FormFieldGroup ShapeExportFields;

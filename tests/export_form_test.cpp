@@ -24,9 +24,9 @@ const char ReadAndOpenDat[] =
 // The rows of the form, top down, and the screen row each stands on.
 enum Row {
   Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, Fade, Thread, ThreadHeights,
-  ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Write
+  ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Spline, Tolerance, Wall, WallSide, Rim, Write
 };
-constexpr int RowCount = 19;
+constexpr int RowCount = 24;
 // Twelve rows are in view; a row further down scrolls the list to the foot of the view.
 constexpr int VisibleRows = 12;
 int ScreenRow(int row) { return 7 + row; }
@@ -257,7 +257,9 @@ TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
                                   "DAT-EXPORT SETTINGS: THREAD HEIGHTS", "DAT-EXPORT SETTINGS: THREAD CLEARANCE",
                                   "DAT-EXPORT SETTINGS: WIRE FRAME",     "DAT-EXPORT SETTINGS: SPRING ENDS",
                                   "DAT-EXPORT SETTINGS: TAPER",          "DAT-EXPORT SETTINGS: PITCH TO",
-                                  "DAT-EXPORT SETTINGS: WRITE"};
+                                  "DAT-EXPORT SETTINGS: SPLINE",         "DAT-EXPORT SETTINGS: TOLERANCE",
+                                  "DAT-EXPORT SETTINGS: WALL",           "DAT-EXPORT SETTINGS: WALL SIDE",
+                                  "DAT-EXPORT SETTINGS: RIM",            "DAT-EXPORT SETTINGS: WRITE"};
   std::string script = std::string(ReadAndOpenDat) + Export("HELP.OBJ") + "snap form\n";
   for (int row = 0; row < RowCount; ++row) {
     script += "key F1\nsnap help" + std::to_string(row) + "\nkey Space\n";
@@ -357,6 +359,42 @@ TEST_F(ExportFormTest, TheThreadAndSpringFieldsWriteTheBatchsSolids) {
       {"SPRING.STL",
        "RING.PRF --segments 32 --helical --pitch 1.5 --revolutions 5 --wire-frame path --ends ground --taper -0.1 "
        "--pitch-to 1.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menus);
+    const std::string menus = ReadFile(Path(c.menus));
+    ASSERT_NE(menus, "");
+    const std::string batch = Path("batch.stl");
+    const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build " + c.batch +
+                                " -o '" + batch + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(batch), menus);
+  }
+}
+
+TEST_F(ExportFormTest, TheProfileFieldsWriteTheBatchsSmoothAndWalledSolids) {
+  WriteFile(Path("CUP.PRF"), "    3      0.01000      0.01000\n"
+                             "    0      0    200      0.00000      0.00000\n"
+                             "    1    100    200      1.00000      0.00000\n"
+                             "    2    120     50      1.20000      1.50000\n");
+  std::string script = std::string(ReadAndOpenDat) + Export("SMOOTH.STL") + Set(Segments, "32") +
+                       Set(Spline, "y") + Set(Tolerance, "0.001") + "key F10\nsnap written\nkey Space\n" +
+                       "key Esc\nkey Esc\nkey p\nkey r\ntype CUP.PRF\nkey Enter\nkey Esc\nkey d\n" +
+                       Export("CUP.STL") + Set(Wall, "0.1") + Set(WallSide, "c") + Set(Rim, "r") +
+                       "key F10\nsnap cup\nkey Space\nkey Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const TextSnap written = Snap(run, "written");
+  std::string report;
+  for (int y = 14; y <= 23; ++y) report += Trimmed(written.Text(2, y, 78)) + " ";
+  EXPECT_NE(report.find("Spline yes; Tolerance 0.001"), std::string::npos) << report;
+  EXPECT_NE(Trimmed(Snap(run, "cup").Text(2, 23, 78)).find("Closed"), std::string::npos) << Snap(run, "cup").Row(23);
+  struct Case {
+    const char* menus;
+    std::string batch;
+  } cases[] = {
+      {"SMOOTH.STL", "SPHERE.PRF --segments 32 --spline --tolerance 0.001"},
+      {"CUP.STL", "CUP.PRF --segments 32 --spline --tolerance 0.001 --wall 0.1 --wall-side centre --rim round"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.menus);
