@@ -18,14 +18,15 @@ cmake -S . -B build-test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYROLUX_SAN
 cmake --build build-test-release -j "$jobs"
 (cd build-test-release && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-# The fuzz harnesses of the three readers of untrusted text, 30 s each from their seeds, where
+# The fuzz harnesses of the four readers of untrusted text, 30 s each from their seeds, where
 # clang can link libFuzzer; elsewhere this step says so and skips.
 if command -v clang++ >/dev/null &&
    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
      clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGYROLUX_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzz_profile_file fuzz_replay_script fuzz_build_arguments
-  for harness in profile_file replay_script build_arguments; do
+  cmake --build build-fuzz -j "$jobs" --target fuzz_profile_file fuzz_replay_script fuzz_build_arguments \
+    fuzz_profile_source
+  for harness in profile_file replay_script build_arguments profile_source; do
     corpus="build-fuzz/corpus/$harness"
     mkdir -p "$corpus"
     (cd build-fuzz && "tests/fuzz/fuzz_$harness" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \

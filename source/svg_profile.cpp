@@ -44,10 +44,21 @@ std::string LocalName(const tinyxml2::XMLElement* element) {
   return colon ? colon + 1 : name;
 }
 
+// An attribute's value as a one-line message quotes it: line ends and other control
+// characters as blanks, and a long value cut short.
+std::string Quotable(const char* value) {
+  constexpr std::size_t Longest = 60;
+  std::string text;
+  for (const char* p = value; *p != '\0' && text.size() < Longest; ++p)
+    text += static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f ? ' ' : *p;
+  if (std::strlen(value) > Longest) text += "...";
+  return text;
+}
+
 // The element as a message names it: <path id="body">, or <path> without an id.
 std::string Shown(const tinyxml2::XMLElement* element) {
   std::string shown = "<" + LocalName(element);
-  if (const char* id = element->Attribute("id")) shown += " id=\"" + std::string(id) + "\"";
+  if (const char* id = element->Attribute("id")) shown += " id=\"" + Quotable(id) + "\"";
   return shown + ">";
 }
 
@@ -209,7 +220,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
     SourceError e;
     e.problem = SourceProblem::NotSvg;
     if (root) {
-      e.text = LocalName(root);
+      e.text = Quotable(LocalName(root).c_str());
       e.line = root->GetLineNum();
     }
     return e;
@@ -221,7 +232,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
     if (path == nullptr) {
       SourceError e;
       e.problem = SourceProblem::NoSuchId;
-      e.text = options.svgPath;
+      e.text = Quotable(options.svgPath.c_str());
       return e;
     }
     if (LocalName(path) != "path") return ElementError(SourceProblem::NotAPath, path);
@@ -243,7 +254,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
       Affine own;
       if (!ReadTransform(transform, &own)) {
         SourceError e = ElementError(SourceProblem::BadTransform, at);
-        e.text = transform;
+        e.text = Quotable(transform);
         return e;
       }
       place = Then(place, own);
@@ -257,7 +268,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
     if (value == nullptr) continue;
     if (!ReadLength(value, attribute[0] == 'w' ? &widthMm : &heightMm)) {
       SourceError e = ElementError(SourceProblem::BadLength, root);
-      e.text = std::string(attribute) + "=\"" + value + "\"";
+      e.text = std::string(attribute) + "=\"" + Quotable(value) + "\"";
       return e;
     }
   }
@@ -266,7 +277,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
     std::vector<double> v;
     if (!ReadNumbers(viewBox, &v) || v.size() != 4 || !(v[2] > 0) || !(v[3] > 0)) {
       SourceError e = ElementError(SourceProblem::BadViewBox, root);
-      e.text = viewBox;
+      e.text = Quotable(viewBox);
       return e;
     }
     bottom = v[1] + v[3];
