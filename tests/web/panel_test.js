@@ -1,7 +1,7 @@
 // The 3D panel of the browser build in headless Chromium: the program's renderer draws the solid
 // of the profile read on the panel's canvas, beside the PC screen or under it upright; a drag
 // turns it, the wheel zooms, a double click resets; the download button gives the solid as
-// STL, 3MF and GLB files that hold it.
+// STL, 3MF and GLB files that hold it; upright, two fingers pinch it.
 // Usage: node panel_test.js WEB_BUILD_DIR   (exit status 77: skipped)
 'use strict';
 
@@ -127,7 +127,7 @@ test('the panel draws the solid beside the screen and turns, zooms and resets wi
   await page.close();
 });
 
-test('upright, the panel stands under the screen', async () => {
+test('upright, the panel stands under the screen and two fingers pinch it', async () => {
   const page = await web.openPage(browser, served.url, work);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await play(page, ReadTheVase);
@@ -137,6 +137,16 @@ test('upright, the panel stands under the screen', async () => {
   assert.ok(g.shown && g.panel.top >= g.screen.bottom - 0.5, 'under the screen: ' + JSON.stringify(g));
   assert.ok(g.panel.bottom <= 844 + 0.5, 'inside the window: ' + JSON.stringify(g));
   assert.ok(g.share > 0.02, 'the solid shows: ' + g.share);
+  // Two fingers spreading apart zoom in.
+  const cdp = await page.createCDPSession();
+  const cx = (g.panel.left + g.panel.right) / 2, cy = (g.panel.top + g.panel.bottom) / 2;
+  const fingers = (d) => [{ x: cx - d, y: cy, id: 1 }, { x: cx + d, y: cy, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+  for (const d of [30, 40, 50]) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await drawnAfter(page, g.drawn);
+  const pinched = await look(page);
+  assert.ok(pinched.share > g.share * 1.5, 'pinched in: ' + pinched.share + ' after ' + g.share);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
