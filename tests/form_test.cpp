@@ -117,8 +117,8 @@ TEST_F(FormTest, AFormLongerThanThePanelScrollsUnderTheHighlight) {
     EXPECT_EQ(ValueAt(FirstRow), "0");
     EXPECT_EQ(ValueAt(LastRow), "11");
     EXPECT_TRUE(Highlighted(FirstRow));
-    EXPECT_EQ(Cells(79, FirstRow, 1), " ");
-    EXPECT_EQ(Cells(79, LastRow, 1), "\x19");  // more below
+    EXPECT_EQ(Cells(69, FirstRow - 1, 10), std::string(10, ' '));
+    EXPECT_EQ(Cells(69, LastRow + 1, 10), "more below");
   });
   for (int k = 0; k < 12; ++k) keys = keys + Keys({Down});
   // Field 12 is the first row out of view: the list moves up by one.
@@ -126,14 +126,15 @@ TEST_F(FormTest, AFormLongerThanThePanelScrollsUnderTheHighlight) {
            EXPECT_EQ(ValueAt(FirstRow), "1");
            EXPECT_EQ(ValueAt(LastRow), "12");
            EXPECT_TRUE(Highlighted(LastRow));
-           EXPECT_EQ(Cells(79, FirstRow, 1), "\x18");
-           EXPECT_EQ(Cells(79, LastRow, 1), "\x19");
+           EXPECT_EQ(Cells(69, FirstRow - 1, 10), "more above");
+           EXPECT_EQ(Cells(69, LastRow + 1, 10), "more below");
          }) +
          Keys({End}) + Look([] {
            EXPECT_EQ(ValueAt(FirstRow), "9");
            EXPECT_EQ(Cells(4, LastRow, 4), "Done");
            EXPECT_TRUE(Highlighted(LastRow));
-           EXPECT_EQ(Cells(79, LastRow, 1), " ");  // nothing below
+           EXPECT_EQ(Cells(69, FirstRow - 1, 10), "more above");
+           EXPECT_EQ(Cells(69, LastRow + 1, 10), std::string(10, ' '));  // nothing below
          }) +
          Keys({Down}) + Look([] {
            EXPECT_EQ(ValueAt(FirstRow), "0");  // round to the top

@@ -22,6 +22,7 @@ constexpr int FirstFieldRow = 7;
 constexpr int LabelColumn = 4;
 constexpr int ValueColumn = 26;
 constexpr int BarLeft = 3, BarRight = 78;
+constexpr int MoreColumn = 69;  // "more above" and "more below" end in column 78
 constexpr int StatusRow = 20;
 constexpr int QuestionRow = 21;
 constexpr int MessageRow = 22;  // and the row under it
@@ -95,10 +96,11 @@ void DrawList(const Form& form, const Rows& rows, int first, int current) {
     else
       Put(BarLeft, FirstFieldRow + k, White, Blue, "", BarRight - BarLeft + 1);
   }
-  // Arrows (code page 437) in the panel's last column when rows lie above or below the view.
-  Put(PanelRight, FirstFieldRow, LightCyan, Blue, first > 0 ? "\x18" : "", 1);
-  Put(PanelRight, FirstFieldRow + FormVisibleRows - 1, LightCyan, Blue,
-      first + FormVisibleRows < total ? "\x19" : "", 1);
+  // Words in the rows just above and below the view when fields lie beyond it (the screen's
+  // glyphs show no arrows for the control codes).
+  Put(MoreColumn, FirstFieldRow - 1, LightCyan, Blue, first > 0 ? "more above" : "", 10);
+  Put(MoreColumn, FirstFieldRow + FormVisibleRows, LightCyan, Blue,
+      first + FormVisibleRows < total ? "more below" : "", 10);
   char status[TextWidth + 1] = "";
   if (form.status != nullptr) form.status(status, sizeof status);
   Put(TextColumn, StatusRow, LightCyan, Blue, status, TextWidth);

@@ -38,7 +38,8 @@ struct FormFieldGroup {
 constexpr int FormLabelWidth = 20;
 constexpr int FormEntryWidth = 50;
 constexpr int FormValueWidth = 52;
-// The most field rows in view at once; a longer form scrolls under the highlight.
+// The most field rows in view at once; a longer form scrolls under the highlight, and says
+// "more above" and "more below" beside the view.
 constexpr int FormVisibleRows = 12;
 // The most fields a form holds.
 constexpr int FormMaxFields = 64;
