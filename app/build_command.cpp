@@ -194,25 +194,21 @@ SourceOptions BuildSourceOptions(const BuildOptions& o) {
 namespace {
 
 // The points the sweep takes from the source: its points, or an SVG's curves cut into chords
-// within 0.05% of the solid's largest dimension (its diameter or its height). origin, when
-// given, gets the SVG command of each point's next chord.
-std::vector<ProfileXY> SweptProfile(const ProfileSource& source, std::vector<int>* origin = nullptr) {
+// within 0.05% of the solid's largest dimension (its diameter or its height), which give the
+// solid's size before the profile stage's tolerance cuts them again.
+std::vector<ProfileXY> SweptProfile(const ProfileSource& source) {
   if (!source.points.empty()) return source.points;
   const ProfileBounds b = BoundsOfCurve(source.curve);
   const double tolerance = 0.0005 * std::max(2 * std::max(b.maxX, -b.minX), b.Height());
   FlatProfile flat = FlattenCurve(source.curve, tolerance);
-  if (flat.closed && !flat.points.empty()) {
-    flat.points.push_back(flat.points.front());
-    flat.from.push_back(flat.from.front());
-  }
-  if (origin != nullptr) *origin = flat.from;
+  if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
   return flat.points;
 }
 
 // A profile that crosses itself, named as a point list or an SVG names its places: the lines of
-// the points, the commands of the path. Empty for a profile file, whose point numbers the mesh
-// builder's words use.
-std::string SourceCrossing(const ProfileSource& source, const MeshErrorDetail& d) {
+// the points, the commands of the path (origin: the command of each profile point's next chord).
+// Empty for a profile file, whose point numbers the mesh builder's words use.
+std::string SourceCrossing(const ProfileSource& source, const std::vector<int>& origin, const MeshErrorDetail& d) {
   if (source.kind == SourceKind::PointList) {
     auto line = [&](int k) {
       return std::to_string(k >= 0 && k < static_cast<int>(source.lines.size()) ? source.lines[k] : 0);
@@ -222,8 +218,6 @@ std::string SourceCrossing(const ProfileSource& source, const MeshErrorDetail& d
            line(d.points[3]) + ", so it bounds no solid";
   }
   if (source.kind == SourceKind::Svg) {
-    std::vector<int> origin;
-    SweptProfile(source, &origin);
     auto command = [&](int k) { return k >= 0 && k < static_cast<int>(origin.size()) ? origin[k] : 0; };
     const int a = command(d.points[0]), b = command(d.points[2]);
     if (a == b) return "the path crosses itself in command " + std::to_string(a) + ", so it bounds no solid";
@@ -235,7 +229,7 @@ std::string SourceCrossing(const ProfileSource& source, const MeshErrorDetail& d
 
 }  // namespace
 
-MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source) {
+MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source, std::vector<int>* origin) {
   for (const TransformStep& step : o.steps) ApplyStep(step);
   MeshOptions options = MeshOptionsFromModel();
   options.profile = SweptProfile(source);
@@ -255,8 +249,12 @@ MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source
     // or the default share of the solid's size), not splined again.
     options.shape.spline = false;
     FlatProfile flat = FlattenCurve(source.curve, ProfileTolerance(options));
-    if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
+    if (flat.closed && !flat.points.empty()) {
+      flat.points.push_back(flat.points.front());
+      flat.from.push_back(flat.from.front());
+    }
     options.profile = flat.points;
+    if (origin != nullptr) *origin = flat.from;
   }
   return options;
 }
@@ -266,7 +264,8 @@ namespace {
 // A modern format: the mesh of the profile, the spin options and the net transform, its size
 // checked against the format before anything is built.
 int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string* line) {
-  MeshOptions options = ModernMeshOptions(o, source);
+  std::vector<int> origin;
+  MeshOptions options = ModernMeshOptions(o, source, &origin);
   options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
   if (!o.shape.reliefImage.empty()) {
     const std::string problem = ReadReliefImage(o.shape, &options.shaping);
@@ -304,7 +303,7 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
     MeshErrorDetail detail;
     MeshError error = EstimateMeshSize(options, &size, &detail);
     if (error == MeshError::ProfileCrossesItself && source.kind != SourceKind::ProfileFile)
-      return Fail(BuildFailed, SourceCrossing(source, detail));
+      return Fail(BuildFailed, SourceCrossing(source, origin, detail));
     if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
     const uint64_t limit = ExportTriangleLimit(o.format->format);
     if (size.triangles > limit)

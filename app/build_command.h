@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Runs the subcommand with the whole command line (argv[1] is "build"); returns the exit status.
 int RunBuildCommand(int argc, char** argv);
@@ -20,8 +21,10 @@ SourceOptions BuildSourceOptions(const BuildOptions& options);
 
 // The modern mesh options of a build: the source's points, or its curves cut into chords, the
 // model's spin options, and the net transform after the build's XForm steps, which this applies
-// to the model.
-MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileSource& source);
+// to the model. origin, when given, gets for an SVG the path command of each profile point's
+// next chord.
+MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileSource& source,
+                              std::vector<int>* origin = nullptr);
 
 struct ShapeBuildOptions;
 struct SurfaceShaping;

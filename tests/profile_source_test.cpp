@@ -262,19 +262,25 @@ TEST_F(ProfileSourceTest, ACrossingIsNamedByTheLinesOrTheCommands) {
   const struct {
     const char* name;
     const char* text;
+    const char* options;
     const char* line;
   } cases[] = {
-      {"bowtie.txt", "# a bow-tie\n0 0\n2 0\n0 2\n2 2\n0 0\n",
+      {"bowtie.txt", "# a bow-tie\n0 0\n2 0\n0 2\n2 2\n0 0\n", "",
        "the profile crosses itself: the line between the points on lines 3 and 4 meets the line between those on "
        "lines 5 and 2, so it bounds no solid"},
       {"bowtie.svg",
        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\">"
-       "<path d=\"M 1 10 L 5 10 L 1 5 L 5 0 L 1 0 L 3 5 Z\"/></svg>",
+       "<path d=\"M 1 10 L 5 10 L 1 5 L 5 0 L 1 0 L 3 5 Z\"/></svg>", "",
+       "the path crosses itself: command 3 meets command 7, so it bounds no solid"},
+      // After a curve cut into many chords, finer still by --tolerance: the commands, not the chords.
+      {"curved.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\" viewBox=\"0 0 10 10\">"
+       "<path d=\"M 1 10 C 3 10 5 9 5 8 L 1 5 L 5 0 L 1 0 L 3 5 Z\"/></svg>", "--tolerance 0.0005",
        "the path crosses itself: command 3 meets command 7, so it bounds no solid"},
   };
   for (const auto& c : cases) {
     WriteFile(c.name, c.text);
-    const BuildRun run = Build(std::string(c.name) + " -o out.stl");
+    const BuildRun run = Build(std::string(c.name) + " -o out.stl " + c.options);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.err, "gyrolux build: " + std::string(c.line) + "\n") << c.name;
     EXPECT_FALSE(std::filesystem::exists("out.stl")) << c.name;
