@@ -107,3 +107,42 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// DAT-Export's thread on the tube's outer wall: the panel shows the threaded solid as
+// DAT-Export writes it, and no solid where the thread is refused.
+TEST(SolidPanel, ShowsDatExportsThreadAndNoSolidWhereItIsRefused) {
+  struct Case {
+    const char* thread;
+    bool solid;  // the panel shows a solid
+  };
+  const Case cases[] = {{"M5x0.5 outer", true}, {"M4x0.5 outer", false}};
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    folder.Enter("thread");
+    WriteFile("tube.prf", TubeProfile);
+    std::string script =
+        "key Space\nkey p\nkey r\ntype tube.prf\nkey Enter\nkey Esc\n"
+        "key s\nkey s\nkey n\ntype 48\nkey Enter\nkey Esc\nkey Esc\n"
+        "snap3d plain\n"
+        "key d\nkey e\ntype T.STL\nkey Enter\n";
+    for (int row = 0; row < 11; ++row) script += "key Down\n";  // to Thread
+    script += std::string("key Enter\ntype ") + c.thread +
+              "\nkey Enter\nkey Down\nkey Enter\ntype -0.8 0.8\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
+              "snap3d threaded\nkey q\n";
+    const ReplayRun run = RunReplay(script, {}, folder.Path());
+    ASSERT_EQ(run.status, 0) << c.thread << "\n" << run.stderrText;
+    const PngImage plain = ReadPng(run.snapDir + "/plain.png"), threaded = ReadPng(run.snapDir + "/threaded.png");
+    ASSERT_TRUE(plain.ok && threaded.ok) << c.thread;
+    EXPECT_NE(threaded.rgb, plain.rgb) << c.thread;
+    if (c.solid) {
+      // A new shape, framed anew: a solid of its own over much of the picture.
+      EXPECT_GT(SolidPixels(threaded), 10000) << c.thread;
+    } else {
+      EXPECT_EQ(SolidPixels(threaded), 0) << c.thread;
+    }
+  }
+}
+
+}  // namespace
