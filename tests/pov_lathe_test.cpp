@@ -141,7 +141,7 @@ int PixelsFartherThanOne(const std::vector<bool>& a, const std::vector<bool>& b,
 
 // The lathe and a fine mesh of the same profile, each rendered by povray at 800 x 600: the
 // solid covers the same pixels, to within one pixel, for a polyline (linear_spline), an SVG of
-// curves (bezier_spline) and a profile moved and turned.
+// curves (bezier_spline), a profile turned to Z up and a spline through a polyline.
 TEST_F(PovLatheRenderTest, TheLathesSilhouetteIsTheMeshs) {
   if (externaltools::Capture("command -v povray").empty()) GTEST_SKIP() << "povray is not installed";
   WriteFile("vase.txt", "0 0\n30 0\n30 5\n40 20\n12 45\n15 60\n");
@@ -157,6 +157,9 @@ TEST_F(PovLatheRenderTest, TheLathesSilhouetteIsTheMeshs) {
       {"vase.txt", "linear_spline", ""},
       {"vase.svg", "bezier_spline", ""},
       {"vase.svg", "bezier_spline", "--up z"},
+      // The spline's Catmull-Rom pieces, each written as its Bezier cubic, against the mesh of
+      // the same spline cut into chords.
+      {"vase.txt", "bezier_spline", "--spline"},
   };
   for (const auto& c : cases) {
     const std::string common = std::string(c.source) + " --size 800x600 --quiet " + c.moves;
