@@ -4,6 +4,7 @@
 #include "mesh/vec3.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -139,28 +140,46 @@ SolidVerdict JudgeSolid(const MeshFacts& facts) {
 
 bool MeshFacts::Closed() const { return JudgeSolid(*this) == SolidVerdict::Solid; }
 
+// The distinct positions of the used welded vertices are gathered through an open-addressed
+// table of their places in the list, each with the number of welded vertices at it; every one at
+// a position held by more than one counts. The table's work grows linearly with the vertices, and
+// the count does not depend on where in the table the positions land.
 uint64_t CountCoincidentVertices(const Mesh& mesh) {
-  std::vector<std::array<uint32_t, 3>> distinct(mesh.weldedCount, std::array<uint32_t, 3>{0, 0, 0});
+  std::size_t capacity = 16;
+  // At least half as many slots again as positions: probes stay short, and the table small.
+  while (capacity < static_cast<std::size_t>(mesh.weldedCount) / 2 * 3 + 3) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  std::vector<uint32_t> table(capacity, 0);  // a place in distinct plus one; 0 is empty
+  std::vector<std::array<uint32_t, 3>> distinct;
+  std::vector<uint32_t> count;
+  distinct.reserve(mesh.weldedCount);
+  count.reserve(mesh.weldedCount);
   std::vector<uint8_t> seen(mesh.weldedCount, 0);
   for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
     const uint32_t w = mesh.weldedIndex[v];
     if (seen[w]) continue;
     seen[w] = 1;
     const Vec3f& p = mesh.positions[v];
-    distinct[w] = {Bits(p.x), Bits(p.y), Bits(p.z)};
+    const std::array<uint32_t, 3> key = {Bits(p.x), Bits(p.y), Bits(p.z)};
+    uint64_t hash = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full) ^
+                    (key[2] * 0x165667B19E3779F9ull);
+    hash ^= hash >> 29;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      if (table[i] == 0) {
+        distinct.push_back(key);
+        count.push_back(1);
+        table[i] = static_cast<uint32_t>(distinct.size());
+        break;
+      }
+      if (distinct[table[i] - 1] == key) {
+        ++count[table[i] - 1];
+        break;
+      }
+    }
   }
-  std::vector<std::array<uint32_t, 3>> used;
-  used.reserve(distinct.size());
-  for (uint32_t w = 0; w < mesh.weldedCount; ++w)
-    if (seen[w]) used.push_back(distinct[w]);
-  std::sort(used.begin(), used.end());
   uint64_t coincident = 0;
-  for (std::size_t k = 0; k < used.size();) {
-    std::size_t end = k + 1;
-    while (end < used.size() && used[end] == used[k]) ++end;
-    if (end - k > 1) coincident += end - k;
-    k = end;
-  }
+  for (uint32_t n : count)
+    if (n > 1) coincident += n;
   return coincident;
 }
 

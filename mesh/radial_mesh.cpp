@@ -15,8 +15,8 @@ constexpr double Pi = 3.14159265358979323846;
 
 }  // namespace
 
-uint32_t RadialMeshBuilder::Add(double angle, double y, double r) {
-  points_.push_back({r * std::cos(angle), y, -r * std::sin(angle), angle});
+uint32_t RadialMeshBuilder::Add(double angle, double cosine, double sine, double y, double r) {
+  points_.push_back({r * cosine, y, -r * sine, angle});
   return static_cast<uint32_t>(points_.size() - 1);
 }
 
@@ -48,10 +48,19 @@ void RadialMeshBuilder::AddSurface(const RadialSurface& surface, RadialRing* bot
   bottom->angles.clear();
   top->vertices.clear();
   top->angles.clear();
+  std::size_t total = 0;
+  for (const RadialColumn& column : surface.columns) total += column.points.size();
+  // Room for the surface and the centres of a few discs, so that closing it copies nothing.
+  points_.reserve(points_.size() + total + 4);
+  triangles_.reserve(triangles_.size() + 2 * total + 2 * n);
   for (std::size_t c = 0; c < n; ++c) {
     const RadialColumn& column = surface.columns[c];
+    // Every point of a column stands at the column's angle: its cosine and sine once a column.
+    const double cosine = std::cos(column.angle), sine = std::sin(column.angle);
+    ids[c].reserve(column.points.size() + 1);
+    keys[c].reserve(column.points.size() + 1);
     for (const RadialPoint& p : column.points) {
-      ids[c].push_back(Add(column.angle, p.y, p.r));
+      ids[c].push_back(Add(column.angle, cosine, sine, p.y, p.r));
       keys[c].push_back(p.key);
     }
     if (surface.closedColumns) {

@@ -36,7 +36,8 @@ class RadialMeshBuilder {
   Mesh Finish(bool shading);
 
  private:
-  uint32_t Add(double angle, double y, double r);
+  // A point at radius r and height y, at the angle whose cosine and sine are given.
+  uint32_t Add(double angle, double cosine, double sine, double y, double r);
   void Zip(const std::vector<uint32_t>& a, const std::vector<double>& keyA,
            const std::vector<uint32_t>& b, const std::vector<double>& keyB, bool reverse);
 

@@ -34,10 +34,13 @@ RadialSurface MakeThreadBand(const ThreadBandOptions& o, const ThreadShape& shap
       column.points.push_back({y, s.r, key, key != BottomKey && key != TopKey});
       return s.branch;
     };
-    std::vector<int> branches;
-    branches.push_back(at(o.low, BottomKey, ThreadPhase(o, o.low, column.angle)));
     const long first = static_cast<long>(std::floor((o.low - o.phaseOrigin - rise) / P)) - 1;
     const long last = static_cast<long>(std::ceil((o.high - o.phaseOrigin - rise) / P)) + 1;
+    const std::size_t most = static_cast<std::size_t>(last - first + 1) * m + 2;
+    column.points.reserve(most);
+    std::vector<int> branches;
+    branches.reserve(most);
+    branches.push_back(at(o.low, BottomKey, ThreadPhase(o, o.low, column.angle)));
     for (long k = first; k <= last; ++k) {
       for (std::size_t i = 0; i < m; ++i) {
         const double y = o.phaseOrigin + k * P + o.phases[i] + rise;
@@ -49,15 +52,20 @@ RadialSurface MakeThreadBand(const ThreadBandOptions& o, const ThreadShape& shap
 
     // Where the branch changes between two points, the point where the branches meet.
     std::vector<RadialPoint> points;
+    points.reserve(column.points.size() + 8);
     points.push_back(column.points[0]);
     for (std::size_t j = 1; j < column.points.size(); ++j) {
       const RadialPoint &a = column.points[j - 1], &b = column.points[j];
       if (branches[j] != branches[j - 1]) {
         double lo = a.y, hi = b.y;
+        // Halved 60 times at most; a step that leaves both ends as they were would leave them so
+        // for every step after it, so the search stops there with the same ends.
         for (int step = 0; step < 60; ++step) {
           const double mid = (lo + hi) / 2;
+          const double oldLo = lo, oldHi = hi;
           if (shape(mid, ThreadPhase(o, mid, column.angle)).branch == branches[j - 1]) lo = mid;
           else hi = mid;
+          if (lo == oldLo && hi == oldHi) break;
         }
         const double y = (lo + hi) / 2;
         if (y > a.y + margin && y < b.y - margin) {

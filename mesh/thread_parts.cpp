@@ -116,6 +116,8 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   RadialMeshBuilder builder;
   RadialRing threadLow, threadHigh;
   builder.AddSurface(thread, &threadLow, &threadHigh);
+  // The band's points are in the builder now; their memory goes back for the stages after.
+  thread = RadialSurface();
   if (nut) {
     HexBandOptions hex;
     hex.flats = o.spec.row->flats;
@@ -145,6 +147,7 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
     builder.AddDisc(threadHigh, true);
   }
   part.mesh = builder.Finish(o.shading);
+  builder = RadialMeshBuilder();  // its points too, before the check allocates its own
   part.facts = CheckMesh(part.mesh);
   return part;
 }

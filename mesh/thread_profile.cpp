@@ -13,7 +13,9 @@ constexpr double Pi = 3.14159265358979323846;
 
 double ThreadRadius(const ThreadProfile& p, double u) {
   const double P = p.pitch, H = FundamentalHeightFactor * P;
-  double phase = std::fmod(u, P);
+  // A phase already within one pitch is its own remainder (most rows ask at such a phase), and
+  // fmod's result is exact, so the shortcut gives the very same phase.
+  double phase = u >= 0 && u < P ? u : std::fmod(u, P);
   if (phase < 0) phase += P;
   const double w = std::min(phase, P - phase);  // distance from the middle of the bolt's crest
   const double major = p.diameter / 2;
