@@ -10,6 +10,7 @@
 
 #include "devices/panel_source.h"
 #include "devices/sdl_panel.h"
+#include "devices/sdl_x11_errors.h"
 
 namespace sdlview {
 
@@ -69,6 +70,8 @@ bool Run(const Options& options, std::string* error) {
     *error = "no 3D panel to show";
     return false;
   }
+  // Before SDL starts, so that SDL keeps the handler and puts it back when it quits.
+  sdlx11::PassOverEventsToDestroyedWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     SDL_Quit();
@@ -92,7 +95,10 @@ bool Run(const Options& options, std::string* error) {
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     *error = SDL_GetError();
-    if (window != nullptr) SDL_DestroyWindow(window);
+    if (window != nullptr) {
+      sdlx11::WindowGoing(window);
+      SDL_DestroyWindow(window);
+    }
     SDL_Quit();
     return false;
   }
@@ -128,6 +134,7 @@ bool Run(const Options& options, std::string* error) {
       }
     } while (running && SDL_PollEvent(&event) == 1);
   }
+  sdlx11::WindowGoing(window);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return true;

@@ -11,6 +11,7 @@
 #include "devices/live_screen.h"
 #include "devices/panel_source.h"
 #include "devices/sdl_panel.h"
+#include "devices/sdl_x11_errors.h"
 #include "devices/session_recorder.h"
 #include "devices/snapshot.h"
 
@@ -534,6 +535,8 @@ void FitToDisplay() {
 }  // namespace
 
 bool Open(const Options& options, std::string* error) {
+  // Before SDL starts, so that SDL keeps the handler and puts it back when it quits.
+  sdlx11::PassOverEventsToDestroyedWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     SDL_Quit();
@@ -576,7 +579,10 @@ bool Open(const Options& options, std::string* error) {
   }
   if (device.window == nullptr || SDL_GetWindowSurface(device.window) == nullptr) {
     *error = SDL_GetError();
-    if (device.window != nullptr) SDL_DestroyWindow(device.window);
+    if (device.window != nullptr) {
+      sdlx11::WindowGoing(device.window);
+      SDL_DestroyWindow(device.window);
+    }
     device = Device{};
     SDL_Quit();
     return false;
@@ -594,9 +600,10 @@ void Close() {
   machine::SetShutdownHandler(nullptr);
   if (device.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
   // Text input ends before the window goes, so that the input method is no longer focused on
-  // it and sends it nothing more: one run of Quit ended on an X error about the window just
-  // destroyed, and status 1.
+  // it. An event SDL sent the window to wake it may still reach the X server after the window
+  // is gone; its error ends nothing (devices/sdl_x11_errors.h).
   SDL_StopTextInput();
+  sdlx11::WindowGoing(device.window);
   SDL_DestroyWindow(device.window);
   device = Device{};
   SDL_Quit();

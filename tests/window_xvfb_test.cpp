@@ -1,6 +1,7 @@
 // The real program in its window on a virtual X display (Xvfb) of 1366 x 768: the window opens
 // inside the screen, keys typed with xdotool reach the program, the pointer follows the host
-// pointer when drawing a profile, and Quit ends the program with status 0.
+// pointer when drawing a profile, and Quit ends the program with status 0. And the window device
+// on that display: an event that reaches its X window after it closed ends nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,6 +22,9 @@
 #include "devices/sdl_window.h"
 #include "devices/snapshot.h"
 #include "tests/support/replay_run.h"
+
+// Last: Xlib's macros (Bool, Status, None...) would change the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -282,6 +286,69 @@ class ProgramInWindow : public ::testing::Test {
   pid_t program_ = -1;
   bool reaped_ = false;
 };
+
+// The window device on the X server, in a process of its own (a death test's): the window
+// opens and closes, then an event is sent to an X window. SDL wakes a waiting window with such
+// an event over a connection of its own, and the server may take it only once the window is
+// gone: that error ends nothing, where Xlib's default handling of it ended the program with
+// status 1 on its way out. An event sent to a window that was never the device's still gets
+// Xlib's default handling: the message and status 1.
+TEST(WindowOnX11, AnEventThatReachesTheWindowAfterItClosedEndsNothing) {
+  if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  struct Case {
+    const char* name;
+    bool toTheClosedWindow;  // else to a window id never created
+    int status;
+    const char* message;  // what the process writes on its standard error
+  };
+  const Case cases[] = {
+      {"to the closed window", true, 0, "^$"},
+      {"to a window never created", false, 1, "BadWindow.*X_SendEvent"},
+  };
+  for (const Case& c : cases) {
+    auto sendAfterClosing = [&] {
+      setenv("DISPLAY", display.Name().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      unsetenv("WAYLAND_DISPLAY");
+      sdlwindow::Options options;
+      options.width = 640;
+      options.height = 480;
+      std::string error;
+      if (!sdlwindow::Open(options, &error)) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        _exit(2);
+      }
+      Display* x = XOpenDisplay(nullptr);
+      if (x == nullptr) _exit(3);
+      // The device's window: the one child of the root named GYROLUX (there is no window
+      // manager to frame it).
+      Window root = 0, parent = 0, *children = nullptr, window = 0;
+      unsigned count = 0;
+      XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+      for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x, children[i], &name) != 0 && name != nullptr) {
+          if (std::strcmp(name, "GYROLUX") == 0) window = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (window == 0) _exit(4);
+      sdlwindow::Close();
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = c.toTheClosedWindow ? window : XAllocID(x);
+      event.xclient.message_type = XInternAtom(x, "WAKE_UP", False);
+      event.xclient.format = 8;
+      XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+      XSync(x, False);
+      _exit(0);
+    };
+    EXPECT_EXIT(sendAfterClosing(), ::testing::ExitedWithCode(c.status), c.message) << c.name;
+  }
+}
 
 // The start screen, the menu bar and Quit through the X server; the window opened at the
 // largest whole-number scale that fits the screen (1x: 2x would be 1280 x 960) and inside it,
