@@ -273,6 +273,63 @@ class ProgramInWindow : public ::testing::Test {
     }
     return false;
   }
+  // The profile editor's screen in the window (where the editor-start wait found it), and its
+  // scale.
+  sdlwindow::Placement editor_{};
+  int Scale() const { return editor_.width / 640; }
+  // The screen pixel (x, y) in the window: the middle of its square.
+  int WindowX(int x) const { return editor_.x + x * Scale() + Scale() / 2; }
+  int WindowY(int y) const { return editor_.y + y * Scale() + Scale() / 2; }
+  // The screen shows a white line from one screen pixel to another: a white pixel at, or next
+  // to, each of the points a quarter, a half and three quarters of the way.
+  bool LineShown(const PngImage& image, const int from[2], const int to[2]) const {
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+      int x = from[0] + (to[0] - from[0]) * quarter / 4, y = from[1] + (to[1] - from[1]) * quarter / 4;
+      if (ShareOf(image, White, WindowX(x - 1), WindowY(y - 1), WindowX(x + 1) + 1, WindowY(y + 1) + 1) == 0.0)
+        return false;
+    }
+    return true;
+  }
+  // Waits until the editor's band from one point to another is on the screen (shown) or off it.
+  bool WaitForBand(const int from[2], const int to[2], bool shown) {
+    return WaitForScreen([&](const PngImage& image) { return LineShown(image, from, to) == shown; });
+  }
+  // Draws a profile in the editor, each step once the program has taken the one before, as the
+  // screen shows it: the pointer goes to each point and the left button places it there (the
+  // band to the next point shows that the point was placed and the pointer's new position read;
+  // two presses the program reads together would count as one). The pointer wanders to
+  // wander[] before the right button ends drawing (the band goes) and, pressed again, asks
+  // whether to close the profile (its question shows). Presses of one button read together
+  // would count as one.
+  void DrawProfile(const int (*points)[2], int count, const int wander[2]) {
+    for (int i = 0; i <= count; ++i) {
+      const int* at = i < count ? points[i] : wander;
+      Xdo({"mousemove", "--window", window_, std::to_string(WindowX(at[0])), std::to_string(WindowY(at[1]))});
+      if (i > 0) {
+        ASSERT_TRUE(WaitForBand(points[i - 1], at, true)) << "point " << i << " was not placed\n" << Log();
+      }
+      if (i < count) Xdo({"click", "1"});
+    }
+    Xdo({"click", "3"});
+    ASSERT_TRUE(WaitForBand(points[count - 1], wander, false)) << "drawing did not end\n" << Log();
+    Xdo({"click", "3"});
+    // "Profile does not begin and end on Y axis and is not closed", white at (50, 429).
+    bool question = WaitForScreen([&](const PngImage& image) {
+      return ShareOf(image, White, WindowX(50), WindowY(429), WindowX(50 + 8 * 58), WindowY(437)) > 0.15;
+    });
+    ASSERT_TRUE(question) << "no question whether to close the profile\n" << Log();
+  }
+  // Starts the profile editor from the start screen (Return, Profile, Draw) and waits for it:
+  // it is on when its X axis runs across the middle row (239) of the screen.
+  void StartEditor() {
+    Keys({"Return", "p", "d"});
+    bool editor = WaitForScreen([&](const PngImage& image) {
+      editor_ = sdlwindow::LayOut(image.width, image.height, 480, true).screen;
+      int row = editor_.y + 239 * editor_.height / 480;
+      return ShareOf(image, White, editor_.x + editor_.width / 2, row, editor_.x + editor_.width, row + 1) > 0.9;
+    });
+    ASSERT_TRUE(editor) << "the profile editor did not start\n" << Log();
+  }
   int WaitForEnd() {
     int status = WaitFor(program_);
     reaped_ = true;
@@ -386,38 +443,17 @@ TEST_F(ProgramInWindow, OpensInsideTheScreenAndKeysShowTheMenuBarAndQuitEndsWith
 // moves it: xdotool puts the host pointer on three window positions and clicks. The saved
 // profile holds the screen pixels aimed at.
 TEST_F(ProgramInWindow, PointsDrawnByAbsolutePointerPositionsAreTheOnesAimedAt) {
-  Keys({"Return", "p", "d"});
-  // The editor is on when its X axis runs across the middle row (239) of the screen.
-  sdlwindow::Placement p{};
-  bool editor = WaitForScreen([&](const PngImage& image) {
-    p = sdlwindow::LayOut(image.width, image.height, 480, true).screen;
-    int row = p.y + 239 * p.height / 480;
-    return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
-  });
-  ASSERT_TRUE(editor) << "the profile editor did not start\n" << Log();
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   // The editor put the pointer at (50, 50); the host pointer went there with it.
   std::map<std::string, int> window = ShellValues({"getwindowgeometry", "--shell", window_});
   std::map<std::string, int> host = ShellValues({"getmouselocation", "--shell"});
-  int scale = p.width / 640;
-  EXPECT_EQ(host["X"], window["X"] + p.x + 50 * scale + scale / 2);
-  EXPECT_EQ(host["Y"], window["Y"] + p.y + 50 * scale + scale / 2);
+  EXPECT_EQ(host["X"], window["X"] + WindowX(50));
+  EXPECT_EQ(host["Y"], window["Y"] + WindowY(50));
 
   const int aimed[3][2] = {{100, 300}, {250, 150}, {400, 350}};
-  for (const auto& point : aimed) {
-    Xdo({"mousemove", "--window", window_, std::to_string(p.x + point[0] * scale + scale / 2),
-         std::to_string(p.y + point[1] * scale + scale / 2)});
-    // A pause between the clicks, as a hand makes: two presses that reach the program between
-    // two of its reads count as one, as on the PC.
-    usleep(200 * 1000);
-    Xdo({"click", "1"});
-    usleep(200 * 1000);
-  }
-  // A right press ends drawing, a second one accepts; any key but A or M leaves the profile
-  // open; a key leaves the listing. Then Profile-Save.
-  Xdo({"click", "3"});
-  usleep(200 * 1000);
-  Xdo({"click", "3"});
-  usleep(200 * 1000);
+  const int wander[2] = {300, 400};
+  ASSERT_NO_FATAL_FAILURE(DrawProfile(aimed, 3, wander));
+  // Any key but A or M leaves the profile open; a key leaves the listing. Then Profile-Save.
   Keys({"x", "Return", "s"});
   Xdo({"type", "DRAWN.PRF"});
   Keys({"Return", "Escape", "q"});
@@ -449,48 +485,22 @@ class RecordedSession : public ProgramInWindow {
 };
 
 TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameFiles) {
-  Keys({"Return", "p", "d"});
-  sdlwindow::Placement p{};
-  bool editor = WaitForScreen([&](const PngImage& image) {
-    p = sdlwindow::LayOut(image.width, image.height, 480, true).screen;
-    int row = p.y + 239 * p.height / 480;
-    return ShareOf(image, White, p.x + p.width / 2, row, p.x + p.width, row + 1) > 0.9;
-  });
-  ASSERT_TRUE(editor) << "the profile editor did not start\n" << Log();
-  int scale = p.width / 640;
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   const int points[3][2] = {{120, 320}, {260, 140}, {420, 330}};
-  for (const auto& point : points) {
-    Xdo({"mousemove", "--window", window_, std::to_string(p.x + point[0] * scale + scale / 2),
-         std::to_string(p.y + point[1] * scale + scale / 2)});
-    usleep(200 * 1000);
-    Xdo({"click", "1"});
-    usleep(200 * 1000);
-  }
   // The pointer wanders before drawing ends, as a hand's does; the editor reads where it went.
-  Xdo({"mousemove", "--window", window_, std::to_string(p.x + 300 * scale),
-       std::to_string(p.y + 400 * scale)});
-  usleep(200 * 1000);
-  Xdo({"click", "3"});
-  usleep(200 * 1000);
-  Xdo({"click", "3"});
-  usleep(200 * 1000);
+  const int wander[2] = {300, 400};
+  ASSERT_NO_FATAL_FAILURE(DrawProfile(points, 3, wander));
   Keys({"x", "Return", "s"});
   Xdo({"type", "DRAWN.PRF"});
-  Keys({"Return", "Escape", "s", "r"});
-  usleep(500 * 1000);  // the wireframe
-  Keys({"space", "Escape", "d", "e"});
+  // Spin-Revolve shows the wireframe until a key; keys typed ahead wait in the keyboard buffer.
+  Keys({"Return", "Escape", "s", "r", "space", "Escape", "d", "e"});
   Xdo({"type", "DRAWN.OBJ"});
   Keys({"Return", "F10"});
-  // The export's report stays until a key: the session ends there, and the window's picture is
-  // the screen the replay must end on.
+  // The export's report stays until a key: the session ends there. Once the OBJ file is saved
+  // (by a rename: it is whole), F10 was the program's last key and the recording is whole.
   for (auto end = StepDeadline(); !std::filesystem::exists(work_ + "/DRAWN.OBJ") && Clock::now() < end;)
     usleep(PollMs * 1000);
   ASSERT_TRUE(std::filesystem::exists(work_ + "/DRAWN.OBJ")) << "no OBJ exported\n" << Log();
-  usleep(500 * 1000);
-  PngImage last = Shot();
-  ASSERT_TRUE(last.ok);
-  kill(program_, SIGKILL);
-  WaitForEnd();
 
   std::string recording = ReadFile(work_ + "/session.txt");
   ASSERT_FALSE(recording.empty()) << "nothing recorded";
@@ -505,22 +515,34 @@ TEST_F(RecordedSession, ReplayingTheRecordingEndsOnTheSameScreenAndSavesTheSameF
     EXPECT_EQ(ReadFile(replayed.workDir + "/" + file), live) << file << "\n" << recording;
   }
   // The replay's screen against the window's picture of it, pixel by pixel; only the text
-  // cursor, which blinks in the window, may differ (one cell's underline).
+  // cursor, which blinks in the window, may differ (one cell's underline). The window draws the
+  // report after the file is saved: its pictures are taken until one is the replay's screen,
+  // and the last one taken is compared.
   PngImage final = ReadPng(replayed.snapDir + "/final.png");
   ASSERT_TRUE(final.ok) << replayed.stderrText;
-  sdlwindow::Placement at = sdlwindow::LayOut(last.width, last.height, final.height, true).screen;
-  ASSERT_EQ(at.width, final.width * scale);
+  const int scale = Scale();
   long differing = 0, lit = 0;
-  for (int y = 0; y < final.height; ++y)
-    for (int x = 0; x < final.width; ++x) {
-      const uint8_t* want = &final.rgb[(static_cast<size_t>(y) * final.width + x) * 3];
-      const uint8_t* got = &last.rgb[(static_cast<size_t>(at.y + y * scale) * last.width +
-                                       at.x + x * scale) * 3];
-      differing += std::memcmp(want, got, 3) != 0;
-      lit += want[0] != 0 || want[1] != 0 || want[2] != 0;
-    }
+  bool placed = true;
+  bool same = WaitForScreen([&](const PngImage& last) {
+    sdlwindow::Placement at = sdlwindow::LayOut(last.width, last.height, final.height, true).screen;
+    placed = at.width == final.width * scale;
+    if (!placed) return false;
+    differing = lit = 0;
+    for (int y = 0; y < final.height; ++y)
+      for (int x = 0; x < final.width; ++x) {
+        const uint8_t* want = &final.rgb[(static_cast<size_t>(y) * final.width + x) * 3];
+        const uint8_t* got = &last.rgb[(static_cast<size_t>(at.y + y * scale) * last.width +
+                                         at.x + x * scale) * 3];
+        differing += std::memcmp(want, got, 3) != 0;
+        lit += want[0] != 0 || want[1] != 0 || want[2] != 0;
+      }
+    return differing <= snapshot::CellWidth * 2;
+  });
+  kill(program_, SIGKILL);
+  WaitForEnd();
+  ASSERT_TRUE(placed) << "the window's screen is not at the editor's scale";
   EXPECT_GT(lit, 1000) << "the final screen is empty";
-  EXPECT_LE(differing, snapshot::CellWidth * 2) << "pixels differ between the window and the replay";
+  EXPECT_TRUE(same) << differing << " pixels differ between the window and the replay";
 }
 
 }  // namespace
