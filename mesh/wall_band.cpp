@@ -107,21 +107,49 @@ __int128 Cross(const Q& o, const Q& a, const Q& b) {
   return static_cast<__int128>(a.x - o.x) * (b.y - o.y) - static_cast<__int128>(a.y - o.y) * (b.x - o.x);
 }
 
-// The winding number of the closed chain about p.
-int Winding(const std::vector<Q>& chain, double px, double py) {
-  int w = 0;
-  const std::size_t n = chain.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const Q &u = chain[k], &v = chain[(k + 1) % n];
-    const double left = (v.x - u.x) * (py - u.y) - (px - u.x) * (v.y - u.y);
-    if (u.y <= py) {
-      if (v.y > py && left > 0) ++w;
-    } else if (v.y <= py && left < 0) {
-      --w;
+// The winding number of a closed chain about a point, with the chain's edges sorted into bands
+// of height so that a point is tried against the edges across its own height only.
+class WindingIndex {
+ public:
+  explicit WindingIndex(const std::vector<Q>& chain) : chain_(chain) {
+    const std::size_t n = chain.size();
+    low_ = high_ = n ? static_cast<double>(chain[0].y) : 0;
+    for (const Q& q : chain) low_ = std::min(low_, static_cast<double>(q.y)), high_ = std::max(high_, static_cast<double>(q.y));
+    bands_.resize(std::max<std::size_t>(1, std::min<std::size_t>(n, 4096)));
+    for (std::size_t k = 0; k < n; ++k) {
+      const Q &u = chain[k], &v = chain[(k + 1) % n];
+      const std::size_t first = Band(std::min(u.y, v.y)), last = Band(std::max(u.y, v.y));
+      for (std::size_t b = first; b <= last; ++b) bands_[b].push_back(static_cast<uint32_t>(k));
     }
   }
-  return w;
-}
+
+  int At(double px, double py) const {
+    if (py < low_ || py > high_) return 0;
+    int w = 0;
+    const std::size_t n = chain_.size();
+    for (uint32_t k : bands_[Band(py)]) {
+      const Q &u = chain_[k], &v = chain_[(k + 1) % n];
+      const double left = (v.x - u.x) * (py - u.y) - (px - u.x) * (v.y - u.y);
+      if (u.y <= py) {
+        if (v.y > py && left > 0) ++w;
+      } else if (v.y <= py && left < 0) {
+        --w;
+      }
+    }
+    return w;
+  }
+
+ private:
+  std::size_t Band(double y) const {
+    if (high_ <= low_) return 0;
+    const double share = (y - low_) / (high_ - low_);
+    return std::min(bands_.size() - 1, static_cast<std::size_t>(std::max(0.0, share) * static_cast<double>(bands_.size())));
+  }
+
+  const std::vector<Q>& chain_;
+  double low_ = 0, high_ = 0;
+  std::vector<std::vector<uint32_t>> bands_;
+};
 
 // Where segment ab is split: the points on it other than its ends, by their share along it.
 using Splits = std::vector<std::pair<double, Q>>;
@@ -242,7 +270,8 @@ WallProblem WallBand(const std::vector<ProfileXY>& given, const WallOptions& o, 
   while (chain.size() > 1 && chain.front() == chain.back()) chain.pop_back();
 
   // The pieces that bound the region, each once, run with the region on their left.
-  auto inside = [&](double x, double y) { return x > 0 && Winding(chain, x, y) > 0; };
+  const WindingIndex winding(chain);
+  auto inside = [&](double x, double y) { return x > 0 && winding.At(x, y) > 0; };
   std::set<std::pair<Q, Q>> seen, kept;
   constexpr double Step = 1e-3;  // how far beside a piece its sides are tried, in whole units
   const std::size_t pieces = chain.size();
