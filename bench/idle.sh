@@ -58,7 +58,8 @@ cpu_ns() {
 
 # --- Waiting states ---------------------------------------------------------------------
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: a reset when the last client leaves would drop a connection being made meanwhile.
+Xvfb -displayfd "$fd" -screen 0 1366x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r -t 30 display_number <&"$fd" || { echo "idle.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display_number" SDL_VIDEODRIVER=x11

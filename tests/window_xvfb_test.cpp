@@ -139,9 +139,12 @@ class VirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb picks a free display and writes its number to the descriptor once it accepts clients.
+    // Without -noreset it would reset whenever its last client leaves, and drop a connection
+    // being made meanwhile: the program's, while the search for its window is the only client
+    // and ends (the program then said "cannot open a window: x11 not available").
     pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                   std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
-                  "-nolisten", "tcp"},
+                  "-nolisten", "tcp", "-noreset"},
                  Environment({}));
     close(fds[1]);
     std::string number;
