@@ -2,6 +2,8 @@
 // rows inserted along the profile and the columns around.
 #include "mesh/shaping_plan.h"
 
+#include "mesh/profile_stage.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -108,7 +110,13 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
   const ProfileBounds bounds = BoundsOfProfile(plain.points);
   const double size = std::max({std::fabs(bounds.minX), std::fabs(bounds.maxX), std::fabs(bounds.minY),
                                 std::fabs(bounds.maxY)});
-  plan->tolerance = sh.tolerance > 0 ? sh.tolerance : DefaultShapingTolerance * size;
+  // The build's --tolerance, when given, samples the shaping as it flattens the profile.
+  if (sh.tolerance > 0)
+    plan->tolerance = sh.tolerance;
+  else if (o.shape.tolerance > 0)
+    plan->tolerance = ProfileTolerance(o);
+  else
+    plan->tolerance = DefaultShapingTolerance * size;
   const double tolerance = plan->tolerance;
   plan->widest = bounds.maxX;
   if (sh.sides >= 3 && sh.cornerRadius >= std::cos(Pi / sh.sides) * plan->widest) {

@@ -353,3 +353,21 @@ TEST(SurfaceShaping, PlainSweepsCreaseAroundOnlyWhereTheyTurnPastTheSmoothAngle)
 }
 
 }  // namespace
+
+// The build's tolerance samples the ribs: a finer one gives more columns round the ring, whose
+// range is still the ribs' depth.
+TEST(SurfaceShaping, TheBuildsToleranceSamplesTheRibs) {
+  std::size_t coarser = 0;
+  for (double tolerance : {0.01, 0.001}) {
+    MeshOptions o = Options({{3, 0}, {3, 2}}, 10);
+    o.shaping.ribs = 6;
+    o.shaping.ribDepth = 0.25;
+    o.shape.tolerance = tolerance;
+    const std::vector<RingPoint> ring = Ring(Build(o).mesh, 0);
+    EXPECT_GT(ring.size(), coarser) << "tolerance " << tolerance;
+    coarser = ring.size();
+    double low = INFINITY, high = 0;
+    for (const RingPoint& p : ring) low = std::min(low, p.radius), high = std::max(high, p.radius);
+    EXPECT_NEAR(high - low, 0.25, 1e-6);
+  }
+}

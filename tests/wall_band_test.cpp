@@ -1,4 +1,4 @@
-// The wall band: the issue's examples of where the band lies (a straight side, a cup with a
+// The wall band: the worked examples of where the band lies (a straight side, a cup with a
 // floor), in either direction of drawing; the other sides; rims; the axis cut; and the clean-up
 // of a band that would cross itself, checked against the band's definition (every point within
 // the thickness of the line on its side) on a fine raster.
@@ -44,7 +44,7 @@ bool Contains(const Points& polygon, double x, double y) {
   return in;
 }
 
-TEST(WallBand, TheIssuesExamplesInEitherDirection) {
+TEST(WallBand, TheWorkedExamplesInEitherDirection) {
   struct Case {
     const char* name;
     Points line;
