@@ -5,6 +5,7 @@
 
 #include "mesh/catmull_rom.h"
 #include "mesh/profile_curve.h"
+#include "mesh/sweep_grid.h"
 
 namespace {
 
@@ -67,59 +68,20 @@ int SegmentsForTolerance(double radius, double tolerance) {
 
 namespace {
 
-// The given points as the grid takes them, with the given number of each.
-struct CleanPoints {
-  std::vector<ProfileXY> points;
-  std::vector<int> numbers;
-  bool closed = false;
-};
 
-// The points finite, none left of the axis, the ones near it on it, repeats dropped, a last
-// point on the first closing the profile; the reason when they are refused.
-MeshError Clean(const MeshOptions& o, CleanPoints* c, MeshErrorDetail* detail) {
-  double size = 0;
-  for (const MeshProfilePoint& p : o.profile) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
-    size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
-  }
-  for (std::size_t k = 0; k < o.profile.size(); ++k) {
-    if (o.profile[k].x <= -AxisTolerance) {
-      detail->points[0] = static_cast<int>(k);
-      detail->x = o.profile[k].x;
-      return MeshError::LeftOfAxis;
-    }
-  }
-  const double same = size * 1e-9;
-  auto coincide = [same](const ProfileXY& a, const ProfileXY& b) {
-    return std::fabs(a.x - b.x) <= same && std::fabs(a.y - b.y) <= same;
-  };
-  for (std::size_t k = 0; k < o.profile.size(); ++k) {
-    const ProfileXY p = {std::fabs(o.profile[k].x) < AxisTolerance ? 0.0 : o.profile[k].x, o.profile[k].y};
-    if (!c->points.empty() && coincide(c->points.back(), p)) continue;
-    c->points.push_back(p);
-    c->numbers.push_back(static_cast<int>(k));
-  }
-  if (c->points.size() >= 4 && coincide(c->points.front(), c->points.back())) {
-    c->points.pop_back();
-    c->numbers.pop_back();
-    c->closed = true;
-  }
-  return MeshError::None;
-}
-
-ProfileCurve CurveOf(const MeshOptions& o, const CleanPoints& c) {
-  if (o.shape.spline) return SplineThrough(c.points, c.closed, o.smoothAngle, c.numbers);
+ProfileCurve CurveOf(const MeshOptions& o, const CleanedProfile& c) {
+  if (o.shape.spline) return SplineThrough(c.points, c.closed, o.smoothAngle, c.source);
   ProfileCurve curve = PolylineCurve(c.points, c.closed);
-  for (CurvePiece& piece : curve.pieces) piece.from = c.numbers[piece.from], piece.to = c.numbers[piece.to];
+  for (CurvePiece& piece : curve.pieces) piece.from = c.source[piece.from], piece.to = c.source[piece.to];
   return curve;
 }
 
 }  // namespace
 
 ProfileCurve ProfileStageCurve(const MeshOptions& o) {
-  CleanPoints c;
+  CleanedProfile c;
   MeshErrorDetail unused;
-  if (Clean(o, &c, &unused) != MeshError::None || c.points.size() < 2) return {};
+  if (CleanProfilePoints(o.profile, &c, &unused) != MeshError::None || c.points.size() < 2) return {};
   return CurveOf(o, c);
 }
 
@@ -130,8 +92,8 @@ MeshError ShapeProfile(const MeshOptions& o, MeshOptions* shaped, MeshErrorDetai
   if (!(shape.tolerance >= 0) || !std::isfinite(shape.tolerance)) return MeshError::ToleranceOutOfRange;
   if (!(shape.wall >= 0) || !std::isfinite(shape.wall)) return MeshError::WallOutOfRange;
 
-  CleanPoints c;
-  if (const MeshError error = Clean(o, &c, detail); error != MeshError::None) return error;
+  CleanedProfile c;
+  if (const MeshError error = CleanProfilePoints(o.profile, &c, detail); error != MeshError::None) return error;
   // Too few points, or none off the axis: the grid says so.
   if (c.points.size() < 2 || std::none_of(c.points.begin(), c.points.end(), [](const ProfileXY& p) { return p.x != 0; }))
     return MeshError::None;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mesh/cap_triangulation.h"
 
@@ -64,6 +65,41 @@ uint64_t SweepGrid::BandTriangles(int b) const {
   return welded[b] || welded[j] ? 1 : 2;
 }
 
+MeshError CleanProfilePoints(const std::vector<MeshProfilePoint>& profile, CleanedProfile* c,
+                             MeshErrorDetail* detail) {
+  // Points closer than a billionth of the profile's size are one point.
+  double size = 0;
+  for (const MeshProfilePoint& p : profile) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
+    size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
+  }
+  // A point left of the axis would turn into the other half of the solid, inside out.
+  for (std::size_t k = 0; k < profile.size(); ++k) {
+    if (profile[k].x <= -AxisTolerance) {
+      detail->points[0] = static_cast<int>(k);
+      detail->x = profile[k].x;
+      return MeshError::LeftOfAxis;
+    }
+  }
+  const double same = size * 1e-9;
+  auto coincide = [same](const MeshProfilePoint& a, const MeshProfilePoint& b) {
+    return std::fabs(a.x - b.x) <= same && std::fabs(a.y - b.y) <= same;
+  };
+  for (std::size_t k = 0; k < profile.size(); ++k) {
+    // A point this close to the axis is on it, for every stage: welding, caps and crossings.
+    const MeshProfilePoint p = {std::fabs(profile[k].x) < AxisTolerance ? 0.0 : profile[k].x, profile[k].y};
+    if (!c->points.empty() && coincide(c->points.back(), p)) continue;
+    c->points.push_back(p);
+    c->source.push_back(static_cast<int>(k));
+  }
+  if (c->points.size() >= 4 && coincide(c->points.front(), c->points.back())) {
+    c->points.pop_back();
+    c->source.pop_back();
+    c->closed = true;
+  }
+  return MeshError::None;
+}
+
 MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* detail) {
   if (o.segments < MinMeshSegments || o.segments > MaxMeshSegments) return MeshError::SegmentsOutOfRange;
   if (!(o.angle > 0.0 && o.angle <= 360.0)) return MeshError::AngleOutOfRange;
@@ -73,36 +109,12 @@ MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* det
     return MeshError::RevolutionsOutOfRange;
   if (!(o.smoothAngle >= 0.0 && o.smoothAngle <= 180.0)) return MeshError::SmoothAngleOutOfRange;
 
-  // Points closer than a billionth of the profile's size are one point.
-  double size = 0;
-  for (const MeshProfilePoint& p : o.profile) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return MeshError::NotFinite;
-    size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
-  }
-  // A point left of the axis would turn into the other half of the solid, inside out.
-  for (std::size_t k = 0; k < o.profile.size(); ++k) {
-    if (o.profile[k].x <= -AxisTolerance) {
-      detail->points[0] = static_cast<int>(k);
-      detail->x = o.profile[k].x;
-      return MeshError::LeftOfAxis;
-    }
-  }
-  const double same = size * 1e-9;
-  auto coincide = [same](const MeshProfilePoint& a, const MeshProfilePoint& b) {
-    return std::fabs(a.x - b.x) <= same && std::fabs(a.y - b.y) <= same;
-  };
-  for (std::size_t k = 0; k < o.profile.size(); ++k) {
-    // A point this close to the axis is on it, for every stage: welding, caps and crossings.
-    const MeshProfilePoint p = {std::fabs(o.profile[k].x) < AxisTolerance ? 0.0 : o.profile[k].x, o.profile[k].y};
-    if (!s->points.empty() && coincide(s->points.back(), p)) continue;
-    s->points.push_back(p);
-    s->source.push_back(static_cast<int>(k));
-  }
-  if (s->points.size() >= 4 && coincide(s->points.front(), s->points.back())) {
-    s->points.pop_back();
-    s->source.pop_back();
-    s->closedProfile = true;
-  }
+  CleanedProfile cleaned;
+  if (const MeshError error = CleanProfilePoints(o.profile, &cleaned, detail); error != MeshError::None)
+    return error;
+  s->points = std::move(cleaned.points);
+  s->source = std::move(cleaned.source);
+  s->closedProfile = cleaned.closed;
   const std::size_t n = s->points.size();
   if (n < 2) return MeshError::TooFewPoints;
   s->axisEnded = !s->closedProfile && OnAxis(s->points.front()) && OnAxis(s->points.back());

@@ -83,6 +83,18 @@ struct SweepGrid {
 // Checks the options and plans the grid from them, allocating nothing that grows with the
 // number of columns; MeshError::None when the sweep can be built, else the reason, with the
 // profile points it is about in detail.
+// The given points as every stage takes them: all finite, none left of the axis, the ones
+// within AxisTolerance of it put on it, consecutive duplicates (a billionth of the profile's
+// size apart) dropped, and a last point on the first closing the profile. source[i] is the given
+// point that points[i] came from.
+struct CleanedProfile {
+  std::vector<MeshProfilePoint> points;
+  std::vector<int> source;
+  bool closed = false;
+};
+MeshError CleanProfilePoints(const std::vector<MeshProfilePoint>& profile, CleanedProfile* cleaned,
+                             MeshErrorDetail* detail);
+
 MeshError PlanSweepGrid(const MeshOptions& options, SweepGrid* grid, MeshErrorDetail* detail);
 
 // The triangles and render vertices the stages make from the grid.
