@@ -9,21 +9,10 @@
 
 namespace {
 
-// The one letter typed, upper case, or '\0' when the text is not one letter.
-char Letter(const char* text) {
-  while (*text == ' ') ++text;
-  const char c = *text;
-  if (c == '\0') return '\0';
-  const char* rest = text + 1;
-  while (*rest == ' ') ++rest;
-  if (*rest != '\0') return '\0';
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void ShowSpline(char* text, std::size_t size) { std::snprintf(text, size, "%s", ExportSettings.spline ? "yes" : "no"); }
 
 bool TakeSpline(const char* text, char* why, std::size_t size) {
-  switch (Letter(text)) {
+  switch (FormLetter(text)) {
     case 'Y': ExportSettings.spline = true; return true;
     case 'N': ExportSettings.spline = false; return true;
     default: std::snprintf(why, size, "Spline must be Y (a smooth curve) or N (straight lines)"); return false;
@@ -36,7 +25,7 @@ void ShowTolerance(char* text, std::size_t size) {
 }
 
 bool TakeTolerance(const char* text, char* why, std::size_t size) {
-  if (Letter(text) == 'D') {
+  if (FormLetter(text) == 'D') {
     ExportSettings.tolerance = 0;
     return true;
   }
@@ -55,7 +44,7 @@ void ShowWall(char* text, std::size_t size) {
 }
 
 bool TakeWall(const char* text, char* why, std::size_t size) {
-  if (Letter(text) == 'N') {
+  if (FormLetter(text) == 'N') {
     ExportSettings.wall = 0;
     return true;
   }
@@ -76,7 +65,7 @@ void ShowWallSide(char* text, std::size_t size) {
 }
 
 bool TakeWallSide(const char* text, char* why, std::size_t size) {
-  switch (Letter(text)) {
+  switch (FormLetter(text)) {
     case 'I': ExportSettings.wallSide = ExportWallSide::Inside; return true;
     case 'O': ExportSettings.wallSide = ExportWallSide::Outside; return true;
     case 'C': ExportSettings.wallSide = ExportWallSide::Centre; return true;
@@ -89,7 +78,7 @@ void ShowRim(char* text, std::size_t size) {
 }
 
 bool TakeRim(const char* text, char* why, std::size_t size) {
-  switch (Letter(text)) {
+  switch (FormLetter(text)) {
     case 'F': ExportSettings.rim = ExportRim::Flat; return true;
     case 'R': ExportSettings.rim = ExportRim::Round; return true;
     default: std::snprintf(why, size, "Rim must be F (flat) or R (round)"); return false;

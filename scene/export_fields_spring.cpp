@@ -9,22 +9,12 @@
 
 namespace {
 
-char Letter(const char* text) {
-  while (*text == ' ') ++text;
-  const char c = *text;
-  if (c == '\0') return '\0';
-  const char* rest = text + 1;
-  while (*rest == ' ') ++rest;
-  if (*rest != '\0') return '\0';
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void ShowFrame(char* text, std::size_t size) {
   std::snprintf(text, size, "%s", ExportSettings.wireFrame == ExportWireFrame::Path ? "path" : "meridian");
 }
 
 bool TakeFrame(const char* text, char* why, std::size_t size) {
-  switch (Letter(text)) {
+  switch (FormLetter(text)) {
     case 'M': ExportSettings.wireFrame = ExportWireFrame::Meridian; return true;
     case 'P': ExportSettings.wireFrame = ExportWireFrame::Path; return true;
     default: std::snprintf(why, size, "Wire frame must be M (meridian) or P (path)"); return false;
@@ -39,7 +29,7 @@ void ShowEnds(char* text, std::size_t size) {
 }
 
 bool TakeEnds(const char* text, char* why, std::size_t size) {
-  switch (Letter(text)) {
+  switch (FormLetter(text)) {
     case 'O': ExportSettings.springEnds = ExportSpringEnds::Open; return true;
     case 'C': ExportSettings.springEnds = ExportSpringEnds::Closed; return true;
     case 'G': ExportSettings.springEnds = ExportSpringEnds::Ground; return true;
@@ -65,7 +55,7 @@ void ShowPitchTo(char* text, std::size_t size) {
 }
 
 bool TakePitchTo(const char* text, char* why, std::size_t size) {
-  if (Letter(text) == 'N') {
+  if (FormLetter(text) == 'N') {
     ExportSettings.pitchToGiven = false;
     return true;
   }

@@ -64,6 +64,16 @@ std::vector<const FormFieldGroup*> ExportFormGroupsInOrder() {
   return {std::begin(ExportFormGroups), std::end(ExportFormGroups)};
 }
 
+char FormLetter(const char* text) {
+  while (*text == ' ') ++text;
+  const char c = *text;
+  if (c == '\0') return '\0';
+  const char* rest = text + 1;
+  while (*rest == ' ') ++rest;
+  if (*rest != '\0') return '\0';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool FormNumber(const char* text, double* out) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);

@@ -42,6 +42,9 @@ std::vector<const FormFieldGroup*> ExportFormGroupsInOrder();
 // finite number, or as one whole number of at most nine digits.
 bool FormNumber(const char* text, double* out);
 bool FormWholeNumber(const char* text, long* out);
+// The one letter typed (blanks around it allowed), upper case, or '\0' when the text is not
+// one letter.
+char FormLetter(const char* text);
 
 // The basic group (scene/export_fields.cpp).
 extern const FormFieldGroup BasicExportFields;
