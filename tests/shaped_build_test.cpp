@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_folder_test.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/manifold_tool.h"
 #include "tests/support/work_folder.h"
@@ -66,7 +67,7 @@ void WriteStripes(const std::string& path, int stripes, int width, int height) {
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
 }
 
-class ShapedBuildTest : public ::testing::Test {
+class ShapedBuildTest : public BuildFolderTest {
  protected:
   void SetUp() override {
     folder_.Enter("shaped");
@@ -75,20 +76,6 @@ class ShapedBuildTest : public ::testing::Test {
     WriteStripes(Path("stripes.png"), 6, 3, 4);
   }
 
-  std::string Build(const std::vector<std::string>& args, int* status) {
-    std::string command = "cd " + Quoted(folder_.Path()) + " && " + Quoted(GYROLUX_BINARY) + " build";
-    for (const std::string& a : args) command += " " + Quoted(a);
-    return Capture(command, status);
-  }
-  std::string BuildOk(const std::vector<std::string>& args) {
-    int status = -1;
-    std::string out = Build(args, &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
-  }
-  std::string Path(const std::string& name) const { return folder_.Path(name); }
-
-  WorkFolder folder_;
 };
 
 TEST_F(ShapedBuildTest, EveryShapingOnEverySweepIsAManifoldSolid) {

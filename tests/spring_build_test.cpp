@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_folder_test.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/manifold_tool.h"
 #include "tests/support/spring_profile.h"
@@ -94,7 +95,7 @@ double PathLength(double p0, double p1, double taper, int n) {
   return length;
 }
 
-class SpringBuildTest : public ::testing::Test {
+class SpringBuildTest : public BuildFolderTest {
  protected:
   void SetUp() override {
     folder_.Enter("spring");
@@ -104,17 +105,6 @@ class SpringBuildTest : public ::testing::Test {
     std::ofstream(Path("diamond.prf")) << DiamondProfile;
   }
 
-  std::string Build(const std::vector<std::string>& args, int* status) {
-    std::string command = "cd " + Quoted(folder_.Path()) + " && " + Quoted(GYROLUX_BINARY) + " build";
-    for (const std::string& a : args) command += " " + Quoted(a);
-    return Capture(command, status);
-  }
-  std::string BuildOk(const std::vector<std::string>& args) {
-    int status = -1;
-    std::string out = Build(args, &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
-  }
   // A spring of the wire: --helical with these options.
   std::string Spring(const std::string& name, const std::vector<std::string>& options,
                      const std::string& profile = "wire.prf") {
@@ -122,9 +112,6 @@ class SpringBuildTest : public ::testing::Test {
     args.insert(args.end(), options.begin(), options.end());
     return BuildOk(args);
   }
-  std::string Path(const std::string& name) const { return folder_.Path(name); }
-
-  WorkFolder folder_;
 };
 
 TEST_F(SpringBuildTest, EveryKindIsAManifoldSolidOfTheReportedVolume) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_folder_test.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/manifold_tool.h"
 #include "tests/support/work_folder.h"
@@ -71,7 +72,7 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
-class ThreadedBuildTest : public ::testing::Test {
+class ThreadedBuildTest : public BuildFolderTest {
  protected:
   void SetUp() override {
     folder_.Enter("threaded");
@@ -80,20 +81,6 @@ class ThreadedBuildTest : public ::testing::Test {
     std::ofstream(Path("collar.prf")) << CollarProfile;
   }
 
-  std::string Build(const std::vector<std::string>& args, int* status) {
-    std::string command = "cd " + Quoted(folder_.Path()) + " && " + Quoted(GYROLUX_BINARY) + " build";
-    for (const std::string& a : args) command += " " + Quoted(a);
-    return Capture(command, status);
-  }
-  std::string BuildOk(const std::vector<std::string>& args) {
-    int status = -1;
-    std::string out = Build(args, &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
-  }
-  std::string Path(const std::string& name) const { return folder_.Path(name); }
-
-  WorkFolder folder_;
 };
 
 TEST_F(ThreadedBuildTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
