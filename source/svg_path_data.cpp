@@ -170,6 +170,11 @@ struct Builder {
     }
     const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
     const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    // Radii whose squares overflow: the arc cannot be told from its chord.
+    if (!std::isfinite(num) || !std::isfinite(den)) {
+      Line(to);
+      return;
+    }
     double root = den > 0 ? std::sqrt(std::fmax(0.0, num / den)) : 0.0;
     if (large == sweep) root = -root;
     const double cx1 = root * rx * y1 / ry, cy1 = -root * ry * x1 / rx;
@@ -181,6 +186,11 @@ struct Builder {
     double delta = AngleBetween(ux, uy, vx, vy);
     if (!sweep && delta > 0) delta -= 2 * Pi;
     if (sweep && delta < 0) delta += 2 * Pi;
+    // Coordinates so large that the centre or the angles overflow: the chord, as above.
+    if (!std::isfinite(delta) || !std::isfinite(theta) || !std::isfinite(cx) || !std::isfinite(cy)) {
+      Line(to);
+      return;
+    }
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / ArcPieceAngle - 1e-9)));
     const double step = delta / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);

@@ -57,6 +57,7 @@ TEST(SvgPathData, EachCommandAbsoluteAndRelative) {
       {"M 5 5 M 0 0 L 1 1", {0, 0}, {{'L', {1, 1}}}},  // a moveto alone draws nothing
       {"M 0 0 A 0 3 0 0 1 4 0", {0, 0}, {{'L', {4, 0}}}},  // a radius 0 is a line
       {"M 0 0 A 3 3 0 0 1 0 0 L 1 1", {0, 0}, {{'L', {1, 1}}}},  // an arc to its start is left out
+      {"M 0 0 A 1e300 1e300 0 0 1 4 0", {0, 0}, {{'L', {4, 0}}}},  // radii too large to place a centre
   };
   for (const Case& c : cases) {
     std::vector<SvgSubpath> subpaths;
