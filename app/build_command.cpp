@@ -40,6 +40,7 @@
 #include "mesh/mesh_check.h"
 #include "mesh/model_mesh.h"
 #include "mesh/profile_stage.h"
+#include "scene/export_relief.h"
 #include "scene/exporters.h"
 #include "scene/pov_lathe.h"
 #include "scene/scene_writer.h"
@@ -120,14 +121,20 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
 
 }  // namespace
 
-std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping) {
+std::string ReadReliefPng(const std::string& path, ReliefImage* image) {
   GreyPicture picture;
-  const std::string problem = ReadGreyPng(shape.reliefImage, &picture);
-  if (!problem.empty()) return "cannot read the relief image " + shape.reliefImage + ": " + problem;
-  auto image = std::make_shared<ReliefImage>();
+  const std::string problem = ReadGreyPng(path, &picture);
+  if (!problem.empty()) return problem;
   image->width = picture.width;
   image->height = picture.height;
   image->grey = std::move(picture.grey);
+  return "";
+}
+
+std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping) {
+  auto image = std::make_shared<ReliefImage>();
+  const std::string problem = ReadReliefPng(shape.reliefImage, image.get());
+  if (!problem.empty()) return ReliefImageFailure(shape.reliefImage, problem);
   shaping->image = image;
   shaping->imageDepth = shape.reliefDepth;
   shaping->imageWidth = shape.reliefWidth;

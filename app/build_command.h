@@ -28,6 +28,11 @@ MeshOptions ModernMeshOptions(const BuildOptions& options, const ProfileSource& 
 
 struct ShapeBuildOptions;
 struct SurfaceShaping;
+struct ReliefImage;
+// Reads a grey PNG file as a relief image; "" when it was read, else the reason in a few words.
+// The one reading of a relief image: the batch's, `gyrolux view`'s, and DAT-Export's, which the
+// program registers at start-up (scene/export_relief.h).
+std::string ReadReliefPng(const std::string& path, ReliefImage* image);
 // Reads the relief image of --relief into the shaping, with its depth and size; the reason it
 // cannot be read in the batch's words, or "".
 std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping);

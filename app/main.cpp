@@ -11,6 +11,7 @@
 #include "app/view_command.h"
 #include "model/model.h"
 #include "model/version.h"
+#include "scene/export_relief.h"
 #include "text/escape_text.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
   // The 3D panel of the model's solid, for the window (which opens with it where the display
   // has room) and the replay device's snap3d.
   solidpanel::Install();
+  // DAT-Export reads a relief image as the batch does.
+  SetReliefImageReader(ReadReliefPng);
   std::string error;
   if (replay) {
     if (!replay::StartFromFile(replayScript, snapFolder, &error)) {

@@ -1,10 +1,12 @@
 // The program entry of the browser build: the page is the device and there is no command line;
 // then the program runs as everywhere: StartUp, CommandLoop until Quit, FreeModelArrays.
+#include "app/build_command.h"
 #include "app/command_loop.h"
 #include "app/solid_panel.h"
 #include "app/startup.h"
 #include "model/model.h"
 #include "pc/platform.h"
+#include "scene/export_relief.h"
 #include "devices/web_device.h"
 
 namespace {
@@ -16,6 +18,8 @@ bool HasWork() { return ProfileDefined == 1 || RevolveDone == 1 || HelicalDone =
 
 int main() {
   solidpanel::Install();
+  // DAT-Export reads a relief image as the batch does; this build's reader says it reads none.
+  SetReliefImageReader(ReadReliefPng);
   webdevice::Open(HasWork);
   StartUp();
   CommandLoop();

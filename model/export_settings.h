@@ -43,6 +43,14 @@ struct ExportSettingValues {
   double waveDepth = 0;
   double knurlPitch = 0, knurlDepth = 0, knurlAngle = 30;  // a diamond knurl; angle in degrees
   double reliefFade = 0;      // the reliefs fade within this distance of the ends and the rim
+  // A grey image wrapped round the surface as a relief, read only when the export runs
+  // (scene/export_relief.cpp): its file name as typed ("" for none), how far white pushes out,
+  // and one tile's size on the surface (both 0: once round the widest ring; a height of 0: from
+  // the width; square pixels either way), as gyrolux build's --relief, --relief-depth and
+  // --relief-size take them.
+  char reliefImage[64] = "";
+  double reliefDepth = 1;
+  double reliefWidth = 0, reliefHeight = 0;
   // A thread on part of a revolve (scene/export_fields_thread.cpp): the size as typed ("" for
   // none), the heights it covers, the side and the clearance, in model units.
   char thread[16] = "";

@@ -14,6 +14,7 @@
 #include "pc/platform.h"
 #include "scene/dat_export.h"
 #include "scene/export_form.h"
+#include "scene/export_relief.h"
 #include "scene/export_shapes.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
@@ -66,8 +67,8 @@ bool AskFormat(ExportFormat* format) {
   return false;
 }
 
-// The reason a format cannot hold the solid, in words wrapped to the message rows 20 to 23,
-// and the instruction in row 24, then the wait.
+// Why nothing is written (a format cannot hold the solid, the relief image cannot be read), in
+// words wrapped to the message rows 20 to 23, and the instruction in row 24, then the wait.
 void ShowRefusal(const std::string& reason) {
   constexpr std::size_t Width = 77;
   const std::string text = reason + ".";
@@ -89,10 +90,8 @@ void ShowRefusal(const std::string& reason) {
   WaitForAnyKey();
 }
 
-// Builds the mesh of the model and the export settings for format, or says on the screen why it
-// cannot be built.
-bool BuildExportMesh(ExportFormat format, MeshBuild* build) {
-  const MeshOptions options = ExportMeshOptions(format);
+// Builds the mesh of options for format, or says on the screen why it cannot be built.
+bool BuildExportMesh(ExportFormat format, const MeshOptions& options, MeshBuild* build) {
   if (options.segments < MinMeshSegments || options.segments > MaxMeshSegments) {
     char what[80];
     std::snprintf(what, sizeof what, "Number_Of_Segments is %d, the modern formats need %d to %d",
@@ -234,8 +233,17 @@ void DatExport() {
   }
 
   if (!RunExportForm(name, format)) return;
+  // The relief image is read now, once the settings are final; one that cannot be read leaves
+  // everything as it was.
+  MeshOptions mesh = ExportMeshOptions(format);
+  std::string unread = ReadExportReliefImage(&mesh.shaping);
+  if (!unread.empty()) {
+    unread[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(unread[0])));
+    ShowRefusal(unread);
+    return;
+  }
   MeshBuild build;
-  if (!BuildExportMesh(format, &build)) return;
+  if (!BuildExportMesh(format, mesh, &build)) return;
 
   // The report gives the coordinates as written, after the turn to the up axis.
   ExportOptions options = ExportWriteOptions(format);

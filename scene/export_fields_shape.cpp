@@ -1,6 +1,7 @@
 // The shaping fields of DAT-Export's form: the cross-section's sides (and corner radius), the
-// twist, ribs, waves, the knurl and the reliefs' fade, as gyrolux build's options take them.
-// Each shows "none" until it is set; 0 sets it back to none. Help items 10 to 15.
+// twist, ribs, waves, the knurl, the relief image with its depth and tile size, and the reliefs'
+// fade, as gyrolux build's options take them. Each shows "none" until it is set and 0 sets it
+// back to none, but for the image's depth and size, which have start values. Help items 10 to 18.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,61 @@ bool TakeFade(const char* text, char* why, std::size_t size) {
   return true;
 }
 
+void ShowReliefImage(char* text, std::size_t size) {
+  if (ExportSettings.reliefImage[0] == '\0') std::snprintf(text, size, "none");
+  else std::snprintf(text, size, "%s", ExportSettings.reliefImage);
+}
+
+static_assert(sizeof ExportSettings.reliefImage > FormEntryWidth, "the field's longest entry fits the setting");
+
+// A file name, read only when the export runs; blanks around it are not part of it. 0 for none.
+bool TakeReliefImage(const char* text, char*, std::size_t) {
+  while (*text == ' ') ++text;
+  std::size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == ' ') --length;
+  if (length == 1 && text[0] == '0') length = 0;
+  std::snprintf(ExportSettings.reliefImage, sizeof ExportSettings.reliefImage, "%.*s", static_cast<int>(length), text);
+  return true;
+}
+
+void ShowReliefDepth(char* text, std::size_t size) { std::snprintf(text, size, "%g", ExportSettings.reliefDepth); }
+
+bool TakeReliefDepth(const char* text, char* why, std::size_t size) {
+  double value = 0;
+  if (!FormNumber(text, &value) || !(value > 0)) {
+    std::snprintf(why, size, "Relief depth must be a depth above 0");
+    return false;
+  }
+  ExportSettings.reliefDepth = value;
+  return true;
+}
+
+void ShowReliefSize(char* text, std::size_t size) {
+  if (ExportSettings.reliefWidth == 0) std::snprintf(text, size, "once round the widest ring, square pixels");
+  else if (ExportSettings.reliefHeight == 0) std::snprintf(text, size, "%g wide, square pixels", ExportSettings.reliefWidth);
+  else std::snprintf(text, size, "%g wide, %g high", ExportSettings.reliefWidth, ExportSettings.reliefHeight);
+}
+
+// "W[,H]": one tile's width and height on the surface, the height from the width unless given;
+// or D for the default.
+bool TakeReliefSize(const char* text, char* why, std::size_t size) {
+  if (FormLetter(text) == 'D') {
+    ExportSettings.reliefWidth = ExportSettings.reliefHeight = 0;
+    return true;
+  }
+  std::vector<double> v;
+  if (!Numbers(text, 2, &v) || v[0] <= 0 || (v.size() == 2 && v[1] <= 0)) {
+    std::snprintf(why, size, "Relief size must be W [,H] above 0, or D for the default");
+    return false;
+  }
+  ExportSettings.reliefWidth = v[0];
+  ExportSettings.reliefHeight = v.size() == 2 ? v[1] : 0.0;
+  return true;
+}
+
+// The depth and the size belong to the image: the report lists them only with one.
+bool ReliefImageNamed() { return ExportSettings.reliefImage[0] != '\0'; }
+
 const FormField Fields[] = {
     {"Sides", 10, 20, "Enter the polygon's sides, 3 to 1000, and a corner radius (6,0.5), or 0 for round",
      ShowSides, TakeSides},
@@ -140,6 +196,12 @@ const FormField Fields[] = {
     {"Ribs", 12, 20, "Enter ribs around the sweep and their depth (12,0.5), or 0", ShowRibs, TakeRibs},
     {"Waves", 13, 20, "Enter waves along the profile and their depth (4,0.5), or 0", ShowWaves, TakeWaves},
     {"Knurl", 14, 30, "Enter the knurl's pitch, depth and angle (1.5,0.4,30), or 0", ShowKnurl, TakeKnurl},
+    {"Relief image", 16, FormEntryWidth, "Enter a grey PNG file wrapped round the surface as a relief, or 0",
+     ShowReliefImage, TakeReliefImage},
+    {"Relief depth", 17, 15, "Enter how far the image's white pushes out, above 0", ShowReliefDepth, TakeReliefDepth,
+     ReliefImageNamed},
+    {"Relief size", 18, 20, "Enter one tile's width and height in mm of surface (20,5), or D", ShowReliefSize,
+     TakeReliefSize, ReliefImageNamed},
     {"Relief fade", 15, 15, "Enter the distance in which the reliefs fade at ends and rim, or 0", ShowFade,
      TakeFade},
 };

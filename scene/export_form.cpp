@@ -31,9 +31,12 @@ ExportFormat FormFormat = ExportFormat::PovScene;
 void MeshLine(char* text, std::size_t size) {
   const MeshOptions options = ExportMeshOptions(FormFormat);
   const ExportShape shape = ExportShapeOf(options);
+  // The relief image is read only when Write runs, so the count leaves out the rows and columns
+  // its pixels add.
+  const bool image = ExportSettings.reliefImage[0] != '\0';
   if (shape != ExportShape::Plain) {
     const uint64_t triangles = EstimateExportShape(options, shape);
-    if (triangles == 0)
+    if (triangles == 0 || image)
       std::snprintf(text, size, "No mesh: the %s settings do not fit (Write says why)",
                     shape == ExportShape::Thread ? "thread" : "spring");
     else
@@ -53,7 +56,8 @@ void MeshLine(char* text, std::size_t size) {
                   ExportFormatName(FormFormat));
     return;
   }
-  std::snprintf(text, size, "The mesh: %" PRIu64 " triangles", mesh.triangles);
+  std::snprintf(text, size, "The mesh: %" PRIu64 " triangles%s", mesh.triangles,
+                image ? ", and more for the relief image" : "");
 }
 
 }  // namespace
@@ -122,6 +126,7 @@ std::string ExportSettingsUsed(ExportFormat format) {
   for (const FormFieldGroup* group : ExportFormGroups) {
     if (group->inUse != nullptr && !group->inUse()) continue;
     for (std::size_t f = 0; f < group->count; ++f) {
+      if (group->fields[f].inUse != nullptr && !group->fields[f].inUse()) continue;
       char value[FormValueWidth + 1] = "";
       group->fields[f].show(value, sizeof value);
       // A shaping not asked for is not one of the settings used.

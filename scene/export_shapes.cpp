@@ -81,7 +81,7 @@ bool BuildExportShape(const MeshOptions& options, ExportShape shape, Mesh* mesh,
   if (options.shaping.Active()) {
     *what = std::string("A ") + (shape == ExportShape::Thread ? "thread" : "spring") +
             " makes its own surface and takes no shaping";
-    *how = "Set Sides, Twist, Ribs, Waves and Knurl to 0";
+    *how = "Set Sides, Twist, Ribs, Waves, Knurl and Relief image to 0";
     return false;
   }
   if (shape == ExportShape::Thread) {

@@ -1,15 +1,25 @@
 // DAT-Export's settings form on the replay device: its cells and colours, the keys, a value
-// refused with the program's message, Esc that keeps what was set, F1 on every field, and each
-// setting reaching the file as the batch build writes it.
+// refused with the program's message, Esc that keeps what was set, F1 on every field, each
+// setting reaching the file as the batch build writes it, and the relief image read at Write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "mesh/mesh.h"
+#include "mesh/mesh_check.h"
+#include "tests/support/manifold_tool.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
+#include "tests/support/stripes_png.h"
 
 namespace {
 
@@ -23,10 +33,11 @@ const char ReadAndOpenDat[] =
 
 // The rows of the form, top down, and the screen row each stands on.
 enum Row {
-  Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, Fade, Thread, ThreadHeights,
-  ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Spline, Tolerance, Wall, WallSide, Rim, Write
+  Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, ReliefImage, ReliefDepth,
+  ReliefSize, Fade, Thread, ThreadHeights, ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Spline, Tolerance,
+  Wall, WallSide, Rim, Write
 };
-constexpr int RowCount = 24;
+constexpr int RowCount = 27;
 // Twelve rows are in view; a row further down scrolls the list to the foot of the view.
 constexpr int VisibleRows = 12;
 int ScreenRow(int row) { return 7 + row; }
@@ -99,18 +110,16 @@ TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
   EXPECT_EQ(Trimmed(form.Text(4, 4, 75)), "Format:  Binary STL");
   EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   revolve (Spin-Revolve)");
   EXPECT_EQ(form.Attr(4, 3), 0x1E);  // yellow on blue
-  const char* labels[RowCount] = {"Segments",   "Angle",          "Smooth angle",     "Up axis",    "Colour",
-                                  "Sides",      "Twist",          "Ribs",             "Waves",      "Knurl",
-                                  "Relief fade", "Thread",        "Thread heights",   "Thread clearance",
-                                  "Wire frame", "Spring ends",    "Taper",            "Pitch to",   "Write"};
+  const char* labels[VisibleRows] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour",       "Sides",
+                                     "Twist",    "Ribs",  "Waves",        "Knurl",   "Relief image", "Relief depth"};
   for (int row = 0; row < VisibleRows; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
   EXPECT_EQ(Value(form, Segments), "10 (Number_Of_Segments)");
   EXPECT_EQ(Value(form, Angle), "360");
   EXPECT_EQ(Value(form, SmoothAngle), "60");
   EXPECT_EQ(Value(form, UpAxis), "Z (the format's own)");
   EXPECT_EQ(Value(form, Colour), "the format's own");
-  for (int row = Sides; row <= Fade; ++row) EXPECT_EQ(Value(form, row), "none") << labels[row];
-  EXPECT_EQ(Value(form, Thread), "none");
+  for (int row = Sides; row <= ReliefImage; ++row) EXPECT_EQ(Value(form, row), "none") << labels[row];
+  EXPECT_EQ(Value(form, ReliefDepth), "1");
   EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 60 triangles");
   EXPECT_EQ(Trimmed(form.Text(3, 24, 76)), "Up Down choose   Enter change   F1 help   F10 write   Esc leave");
   // The highlight is the menus' bar, black on green, from column 3 to 78; the other rows are
@@ -197,6 +206,11 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
       {Ribs, "2.5", "Ribs must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
       {Waves, "3,0", "Waves must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
       {Knurl, "1,0.2,90", "Knurl must be pitch [,depth [,angle 0 to 89]], or 0, value not changed, hit any key"},
+      {ReliefDepth, "0", "Relief depth must be a depth above 0, value not changed, hit any key"},
+      {ReliefSize, "20,0",
+       "Relief size must be W [,H] above 0, or D for the default, value not changed, hit any key"},
+      {ReliefSize, "20,5,1",
+       "Relief size must be W [,H] above 0, or D for the default, value not changed, hit any key"},
       {Fade, "-1", "Relief fade must be a distance of 0 or more, value not changed, hit any key"},
       {Thread, "M7.5", "Thread must be a size as M30x2 or M8, then inner or outer; or N, value not changed, hit any key"},
       {Thread, "M30x2 left",
@@ -253,6 +267,8 @@ TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
                                   "DAT-EXPORT SETTINGS: COLOUR",         "DAT-EXPORT SETTINGS: SIDES",
                                   "DAT-EXPORT SETTINGS: TWIST",          "DAT-EXPORT SETTINGS: RIBS",
                                   "DAT-EXPORT SETTINGS: WAVES",          "DAT-EXPORT SETTINGS: KNURL",
+                                  "DAT-EXPORT SETTINGS: RELIEF IMAGE",   "DAT-EXPORT SETTINGS: RELIEF DEPTH",
+                                  "DAT-EXPORT SETTINGS: RELIEF SIZE",
                                   "DAT-EXPORT SETTINGS: RELIEF FADE",    "DAT-EXPORT SETTINGS: THREAD",
                                   "DAT-EXPORT SETTINGS: THREAD HEIGHTS", "DAT-EXPORT SETTINGS: THREAD CLEARANCE",
                                   "DAT-EXPORT SETTINGS: WIRE FRAME",     "DAT-EXPORT SETTINGS: SPRING ENDS",
@@ -322,7 +338,7 @@ TEST_F(ExportFormTest, TheThreadAndSpringFieldsWriteTheBatchsSolids) {
   WriteFile(Path("RING.PRF"), ReadFile(std::string(GYROLUX_SOURCE_DIR) + "/examples/ring.prf"));
   std::string script = "key Space\nkey p\nkey r\ntype JAR.PRF\nkey Enter\nkey Esc\nkey d\n" + Export("JAR.STL") +
                        Set(Segments, "32") + Set(Thread, "M30x2 outer") + Set(ThreadHeights, "31 41.5") +
-                       Set(ThreadClearance, "0.2") + "snap thread\nkey F10\nsnap written\nkey Space\n" +
+                       Set(ThreadClearance, "0.2") + Down(Thread) + "snap thread\nkey F10\nsnap written\nkey Space\n" +
                        // The thread set back to none, and a spring of the ring (Segments stays 32).
                        Export("NONE.STL") + Set(Thread, "n") + "key Esc\nkey Esc\n" +
                        "key p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n" +
@@ -333,7 +349,7 @@ TEST_F(ExportFormTest, TheThreadAndSpringFieldsWriteTheBatchsSolids) {
                        Export("CUT.STL") + Set(SpringEnds, "o") + Set(PitchTo, "0.3") + "key F10\nsnap cut\nkey Space\nkey Esc\nkey q\n";
   ReplayRun run = Run(script);
   ASSERT_EQ(run.status, 0) << run.stderrText;
-  EXPECT_EQ(Value(Snap(run, "thread"), Thread), "M30x2 outer");
+  EXPECT_EQ(Trimmed(Snap(run, "thread").Text(26, HighlightedRow(Thread), 53)), "M30x2 outer");
   // The report lists the thread's settings, and the spring's once they are in use.
   const TextSnap written = Snap(run, "written");
   std::string report;
@@ -406,6 +422,97 @@ TEST_F(ExportFormTest, TheProfileFieldsWriteTheBatchsSmoothAndWalledSolids) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
   }
+}
+
+// The STL file's triangles as a mesh, corners welded where their positions are the same bits,
+// as a printer's slicer reads them.
+Mesh ReadStlMesh(const std::string& bytes) {
+  Mesh mesh;
+  if (bytes.size() < 84) return mesh;
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  if (bytes.size() != 84 + 50ull * count) return mesh;
+  std::map<std::array<uint32_t, 3>, uint32_t> welded;
+  for (uint32_t t = 0; t < count; ++t) {
+    std::array<uint32_t, 3> corners;
+    for (int c = 0; c < 3; ++c) {
+      std::array<uint32_t, 3> bits;
+      std::memcpy(bits.data(), bytes.data() + 84 + 50ull * t + 12 + 12 * c, 12);
+      const auto [at, added] = welded.emplace(bits, static_cast<uint32_t>(mesh.positions.size()));
+      if (added) {
+        Vec3f p;
+        std::memcpy(&p, bits.data(), 12);
+        mesh.positions.push_back(p);
+        mesh.weldedIndex.push_back(at->second);
+      }
+      corners[c] = at->second;
+    }
+    mesh.triangles.push_back(corners);
+  }
+  mesh.weldedCount = static_cast<uint32_t>(mesh.positions.size());
+  return mesh;
+}
+
+// The relief image's fields on a knob (a cylinder of radius 15 and height 12): six stripes once
+// round, 2 deep, raise the white ones to radius 17 in a closed solid, the file the batch writes
+// with the same options. A name that cannot be read is named on the screen at Write, and nothing
+// is written: an old file of the export's name stays as it was.
+TEST_F(ExportFormTest, TheReliefImageFieldsRaiseItsWhiteAndAnUnreadableImageWritesNothing) {
+  WriteFile(Path("KNOB.PRF"), "    4       0.10000       0.10000\n"
+                              "    0      0    120       0.00000       0.00000\n"
+                              "    1    150    120      15.00000       0.00000\n"
+                              "    2    150      0      15.00000      12.00000\n"
+                              "    3      0      0       0.00000      12.00000\n");
+  WriteStripes(Path("STRIPES.PNG"), 6, 3, 4);
+  WriteFile(Path("OLD.STL"), "old");
+  const std::string script = "key Space\nkey p\nkey r\ntype KNOB.PRF\nkey Enter\nkey Esc\nkey d\n" +
+                             Export("OLD.STL") + Set(ReliefImage, "MISSING.PNG") + "key F10\nsnap missing\nkey Space\n" +
+                             Export("RELIEF.STL") + "snap kept\n" + Set(Segments, "36") +
+                             Set(ReliefImage, " STRIPES.PNG ") + Set(ReliefDepth, "2") +
+                             Set(ReliefSize, "94.2477796,12") + "snap form\nkey F10\nsnap report\nkey Space\n" +
+                             // 0 sets the image back to none, and the report leaves its depth and size out.
+                             Export("PLAIN.STL") + Set(ReliefImage, "0") + "key F10\nsnap plain\nkey Space\nkey Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const TextSnap missing = Snap(run, "missing");
+  EXPECT_EQ(Trimmed(missing.Text(2, 20, 78)), "Cannot read the relief image MISSING.PNG: cannot open it.");
+  EXPECT_EQ(Trimmed(missing.Text(2, 24, 78)), "Nothing was saved, hit any key");
+  EXPECT_EQ(ReadFile(Path("OLD.STL")), "old");
+  EXPECT_EQ(Value(Snap(run, "kept"), ReliefImage), "MISSING.PNG");
+
+  const TextSnap form = Snap(run, "form");
+  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 144 triangles, and more for the relief image");
+  std::string report;
+  for (int y = 14; y <= 23; ++y) report += Trimmed(Snap(run, "report").Text(2, y, 78)) + " ";
+  EXPECT_NE(report.find("Relief image STRIPES.PNG; Relief depth 2; Relief size 94.2478 wide, 12 high"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Closed, volume "), std::string::npos) << report;
+  std::string plain;
+  for (int y = 14; y <= 23; ++y) plain += Trimmed(Snap(run, "plain").Text(2, y, 78)) + " ";
+  EXPECT_EQ(plain.find("Relief"), std::string::npos) << plain;
+
+  // Read back: one closed solid, its side (Z is up) between radius 15 and 17.
+  const std::string written = ReadFile(Path("RELIEF.STL"));
+  const Mesh mesh = ReadStlMesh(written);
+  EXPECT_EQ(JudgeSolid(CheckMesh(mesh)), SolidVerdict::Solid);
+  double inner = INFINITY, outer = 0;
+  for (const Vec3f& p : mesh.positions)
+    if (p.z > 1 && p.z < 11) {
+      inner = std::min(inner, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y)));
+      outer = std::max(outer, std::hypot(static_cast<double>(p.x), static_cast<double>(p.y)));
+    }
+  EXPECT_NEAR(inner, 15, 1e-4);
+  EXPECT_NEAR(outer, 17, 1e-4);
+  if (manifoldtool::Installed()) {
+    const std::string out = manifoldtool::Run({"solid", Path("RELIEF.STL")});
+    EXPECT_NE(out.find("status NoError"), std::string::npos) << out;
+  }
+  const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY +
+                              "' build KNOB.PRF -o batch.stl --segments 36 --relief STRIPES.PNG --relief-depth 2"
+                              " --relief-size 94.2477796,12 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(ReadFile(Path("batch.stl")), written);
 }
 
 // A helix that the classic arrays cannot hold: Spin-Helical refuses it, and DAT-Export, which

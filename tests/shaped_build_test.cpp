@@ -2,13 +2,11 @@
 // a partial sweep and a helix, read back by manifold-3d as one manifold solid of the reported
 // volume; a relief image read from a PNG file; and the refusals, which leave any file as it was.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "tests/support/build_folder_test.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/manifold_tool.h"
+#include "tests/support/stripes_png.h"
 #include "tests/support/work_folder.h"
 
 namespace {
@@ -51,20 +50,6 @@ std::string ReadAll(const std::string& path) {
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-// Writes an 8-bit grey PNG of vertical stripes, black and white, each `width` pixels wide.
-void WriteStripes(const std::string& path, int stripes, int width, int height) {
-  std::vector<unsigned char> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < stripes * width; ++x) pixels.push_back((x / width) % 2 ? 255 : 0);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = stripes * width;
-  image.height = height;
-  image.format = PNG_FORMAT_GRAY;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
 }
 
 class ShapedBuildTest : public BuildFolderTest {

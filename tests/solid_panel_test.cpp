@@ -127,7 +127,7 @@ TEST(SolidPanel, ShowsDatExportsThreadAndNoSolidWhereItIsRefused) {
         "key s\nkey s\nkey n\ntype 48\nkey Enter\nkey Esc\nkey Esc\n"
         "snap3d plain\n"
         "key d\nkey e\ntype T.STL\nkey Enter\n";
-    for (int row = 0; row < 11; ++row) script += "key Down\n";  // to Thread
+    for (int row = 0; row < 14; ++row) script += "key Down\n";  // to Thread
     script += std::string("key Enter\ntype ") + c.thread +
               "\nkey Enter\nkey Down\nkey Enter\ntype -0.8 0.8\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
               "snap3d threaded\nkey q\n";

@@ -24,6 +24,9 @@ struct FormField {
   // setting as it was, writes why into why (at most 60 characters, no full stop: "Segments
   // must be a whole number from 3 to 4096") and returns false.
   bool (*take)(const char* text, char* why, std::size_t size);
+  // Whether the field's setting is in use (null: whenever its group is); a report of the
+  // settings leaves out a field that is not.
+  bool (*inUse)() = nullptr;
 };
 
 // A run of fields that belong together, from one table.
