@@ -207,6 +207,25 @@ test('a profile from the file picker is read, kept over a reload and cleared; a 
   await page.close();
 });
 
+// This build has no PNG reader: a relief image set in DAT-Export's form is refused at Write with
+// the batch's words and the reason, and nothing is saved or offered as a download.
+test('a relief image is refused at Write, saying that the browser version reads none', async () => {
+  const downloads = folder('downloads');
+  const page = await web.openPage(browser, served.url, downloads);
+  await page.evaluate(() => FS.writeFile('STRIPES.PNG', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10])));
+  const script = 'key Space\nkey p\nkey r\ntype VASE.PRF\nkey Enter\nkey Esc\nkey d\nkey e\ntype V.STL\nkey Enter\n' +
+    'key Down\n'.repeat(10) + 'key Enter\ntype STRIPES.PNG\nkey Enter\nkey F10\n';
+  for (const line of script.split('\n')) await web.play(page, line);
+  const rows = (await page.evaluate(() => window.gyrolux.textLines())).split('\n');
+  const message = rows.slice(19, 23).map((row) => row.slice(1, 79).trim()).filter((row) => row !== '').join(' ');
+  assert.equal(message, 'Cannot read the relief image STRIPES.PNG: the browser version reads no PNG images.');
+  assert.equal(rows[23].slice(1, 79).trim(), 'Nothing was saved, hit any key');
+  const files = await page.evaluate(() => FS.readdir('.').filter((n) => n[0] !== '.').sort());
+  assert.deepEqual(files, ['STRIPES.PNG', 'VASE.PRF']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 const DrawScript = `key Space
 key p
 key d
