@@ -5,14 +5,14 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-          libtinygltf-dev nlohmann-json3-dev libtinyxml2-dev)
+          libtinygltf-dev nlohmann-json3-dev)
 case "${1:-run}" in
   # The browser build: emscripten's compiler (its JavaScript tools need acorn) and the fonts it
   # preloads; its tests drive the page in Debian's Chromium with puppeteer-core from npm.
   web) packages=(cmake make emscripten node-acorn console-setup-linux libtinygltf-dev
-                 nlohmann-json3-dev libtinyxml2-dev) ;;
+                 nlohmann-json3-dev) ;;
   web-test) packages=(cmake make emscripten node-acorn console-setup-linux libtinygltf-dev
-                      nlohmann-json3-dev libtinyxml2-dev chromium) ;;
+                      nlohmann-json3-dev chromium) ;;
   npm) packages=(npm) ;;
   # The benchmarks that time OpenSCAD beside gyrolux (bench/*openscad*.sh, bench/thread_vs_bosl2.sh).
   bench) packages=(openscad) ;;

@@ -190,9 +190,7 @@ std::string SourceErrorText(const SourceError& e) {
     case SourceProblem::TooLarge:
       return "the file is larger than " + std::to_string(e.count >> 20) + " MB, more than a drawing of one profile needs";
     case SourceProblem::NotXml: return line + " is not well-formed XML (" + e.text + ")";
-    case SourceProblem::NoXmlReader: return "this build reads no SVG drawings; give the points as a point list";
-    case SourceProblem::NotSvg:
-      return e.text.empty() ? "it holds no XML element" : "its root element is <" + e.text + ">, not <svg>";
+    case SourceProblem::NotSvg: return "its root element is <" + e.text + ">, not <svg>";
     case SourceProblem::NoPath: return "it has no <path> element to take the profile from";
     case SourceProblem::NoSuchId: return "no element has id=\"" + e.text + "\" (--svg-path)";
     case SourceProblem::NotAPath: return element + " is not a <path>; --svg-path names a path";

@@ -50,7 +50,7 @@ enum class SourceProblem {
   OnePoint,         // a single point
   TooManyPoints,    // more than MaxSourcePoints
   TooLarge,         // the SVG is larger than MaxSvgBytes
-  NotXml,           // the SVG is not well-formed XML (text: the parser's reason)
+  NotXml,           // the SVG is not well-formed XML (text: the XML reader's reason)
   NotSvg,           // its root element is not <svg> (text: the root's name)
   NoPath,           // no <path> is drawn
   NoSuchId,         // --svg-path names no element (text: the id)
@@ -62,7 +62,6 @@ enum class SourceProblem {
   BadViewBox,       // viewBox is not four numbers with positive size (text: its value)
   BadTransform,     // a transform attribute cannot be read (text: its value)
   NestedSvg,        // the path sits in an inner <svg>, whose viewport is not placed
-  NoXmlReader,      // this build was made without an XML parser, so it reads no SVG
 };
 
 // A refusal: what is wrong and where. A point list names its line; an SVG names the element

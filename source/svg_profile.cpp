@@ -1,10 +1,9 @@
-// The SVG document is parsed by tinyxml2; the path data, the transforms and the lengths are
-// read here, following SVG 1.1 (sections 7 and 8).
+// The SVG document is parsed by xml_document; the path data, the transforms and the lengths
+// are read here, following SVG 1.1 (sections 7 and 8).
 #include "source/svg_profile.h"
 
 #include "mesh/curve_bounds.h"
-
-#include <tinyxml2.h>
+#include "source/xml_document.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,11 +37,7 @@ Affine Then(const Affine& first, const Affine& next) {
 }
 
 // The element's name without a namespace prefix ("svg:path" is a path).
-std::string LocalName(const tinyxml2::XMLElement* element) {
-  const char* name = element->Name();
-  const char* colon = std::strrchr(name, ':');
-  return colon ? colon + 1 : name;
-}
+std::string LocalName(const XmlElement* element) { return std::string(element->LocalName()); }
 
 // An attribute's value as a one-line message quotes it: line ends and other control
 // characters as blanks, and a long value cut short.
@@ -56,17 +51,17 @@ std::string Quotable(const char* value) {
 }
 
 // The element as a message names it: <path id="body">, or <path> without an id.
-std::string Shown(const tinyxml2::XMLElement* element) {
+std::string Shown(const XmlElement* element) {
   std::string shown = "<" + LocalName(element);
   if (const char* id = element->Attribute("id")) shown += " id=\"" + Quotable(id) + "\"";
   return shown + ">";
 }
 
-SourceError ElementError(SourceProblem problem, const tinyxml2::XMLElement* element) {
+SourceError ElementError(SourceProblem problem, const XmlElement* element) {
   SourceError e;
   e.problem = problem;
   e.element = Shown(element);
-  e.line = element->GetLineNum();
+  e.line = element->line;
   return e;
 }
 
@@ -171,62 +166,48 @@ bool HoldsUndrawn(const std::string& name) {
          name == "marker" || name == "pattern";
 }
 
-// The first path in document order below element that is drawn.
-const tinyxml2::XMLElement* FirstDrawnPath(const tinyxml2::XMLElement* element) {
-  for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-       child = child->NextSiblingElement()) {
+// The first path in document order below element that is drawn. This walk and the next
+// recurse once a level, which the XML reader bounds at MaxXmlDepth.
+const XmlElement* FirstDrawnPath(const XmlElement* element) {
+  for (const XmlElement* child = element->firstChild; child; child = child->nextSibling) {
     const std::string name = LocalName(child);
     if (name == "path") return child;
     if (HoldsUndrawn(name)) continue;
-    if (const tinyxml2::XMLElement* found = FirstDrawnPath(child)) return found;
+    if (const XmlElement* found = FirstDrawnPath(child)) return found;
   }
   return nullptr;
 }
 
-const tinyxml2::XMLElement* ElementWithId(const tinyxml2::XMLElement* element, const std::string& id) {
-  for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-       child = child->NextSiblingElement()) {
+const XmlElement* ElementWithId(const XmlElement* element, const std::string& id) {
+  for (const XmlElement* child = element->firstChild; child; child = child->nextSibling) {
     const char* own = child->Attribute("id");
     if (own != nullptr && id == own) return child;
-    if (const tinyxml2::XMLElement* found = ElementWithId(child, id)) return found;
+    if (const XmlElement* found = ElementWithId(child, id)) return found;
   }
   return nullptr;
-}
-
-// The XML parser's reason in words: XML_ERROR_MISMATCHED_ELEMENT is "mismatched element".
-std::string XmlReason(tinyxml2::XMLError error) {
-  std::string name = tinyxml2::XMLDocument::ErrorIDToName(error);
-  const std::string prefix = "XML_ERROR_";
-  if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
-  for (char& c : name) c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // tinyxml2's catch-all, for an element left open at the end among others.
-  if (name == "parsing") return "unclosed or malformed markup";
-  return name;
 }
 
 }  // namespace
 
 SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options, ProfileCurve* curve) {
-  tinyxml2::XMLDocument doc;
-  if (const tinyxml2::XMLError error = doc.Parse(text.data(), text.size()); error != tinyxml2::XML_SUCCESS) {
+  XmlDocument doc;
+  if (const XmlError error = ParseXml(text, &doc)) {
     SourceError e;
     e.problem = SourceProblem::NotXml;
-    e.line = doc.ErrorLineNum();
-    e.text = XmlReason(error);
+    e.line = error.line;
+    e.text = error.reason;
     return e;
   }
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (root == nullptr || LocalName(root) != "svg") {
+  const XmlElement* root = doc.Root();
+  if (LocalName(root) != "svg") {
     SourceError e;
     e.problem = SourceProblem::NotSvg;
-    if (root) {
-      e.text = Quotable(LocalName(root).c_str());
-      e.line = root->GetLineNum();
-    }
+    e.text = Quotable(LocalName(root).c_str());
+    e.line = root->line;
     return e;
   }
 
-  const tinyxml2::XMLElement* path = nullptr;
+  const XmlElement* path = nullptr;
   if (!options.svgPath.empty()) {
     path = ElementWithId(root, options.svgPath);
     if (path == nullptr) {
@@ -247,8 +228,7 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
 
   // The path's own transform and its ancestors', up to the root.
   Affine place;
-  for (const tinyxml2::XMLElement* at = path; at != nullptr;
-       at = at->Parent() ? at->Parent()->ToElement() : nullptr) {
+  for (const XmlElement* at = path; at != nullptr; at = at->parent) {
     if (at != root && LocalName(at) == "svg") return ElementError(SourceProblem::NestedSvg, path);
     if (const char* transform = at->Attribute("transform")) {
       Affine own;

@@ -234,7 +234,7 @@ TEST_F(ProfileSourceTest, EachBadPointListAndSvgIsRefusedInOneLine) {
       {"words.txt", "0 0\n1 2\nthree four\n", "", "line 3: \"three four\" is not a point: give x y or x,y"},
       {"nan.csv", "0,0\n1,NaN\n", "", "line 2: NaN is not a finite number"},
       {"left.txt", "0 0\n-3 2\n", "", "line 2: the point (-3, 2) lies left of the axis; x must be 0 or more"},
-      {"broken.svg", page + "<path d=\"M 0 0 L 1 1\">\n", "", "line 2 is not well-formed XML (unclosed or malformed markup)"},
+      {"broken.svg", page + "<path d=\"M 0 0 L 1 1\">\n", "", "line 2 is not well-formed XML (unclosed element)"},
       {"nopath.svg", page + "<circle r=\"3\"/></svg>\n", "", "it has no <path> element to take the profile from"},
       {"moves.svg", page + "<path id=\"p\" d=\"M 1 1 M 2 2\"/></svg>\n", "",
        "<path id=\"p\"> on line 2 draws nothing (no d attribute, or only movetos)"},

@@ -1,6 +1,6 @@
 // The renderer in the browser build's arithmetic (WebAssembly) against the native one: the
 // pixels of `gyrolux build --preview` on both, over open and closed solids, views, sizes and
-// transforms, pixel for pixel. The files differ (libpng compresses, the browser build stores),
+// transforms, and a profile read from an SVG drawing, pixel for pixel. The files differ (libpng compresses, the browser build stores),
 // so both are decoded here.
 // Usage: node preview_test.js NATIVE_GYROLUX BATCH_NODE_JS   (exit status 77: skipped)
 'use strict';
@@ -27,6 +27,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gyrolux-preview-'));
 after(() => fs.rmSync(work, { recursive: true, force: true }));
 
 fs.copyFileSync(path.resolve(__dirname, '../../docs/VASE.PRF'), path.join(work, 'VASE.PRF'));
+fs.copyFileSync(path.resolve(__dirname, '../../examples/vase.svg'), path.join(work, 'vase.svg'));
 // A square tube wall: a closed ring with creases.
 fs.writeFileSync(path.join(work, 'TUBE.PRF'), `    5      0.01000      0.01000
     0    100    200      1.00000     -1.00000
@@ -90,6 +91,7 @@ function cases() {
     all.push([profile, '--segments', 31, '--angle', 250, '--size', '300x200', '--translate', 3, -1, 2]);
     all.push([profile, '--helical', '--pitch', 2.5, '--revolutions', 3, '--segments', 40, '--color', 0.2, 0.6, 0.9]);
   }
+  all.push(['vase.svg', '--segments', 48], ['vase.svg', '--segments', 24, '--view', 'front', '--spline']);
   return all.map((c) => c.map(String));
 }
 
