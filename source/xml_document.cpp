@@ -206,7 +206,7 @@ bool Reader::XmlDeclaration() {
     bool good = !value.empty();
     if (first) {
       good = value.size() > 2 && value.substr(0, 2) == "1.";
-      for (const char c : value.substr(2)) good = good && c >= '0' && c <= '9';
+      for (std::size_t i = 2; i < value.size(); ++i) good = good && value[i] >= '0' && value[i] <= '9';
     } else if (attribute[0] == 'e') {
       for (const char c : value)
         good = good && (IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 && c != ':');

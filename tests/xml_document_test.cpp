@@ -146,6 +146,8 @@ TEST(XmlDocument, RefusesMalformedDocumentsWithTheirLine) {
       {"a declaration after white space", "\n<?xml version=\"1.0\"?><a/>", "misplaced xml declaration", 2},
       {"a declaration without a version", "<?xml encoding=\"UTF-8\"?><a/>", "malformed xml declaration", 1},
       {"a declaration of version 2", "<?xml version=\"2.0\"?><a/>", "malformed xml declaration", 1},
+      {"a declaration of an empty version", "<?xml version=\"\"?><a/>", "malformed xml declaration", 1},
+      {"a declaration of version 1. alone", "<?xml version='1.'?><a/>", "malformed xml declaration", 1},
       {"a processing instruction left open", "<a>\n<?pi x</a>", "unclosed processing instruction", 2},
       {"a processing instruction without a target", "<a><? x?></a>", "malformed processing instruction", 1},
       {"a control character", "<a>\n\x01</a>", "control character", 2},
