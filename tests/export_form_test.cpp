@@ -308,10 +308,12 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
     const char* format;
   } cases[] = {{"F.POV", "pov"}, {"F.INC", "pov-include"}, {"F.OBJ", "obj"}, {"F.STL", "stl"},
                {"F.GLB", "glb"}, {"F.GLTF", "gltf"},        {"F.3MF", "3mf"}};
+  WriteStripes(Path("S.PNG"), 6, 3, 4);
   std::string script = std::string(ReadAndOpenDat) + Export("F.POV") + Set(Segments, "24") +
                        Set(Angle, "270") + Set(SmoothAngle, "30") + Set(UpAxis, "z") +
                        Set(Colour, "0.8 0.2 0.1") + Set(Sides, "6,0.1") + Set(Twist, "30") + Set(Ribs, "8,0.02") +
-                       Set(Waves, "2,0.02") + Set(Knurl, "0.3,0.02") + Set(Fade, "0.05") + "key F10\nkey Space\n";
+                       Set(Waves, "2,0.02") + Set(Knurl, "0.3,0.02") + Set(ReliefImage, "S.PNG") +
+                       Set(ReliefDepth, "0.02") + Set(ReliefSize, "1,0.5") + Set(Fade, "0.05") + "key F10\nkey Space\n";
   for (const Case& c : cases) script += Export(c.name) + "key F10\nkey Space\n";
   script += "key Esc\nkey q\n";
   ReplayRun run = Run(script);
@@ -325,7 +327,8 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                                 batch + "' --format " + c.format +
                                 " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1"
                                 " --sides 6 --corner-radius 0.1 --twist 30 --ribs 8,0.02 --waves 2,0.02"
-                                " --knurl 0.3,0.02 --relief-fade 0.05 >/dev/null";
+                                " --knurl 0.3,0.02 --relief S.PNG --relief-depth 0.02 --relief-size 1,0.5"
+                                " --relief-fade 0.05 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
   }
@@ -454,9 +457,9 @@ Mesh ReadStlMesh(const std::string& bytes) {
 }
 
 // The relief image's fields on a knob (a cylinder of radius 15 and height 12): six stripes once
-// round, 2 deep, raise the white ones to radius 17 in a closed solid, the file the batch writes
-// with the same options. A name that cannot be read is named on the screen at Write, and nothing
-// is written: an old file of the export's name stays as it was.
+// round, 2 deep, raise the white ones to radius 17 in a closed solid. A name that cannot be read
+// is named on the screen at Write, and nothing is written: an old file of the export's name
+// stays as it was.
 TEST_F(ExportFormTest, TheReliefImageFieldsRaiseItsWhiteAndAnUnreadableImageWritesNothing) {
   WriteFile(Path("KNOB.PRF"), "    4       0.10000       0.10000\n"
                               "    0      0    120       0.00000       0.00000\n"
@@ -508,11 +511,6 @@ TEST_F(ExportFormTest, TheReliefImageFieldsRaiseItsWhiteAndAnUnreadableImageWrit
     const std::string out = manifoldtool::Run({"solid", Path("RELIEF.STL")});
     EXPECT_NE(out.find("status NoError"), std::string::npos) << out;
   }
-  const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY +
-                              "' build KNOB.PRF -o batch.stl --segments 36 --relief STRIPES.PNG --relief-depth 2"
-                              " --relief-size 94.2477796,12 >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_EQ(ReadFile(Path("batch.stl")), written);
 }
 
 // A helix that the classic arrays cannot hold: Spin-Helical refuses it, and DAT-Export, which
