@@ -22,6 +22,15 @@ std::vector<float> SampleFloats() {
                                1e-5f,  0.0001f,  0.001f,      100000.0f, 123456.0f, 1234567.0f,
                                1e7f,   16777216.0f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
                                0.5f,   1024.0f,  1e10f,       -2.5e-7f};
+  // Powers of two and small multiples of them, whose exact decimals end in ...5 and so tie
+  // when rounded to nine digits; and the floats on either side of each power of ten, where
+  // rounding carries into a new digit and the style turns between fixed and scientific.
+  for (int e = -149; e <= 127; ++e)
+    for (float k : {1.0f, 3.0f, 5.0f, 7.0f}) values.push_back(std::ldexp(k, e));
+  for (int e = -38; e <= 38; ++e) {
+    const float ten = std::pow(10.0f, static_cast<float>(e));
+    values.insert(values.end(), {ten, std::nextafter(ten, 0.0f), std::nextafter(ten, INFINITY)});
+  }
   std::mt19937 random(7);
   std::uniform_int_distribution<uint32_t> bits;
   while (values.size() < 20000) {
