@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,14 @@ void SetWorkerThreads(unsigned threads);
 // The number of threads for the given number of jobs: 1 when there is nothing to share out.
 unsigned WorkerThreads(std::size_t jobs);
 
+// Readies a result for the next job. A text keeps its storage, so that a writer going through
+// millions of pieces does not ask the system for fresh pages for each; anything else starts anew.
+template <typename Result>
+void ClearForReuse(Result* result) {
+  *result = Result{};
+}
+inline void ClearForReuse(std::string* text) { text->clear(); }
+
 // Runs make(j, &result) for every job j from 0 to jobs - 1, on worker threads, and
 // take(j, result) on the calling thread for j in order. At most two results per thread wait to
 // be taken, so memory stays bounded by the size of a few results. take returns false to stop:
@@ -23,8 +32,9 @@ template <typename Result, typename Make, typename Take>
 bool RunInOrder(std::size_t jobs, Make make, Take take) {
   const unsigned threads = WorkerThreads(jobs);
   if (threads <= 1) {
+    Result result{};
     for (std::size_t j = 0; j < jobs; ++j) {
-      Result result{};
+      ClearForReuse(&result);
       make(j, &result);
       if (!take(j, result)) return false;
     }
@@ -35,9 +45,11 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
   std::vector<char> ready(window, 0);
   std::mutex lock;
   std::condition_variable changed;
+  std::vector<Result> spare;  // results taken already, whose storage the next jobs reuse
   std::size_t next = 0, taken = 0;
   bool stop = false;
   auto work = [&] {
+    Result result{};
     for (;;) {
       std::size_t j;
       {
@@ -45,8 +57,12 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
         changed.wait(hold, [&] { return stop || next >= jobs || next < taken + window; });
         if (stop || next >= jobs) return;
         j = next++;
+        if (!spare.empty()) {
+          result = std::move(spare.back());
+          spare.pop_back();
+        }
       }
-      Result result{};
+      ClearForReuse(&result);
       make(j, &result);
       {
         std::lock_guard<std::mutex> hold(lock);
@@ -63,8 +79,9 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
     // No more threads to be had: the ones that started do the work.
   }
   if (pool.empty()) {
+    Result result{};
     for (std::size_t j = 0; j < jobs; ++j) {
-      Result result{};
+      ClearForReuse(&result);
       make(j, &result);
       if (!take(j, result)) return false;
     }
@@ -85,6 +102,8 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
       completed = false;
       break;
     }
+    std::lock_guard<std::mutex> hold(lock);
+    spare.push_back(std::move(result));
   }
   {
     std::lock_guard<std::mutex> hold(lock);
