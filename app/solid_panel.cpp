@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "devices/panel_source.h"
@@ -15,6 +17,7 @@
 #include "model/export_settings.h"
 #include "render/renderer.h"
 #include "scene/export_form.h"
+#include "scene/export_relief.h"
 #include "scene/export_shapes.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
@@ -28,7 +31,7 @@ struct State {
   bool built = false;
   MeshOptions options;
   MeshBuild build;
-  std::string refused;            // why a thread or spring could not be built, or empty
+  std::string refused;            // why a thread, a spring or the relief image could not be made, or empty
   ExportSettingValues settings;   // DAT-Export's settings the solid was built with
   OrbitCamera camera;
   Renderer renderer;
@@ -36,6 +39,11 @@ struct State {
   float color[3] = {0, 0, 0};  // the surface's display colour as last drawn
   uint64_t revision = 1;
   MeshOptions (*source)() = MeshOptionsFromModel;
+  // DAT-Export's relief image as the panel last read it: read again only when its name changes,
+  // so that neither a frame nor a turn of the view reads the file.
+  std::string reliefName, reliefFailure;
+  std::shared_ptr<const ReliefImage> reliefImage;
+  std::string unread;  // why the relief image of the solid shown could not be read, or empty
 };
 
 State& Panel() {
@@ -86,6 +94,20 @@ MeshBuild BuildSolid(const MeshOptions& options, std::string* refused) {
   return build;
 }
 
+// Adds DAT-Export's relief image to the model's options, which leave it to the export, when the
+// panel shows the model's solid; "" or why the image cannot be read.
+std::string AddExportRelief(State& p, MeshOptions* options) {
+  if (p.source != MeshOptionsFromModel || ExportSettings.reliefImage[0] == '\0') return "";
+  if (p.reliefName != ExportSettings.reliefImage) {
+    SurfaceShaping read;
+    p.reliefFailure = ReadExportReliefImage(&read);
+    p.reliefImage = read.image;
+    p.reliefName = ExportSettings.reliefImage;
+  }
+  if (p.reliefFailure.empty()) UseExportReliefImage(p.reliefImage, &options->shaping);
+  return p.reliefFailure;
+}
+
 void FrameSolid(State& p) {
   double min[3], max[3];
   MeshBounds(p.build.mesh, min, max);
@@ -110,12 +132,19 @@ void Refresh() {
     ++p.revision;
   }
   MeshOptions options = p.source();
-  const bool shapeChanged =
-      !p.built || !SameShape(options, p.options) || !SameThreadAndSpring(ExportSettings, p.settings);
+  const std::string unread = AddExportRelief(p, &options);
+  const bool shapeChanged = !p.built || unread != p.unread || !SameShape(options, p.options) ||
+                            !SameThreadAndSpring(ExportSettings, p.settings);
   if (!shapeChanged && SameTransform(options, p.options)) return;
   p.options = options;
   p.settings = ExportSettings;
-  p.build = BuildSolid(options, &p.refused);
+  p.unread = unread;
+  if (unread.empty()) {
+    p.build = BuildSolid(options, &p.refused);
+  } else {
+    p.build = MeshBuild{};
+    p.refused = unread;
+  }
   if (shapeChanged) {
     // Keep the user's angles and zoom on the new solid.
     const OrbitCamera before = p.camera;
@@ -169,7 +198,11 @@ bool Save(const char* path, std::string* line) {
     *line = std::string("no format of the modern path ends ") + path;
     return false;
   }
-  const MeshOptions options = ExportMeshOptions(format->format);
+  MeshOptions options = ExportMeshOptions(format->format);
+  if (const std::string unread = AddExportRelief(Panel(), &options); !unread.empty()) {
+    *line = "no solid: " + unread;
+    return false;
+  }
   if (options.segments < MinMeshSegments || options.segments > MaxMeshSegments) {
     *line = "the modern formats need " + std::to_string(MinMeshSegments) + " to " +
             std::to_string(MaxMeshSegments) + " segments; set Segments in DAT-Export's settings";

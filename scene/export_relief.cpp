@@ -25,9 +25,13 @@ std::string ReadExportReliefImage(SurfaceShaping* shaping) {
   auto image = std::make_shared<ReliefImage>();
   const std::string reason = Reader(path, image.get());
   if (!reason.empty()) return ReliefImageFailure(path, reason);
+  UseExportReliefImage(std::move(image), shaping);
+  return "";
+}
+
+void UseExportReliefImage(std::shared_ptr<const ReliefImage> image, SurfaceShaping* shaping) {
   shaping->image = std::move(image);
   shaping->imageDepth = ExportSettings.reliefDepth;
   shaping->imageWidth = ExportSettings.reliefWidth;
   shaping->imageHeight = ExportSettings.reliefHeight;
-  return "";
 }

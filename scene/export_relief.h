@@ -6,6 +6,7 @@
 // no image can be read, and the export says so.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "mesh/surface_shaping.h"
@@ -24,3 +25,6 @@ std::string ReliefImageFailure(const std::string& path, const std::string& reaso
 // shaping (with the settings' depth and tile size); shaping is left as it was otherwise. "" when
 // it was read or none is named, else the failure as ReliefImageFailure words it.
 std::string ReadExportReliefImage(SurfaceShaping* shaping);
+
+// Puts an image read before into shaping, with the export settings' depth and tile size.
+void UseExportReliefImage(std::shared_ptr<const ReliefImage> image, SurfaceShaping* shaping);

@@ -7,6 +7,7 @@
 #include "devices/replay_device.h"
 #include "render/renderer.h"
 #include "tests/support/replay_run.h"
+#include "tests/support/stripes_png.h"
 #include "tests/support/work_folder.h"
 
 namespace {
@@ -143,6 +144,41 @@ TEST(SolidPanel, ShowsDatExportsThreadAndNoSolidWhereItIsRefused) {
       EXPECT_EQ(SolidPixels(threaded), 0) << c.thread;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// DAT-Export's relief image on the tube: the panel shows the stripes raised on the wall, as
+// DAT-Export writes the solid, and no solid while the image named cannot be read.
+TEST(SolidPanel, ShowsDatExportsReliefImageAndNoSolidWhileItCannotBeRead) {
+  WorkFolder folder;
+  folder.Enter("relief");
+  WriteFile("tube.prf", TubeProfile);
+  WriteStripes(folder.Path() + "/stripes.png", 8, 4, 16);
+  auto setImage = [](const std::string& name, const char* depth) {
+    std::string keys = "key d\nkey e\ntype R.STL\nkey Enter\n";
+    for (int row = 0; row < 10; ++row) keys += "key Down\n";  // to Relief image
+    keys += "key Enter\ntype " + name + "\nkey Enter\nkey Down\nkey Enter\ntype " + depth +
+            "\nkey Enter\nkey F10\nkey Space\nkey Esc\n";
+    return keys;
+  };
+  const ReplayRun run = RunReplay(
+      "key Space\nkey p\nkey r\ntype tube.prf\nkey Enter\nkey Esc\n"
+      "key s\nkey s\nkey n\ntype 48\nkey Enter\nkey Esc\nkey Esc\n"
+      "snap3d plain\n" +
+          setImage("stripes.png", "0.3") + "snap3d relief\n" + setImage("missing.png", "0.3") +
+          "snap3d missing\n" + setImage("stripes.png", "0.3") + "snap3d again\nkey q\n",
+      {}, folder.Path());
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const PngImage plain = ReadPng(run.snapDir + "/plain.png"), relief = ReadPng(run.snapDir + "/relief.png"),
+                 missing = ReadPng(run.snapDir + "/missing.png"), again = ReadPng(run.snapDir + "/again.png");
+  ASSERT_TRUE(plain.ok && relief.ok && missing.ok && again.ok);
+  EXPECT_GT(SolidPixels(relief), 10000);
+  EXPECT_NE(relief.rgb, plain.rgb);
+  EXPECT_EQ(SolidPixels(missing), 0);
+  EXPECT_EQ(again.rgb, relief.rgb);
 }
 
 }  // namespace
