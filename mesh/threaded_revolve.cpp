@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 struct Chain {
   std::vector<MeshProfilePoint> points;  // without the end points on the axis
   bool closed = false;                   // a loop

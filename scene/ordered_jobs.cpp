@@ -5,10 +5,6 @@
 
 namespace {
 
-// The most threads a writer takes: past about eight, the disk and the memory bus, not the
-// processors, set the pace.
-constexpr unsigned MostThreads = 8;
-
 std::atomic<unsigned> chosenThreads{0};
 
 }  // namespace
@@ -21,6 +17,9 @@ unsigned WorkerThreads(std::size_t jobs) {
   (void)jobs;
   return 1;
 #else
+  // The most threads a writer takes: past about eight, the disk and the memory bus, not the
+  // processors, set the pace.
+  constexpr unsigned MostThreads = 8;
   unsigned threads = chosenThreads;
   if (threads == 0) threads = std::min(MostThreads, std::max(1u, std::thread::hardware_concurrency()));
   return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(jobs, 1)));
