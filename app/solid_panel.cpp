@@ -95,9 +95,15 @@ MeshBuild BuildSolid(const MeshOptions& options, std::string* refused) {
 }
 
 // Adds DAT-Export's relief image to the model's options, which leave it to the export, when the
-// panel shows the model's solid; "" or why the image cannot be read.
+// panel shows the model's solid; "" or why the image cannot be read. Setting the image to none
+// forgets the one read, so that naming it again reads the file again.
 std::string AddExportRelief(State& p, MeshOptions* options) {
-  if (p.source != MeshOptionsFromModel || ExportSettings.reliefImage[0] == '\0') return "";
+  if (p.source != MeshOptionsFromModel) return "";
+  if (ExportSettings.reliefImage[0] == '\0') {
+    p.reliefName.clear();
+    p.reliefImage = nullptr;
+    return "";
+  }
   if (p.reliefName != ExportSettings.reliefImage) {
     SurfaceShaping read;
     p.reliefFailure = ReadExportReliefImage(&read);

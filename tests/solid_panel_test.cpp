@@ -2,10 +2,16 @@
 // it, the profile read, the spin, the XForm commands and DAT-Export's settings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "app/build_command.h"
+#include "app/solid_panel.h"
 #include "devices/replay_device.h"
+#include "model/export_settings.h"
+#include "model/model.h"
 #include "render/renderer.h"
+#include "scene/export_relief.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/stripes_png.h"
 #include "tests/support/work_folder.h"
@@ -179,6 +185,40 @@ TEST(SolidPanel, ShowsDatExportsReliefImageAndNoSolidWhileItCannotBeRead) {
   EXPECT_NE(relief.rgb, plain.rgb);
   EXPECT_EQ(SolidPixels(missing), 0);
   EXPECT_EQ(again.rgb, relief.rgb);
+}
+
+}  // namespace
+
+namespace {
+
+// A relief image that could not be read is remembered for its name, not read at every frame;
+// setting the image to none and naming it again reads the file again, as after putting the
+// file in place.
+TEST(SolidPanel, ReadsTheReliefImageAgainWhenItIsNamedAfresh) {
+  WorkFolder folder;
+  folder.Enter("again");
+  ResetModel();
+  const float tube[][2] = {{1, -1}, {2, -1}, {2, 1}, {1, 1}, {1, -1}};
+  NumProfilePoints = 5;
+  for (int i = 0; i < 5; ++i) ProfilePoints[i] = ProfilePoint{tube[i][0], tube[i][1], 0, 0};
+  SetReliefImageReader(ReadReliefPng);
+  auto name = [](const char* image) {
+    std::snprintf(ExportSettings.reliefImage, sizeof ExportSettings.reliefImage, "%s", image);
+  };
+  ExportSettings.reliefDepth = 0.3;
+  name("late.png");
+  const std::string missing = solidpanel::Report();
+  EXPECT_NE(missing.find("cannot read the relief image late.png"), std::string::npos) << missing;
+  WriteStripes(folder.Path() + "/late.png", 8, 4, 16);
+  EXPECT_EQ(solidpanel::Report(), missing);
+  name("");
+  const std::string plain = solidpanel::Report();
+  name("late.png");
+  const std::string relief = solidpanel::Report();
+  EXPECT_EQ(relief.find("no solid"), std::string::npos) << relief;
+  EXPECT_NE(relief, plain) << plain;
+  SetReliefImageReader(nullptr);
+  ResetModel();
 }
 
 }  // namespace
