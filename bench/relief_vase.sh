@@ -18,13 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 relief="--relief $here/examples/scales.png --relief-depth 1 --relief-size 33,15 --relief-fade 3"
 
-# Wall microseconds of one run of the command, its output thrown away.
-microseconds() {
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
+. "$here/bench/timing.sh"
 # The wall microseconds of RUNS runs, sorted, after one run not counted.
 times_of() {
   "$@" >/dev/null 2>&1

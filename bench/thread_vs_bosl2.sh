@@ -30,14 +30,7 @@ else
   ln -s "$(cd "$BOSL2_DIR" && pwd)" "$work/lib/BOSL2"
 fi
 
-# Wall milliseconds of one run of the command.
-milliseconds() {
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$(dirname "$0")/timing.sh"
 # Triangles of a binary STL, from its size.
 triangles() { echo $((($(wc -c <"$1") - 84) / 50)); }
 

@@ -15,32 +15,9 @@ shift $(($# < 2 ? $# : 2))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat >"$work/vase.prf" <<'PROFILE'
-   14      0.01000      0.01000
-    0      0    499      0.00000     -1.60000
-    1    100    499      1.00000     -1.60000
-    2    140    459      1.40000     -1.20000
-    3    160    399      1.60000     -0.60000
-    4    150    339      1.50000      0.00000
-    5    110    279      1.10000      0.60000
-    6     80    219      0.80000      1.20000
-    7     90    179      0.90000      1.60000
-    8     80    179      0.80000      1.60000
-    9     70    219      0.70000      1.20000
-   10    100    279      1.00000      0.60000
-   11    140    339      1.40000      0.00000
-   12    120    459      1.20000     -1.20000
-   13      0    479      0.00000     -1.40000
-PROFILE
+cp "$(dirname "$0")/walled_vase.prf" "$work/vase.prf"
 
-# Wall milliseconds of one run of the command.
-milliseconds() {
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$(dirname "$0")/timing.sh"
 
 for segments in "$@"; do
   cat >"$work/vase.scad" <<SCAD

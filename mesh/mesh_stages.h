@@ -15,6 +15,8 @@
 // Each stage reads the grid; none changes it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,20 @@ struct GridPositions {
   uint32_t Weld(const SweepGrid& grid, std::size_t i, uint64_t c) const {
     if (grid.welded[i]) return base[i];
     return base[i] + static_cast<uint32_t>(grid.wraps && c == grid.columns ? 0 : c);
+  }
+  // Numbers the welded vertices of the grid row by row and makes room for their positions.
+  void Number(const SweepGrid& grid);
+  // Stores the transformed position of the welded vertex at column c of row i and widens the
+  // bounds by it; false when it is no finite float.
+  bool Place(std::size_t i, uint64_t c, const Vec3f& f) {
+    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return false;
+    positions[base[i] + c] = f;
+    const float coordinates[3] = {f.x, f.y, f.z};
+    for (int k = 0; k < 3; ++k) {
+      lowest[k] = std::min(lowest[k], static_cast<double>(coordinates[k]));
+      highest[k] = std::max(highest[k], static_cast<double>(coordinates[k]));
+    }
+    return true;
   }
 };
 

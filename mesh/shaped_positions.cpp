@@ -102,13 +102,7 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
                                const double (&transform)[3][4], GridPositions* w, MeshErrorDetail* detail) {
   const std::size_t n = s.Rows();
   const uint64_t K = s.columns;
-  w->base.resize(n);
-  w->count = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    w->base[i] = static_cast<uint32_t>(w->count);
-    w->count += s.RowVertices(i);
-  }
-  w->positions.resize(w->count);
+  w->Number(s);
 
   // Per column: the cross-section's point, the angle's sine and cosine, the ribs, and the
   // distance in angle from the nearer end of a sweep that does not close round.
@@ -134,7 +128,6 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
   // The plain and the pushed points of the row before, and of row 0 for a closed profile's last band.
   std::vector<Vec3d> plainBefore(K + 1), pushedBefore(K + 1), plainFirst, pushedFirst;
   std::vector<Vec3d> plainRow(K + 1), pushedRow(K + 1);
-  double lowest[3] = {INFINITY, INFINITY, INFINITY}, highest[3] = {-INFINITY, -INFINITY, -INFINITY};
   auto folded = [&](std::size_t i) {
     detail->points[0] = i < plan.rowSource.size() ? plan.rowSource[i] : -1;
     detail->x = s.points[i].y;
@@ -186,14 +179,7 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
         if (x > 0 && plain.x * pushed.x + plain.z * pushed.z <= 0) return folded(i);
         if (c > 0 && count > 1 && Dot(pushed - pushedRow[c - 1], plain - plainRow[c - 1]) <= 0) return folded(i);
       }
-      const Vec3f f = ToFloat(Transformed(transform, pushed));
-      if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return MeshError::NotFinite;
-      w->positions[w->base[i] + c] = f;
-      const float coordinates[3] = {f.x, f.y, f.z};
-      for (int k = 0; k < 3; ++k) {
-        lowest[k] = std::min(lowest[k], static_cast<double>(coordinates[k]));
-        highest[k] = std::max(highest[k], static_cast<double>(coordinates[k]));
-      }
+      if (!w->Place(i, c, ToFloat(Transformed(transform, pushed)))) return MeshError::NotFinite;
     }
     if (relieved) {
       if (count == 1) {
@@ -210,10 +196,6 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
       std::swap(plainBefore, plainRow);
       std::swap(pushedBefore, pushedRow);
     }
-  }
-  for (int k = 0; k < 3; ++k) {
-    w->lowest[k] = w->count > 0 ? lowest[k] : 0.0;
-    w->highest[k] = w->count > 0 ? highest[k] : 0.0;
   }
   return MeshError::None;
 }

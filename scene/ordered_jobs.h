@@ -30,8 +30,8 @@ inline void ClearForReuse(std::string* text) { text->clear(); }
 // no further job is started or taken. Returns false when take stopped it.
 template <typename Result, typename Make, typename Take>
 bool RunInOrder(std::size_t jobs, Make make, Take take) {
-  const unsigned threads = WorkerThreads(jobs);
-  if (threads <= 1) {
+  // Every job on the calling thread, one after the other.
+  auto here = [&] {
     Result result{};
     for (std::size_t j = 0; j < jobs; ++j) {
       ClearForReuse(&result);
@@ -39,7 +39,9 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
       if (!take(j, result)) return false;
     }
     return true;
-  }
+  };
+  const unsigned threads = WorkerThreads(jobs);
+  if (threads <= 1) return here();
   const std::size_t window = 2 * static_cast<std::size_t>(threads);
   std::vector<Result> slots(window);
   std::vector<char> ready(window, 0);
@@ -78,15 +80,7 @@ bool RunInOrder(std::size_t jobs, Make make, Take take) {
   } catch (...) {
     // No more threads to be had: the ones that started do the work.
   }
-  if (pool.empty()) {
-    Result result{};
-    for (std::size_t j = 0; j < jobs; ++j) {
-      ClearForReuse(&result);
-      make(j, &result);
-      if (!take(j, result)) return false;
-    }
-    return true;
-  }
+  if (pool.empty()) return here();
   bool completed = true;
   for (std::size_t j = 0; j < jobs; ++j) {
     Result result{};
