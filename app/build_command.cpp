@@ -15,15 +15,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/build_lines.h"
 #include "app/build_options.h"
 #include "app/build_report.h"
-#include "app/build_spring.h"
-#include "app/build_thread.h"
+#include "app/build_recipe.h"
+#include "app/build_refusal.h"
 #include "app/preview.h"
 #include "app/povray_render.h"
 #include "app/startup.h"
@@ -38,9 +37,10 @@
 #include "mesh/profile_curve.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
-#include "mesh/model_mesh.h"
+#include "mesh/solid_pipeline.h"
 #include "mesh/profile_stage.h"
 #include "scene/export_relief.h"
+#include "scene/export_solid.h"
 #include "scene/exporters.h"
 #include "scene/pov_lathe.h"
 #include "scene/scene_writer.h"
@@ -78,49 +78,6 @@ std::string SourceFailure(const std::string& path, const SourceError& error) {
   return "cannot read a profile from " + path + ": " + SourceErrorText(error);
 }
 
-namespace {
-
-// A refusal of the mesh builder in the batch's words, with the option that mends it.
-std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const BuildOptions& o,
-                        const MeshOptions& mesh) {
-  switch (error) {
-    case MeshError::TooFewPoints:
-      return o.profile + " has fewer than two distinct points, so it sweeps no surface";
-    case MeshError::CapCrossesItself:
-      return std::string("the profile crosses itself, so it cannot cap the ends of the ") +
-             (o.helical ? "helix; mend the profile" : "partial sweep; give --angle 360 or mend the profile");
-    case MeshError::TurnsCutEachOther: {
-      const double height = BoundsOfProfile(mesh.profile).Height();
-      return "--pitch " + ShownNumber(o.pitch) + " is below the profile's height " + ShownNumber(height) +
-             ", so the turns of the helix would cut into each other; give --pitch " + ShownNumber(height) +
-             " or more";
-    }
-    case MeshError::TooLarge:
-      return "the mesh would have more than " + MaxMeshTrianglesText() +
-             " triangles; lower --segments or --revolutions" +
-             (mesh.shaping.Active() ? std::string(", or ask less of the relief (a smaller image, a larger --relief-size, "
-                                                  "fewer ribs, waves or knurl grooves)")
-                                    : std::string());
-    case MeshError::NotFinite: return NotFinite();
-    case MeshError::SurfaceFolds:
-      return MeshErrorLine(error, detail) + "; lower the relief's depth (--ribs, --waves, --knurl, --relief-depth)";
-    case MeshError::CornerTooRound: return "--corner-radius: " + MeshErrorLine(error, detail);
-    case MeshError::WallOnClosedProfile:
-      return "--wall thickens an open profile, and " + o.profile +
-             " is closed (it bounds a solid already); leave out --wall";
-    case MeshError::WallHole:
-    case MeshError::WallPieces:
-      return std::string(error == MeshError::WallHole ? "the wall meets itself round a hole"
-                                                      : "the wall falls into separate pieces") +
-             " at --wall " + ShownNumber(o.profileShape.wall) + "; give a thinner --wall or another --wall-side";
-    case MeshError::WallEmpty:
-      return "nothing of the wall lies right of the axis; give --wall-side outside or centre";
-    default: return MeshErrorLine(error, detail);  // the command line has ruled out the option errors
-  }
-}
-
-}  // namespace
-
 std::string ReadReliefPng(const std::string& path, ReliefImage* image) {
   GreyPicture picture;
   const std::string problem = ReadGreyPng(path, &picture);
@@ -128,17 +85,6 @@ std::string ReadReliefPng(const std::string& path, ReliefImage* image) {
   image->width = picture.width;
   image->height = picture.height;
   image->grey = std::move(picture.grey);
-  return "";
-}
-
-std::string ReadReliefImage(const ShapeBuildOptions& shape, SurfaceShaping* shaping) {
-  auto image = std::make_shared<ReliefImage>();
-  const std::string problem = ReadReliefPng(shape.reliefImage, image.get());
-  if (!problem.empty()) return ReliefImageFailure(shape.reliefImage, problem);
-  shaping->image = image;
-  shaping->imageDepth = shape.reliefDepth;
-  shaping->imageWidth = shape.reliefWidth;
-  shaping->imageHeight = shape.reliefHeight;
   return "";
 }
 
@@ -190,142 +136,25 @@ int BuildClassic(const BuildOptions& o, std::string* line) {
 
 }  // namespace
 
-SourceOptions BuildSourceOptions(const BuildOptions& o) {
-  SourceOptions from;
-  from.svgPath = o.svgPath;
-  from.axisGiven = o.axisGiven;
-  from.axisX = o.axisX;
-  return from;
-}
-
 namespace {
 
-// The points the sweep takes from the source: its points, or an SVG's curves cut into chords
-// within 0.05% of the solid's largest dimension (its diameter or its height), which give the
-// solid's size before the profile stage's tolerance cuts them again.
-std::vector<ProfileXY> SweptProfile(const ProfileSource& source) {
-  if (!source.points.empty()) return source.points;
-  const ProfileBounds b = BoundsOfCurve(source.curve);
-  const double tolerance = 0.0005 * std::max(2 * std::max(b.maxX, -b.minX), b.Height());
-  FlatProfile flat = FlattenCurve(source.curve, tolerance);
-  if (flat.closed && !flat.points.empty()) flat.points.push_back(flat.points.front());
-  return flat.points;
-}
-
-// A profile that crosses itself, named as a point list or an SVG names its places: the lines of
-// the points, the commands of the path (origin: the command of each profile point's next chord).
-// Empty for a profile file, whose point numbers the mesh builder's words use.
-std::string SourceCrossing(const ProfileSource& source, const std::vector<int>& origin, const MeshErrorDetail& d) {
-  if (source.kind == SourceKind::PointList) {
-    auto line = [&](int k) {
-      return std::to_string(k >= 0 && k < static_cast<int>(source.lines.size()) ? source.lines[k] : 0);
-    };
-    return "the profile crosses itself: the line between the points on lines " + line(d.points[0]) + " and " +
-           line(d.points[1]) + " meets the line between those on lines " + line(d.points[2]) + " and " +
-           line(d.points[3]) + ", so it bounds no solid";
-  }
-  if (source.kind == SourceKind::Svg) {
-    auto command = [&](int k) { return k >= 0 && k < static_cast<int>(origin.size()) ? origin[k] : 0; };
-    const int a = command(d.points[0]), b = command(d.points[2]);
-    if (a == b) return "the path crosses itself in command " + std::to_string(a) + ", so it bounds no solid";
-    return "the path crosses itself: command " + std::to_string(std::min(a, b)) + " meets command " +
-           std::to_string(std::max(a, b)) + ", so it bounds no solid";
-  }
-  return "";
-}
-
-}  // namespace
-
-MeshOptions ModernMeshOptions(const BuildOptions& o, const ProfileSource& source, std::vector<int>* origin) {
-  for (const TransformStep& step : o.steps) ApplyStep(step);
-  MeshOptions options = MeshOptionsFromModel();
-  options.profile = SweptProfile(source);
-  options.helical = o.helical;
-  options.segments = static_cast<int>(o.segments);
-  options.pitch = o.pitch;
-  options.revolutions = o.helical ? static_cast<int>(o.revolutions) : 1;
-  options.angle = o.angle;
-  options.smoothAngle = o.smoothAngle;
-  options.shaping = o.shape.shaping;
-  options.shape = o.profileShape;
-  // Without --segments the tolerance sets them, but for a thread, whose parts must share their
-  // count of segments to mate: it keeps its own default.
-  options.shape.segmentsFromTolerance = !o.segmentsGiven && !o.threading.given;
-  if (source.points.empty()) {
-    // A drawing's curves stay the curves they are: flattened by the tolerance (the given one,
-    // or the default share of the solid's size), not splined again.
-    options.shape.spline = false;
-    FlatProfile flat = FlattenCurve(source.curve, ProfileTolerance(options));
-    if (flat.closed && !flat.points.empty()) {
-      flat.points.push_back(flat.points.front());
-      flat.from.push_back(flat.from.front());
-    }
-    options.profile = flat.points;
-    if (origin != nullptr) *origin = flat.from;
-  }
-  return options;
-}
-
-namespace {
-
-// A modern format: the mesh of the profile, the spin options and the net transform, its size
-// checked against the format before anything is built.
+// A modern format: the recipe of the options through the pipeline, its size checked against the
+// format before anything is built.
 int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string* line) {
-  std::vector<int> origin;
-  MeshOptions options = ModernMeshOptions(o, source, &origin);
-  options.shading = o.format->normalsAndUvs || !o.preview.path.empty();
-  if (!o.shape.reliefImage.empty()) {
-    const std::string problem = ReadReliefImage(o.shape, &options.shaping);
+  const Recipe recipe = RecipeOfBuild(o);
+  const SolidProfile profile = ProfileOfSource(source);
+  SolidInputs inputs;
+  inputs.shading = o.format->normalsAndUvs || !o.preview.path.empty();
+  inputs.triangleLimit = ExportTriangleLimit(o.format->format);
+  if (!recipe.reliefImage.empty()) {
+    const std::string problem = ReadRegisteredReliefImage(recipe.reliefImage, &inputs.reliefImage);
     if (!problem.empty()) return Fail(BuildFailed, problem);
   }
+  Solid solid = BuildSolid(recipe, profile, inputs);
+  if (!solid.Built()) return Fail(BuildFailed, BuildRefusalLine(solid, o, source));
+  Mesh& mesh = solid.mesh;
+  MeshFacts& facts = solid.facts;
 
-  Mesh mesh;
-  MeshFacts facts;
-  bool turnsOverlap = false, turnsJoined = false;
-  // The builder's notes on a plain sweep, from which the JSON report gives the true solid's
-  // volume; a threaded revolve, a spring and a shaped sweep have none.
-  std::optional<MeshNotes> notes;
-  if (o.threading.given) {
-    // The thread is raised from the profile as the profile stage leaves it.
-    MeshOptions shaped;
-    MeshErrorDetail detail;
-    const MeshError error = ShapeProfile(options, &shaped, &detail);
-    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
-    const int status = BuildThreadedMesh(o, shaped, &mesh, &facts);
-    if (status != BuildOk) return status;
-  } else if (options.shaping.Active() && BuildsSpring(o, options)) {
-    return Fail(BuildFailed, "the turns of this helix touch, which the shaping options cannot follow; give a "
-                             "--pitch above the profile's height");
-  } else if (BuildsSpring(o, options)) {
-    // A spring winds the profile as the profile stage leaves it, at the segments it is given.
-    MeshOptions shaped;
-    MeshErrorDetail detail;
-    options.shape.segmentsFromTolerance = false;
-    const MeshError error = ShapeProfile(options, &shaped, &detail);
-    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
-    const int status = BuildSpringMesh(o, shaped, &mesh, &facts, &turnsJoined);
-    if (status != BuildOk) return status;
-  } else {
-    MeshSize size;
-    MeshErrorDetail detail;
-    MeshError error = EstimateMeshSize(options, &size, &detail);
-    if (error == MeshError::ProfileCrossesItself && source.kind != SourceKind::ProfileFile)
-      return Fail(BuildFailed, SourceCrossing(source, origin, detail));
-    if (error != MeshError::None) return Fail(BuildFailed, MeshFailure(error, detail, o, options));
-    const uint64_t limit = ExportTriangleLimit(o.format->format);
-    if (size.triangles > limit)
-      return Fail(BuildFailed, "the mesh would have " + std::to_string(size.triangles) +
-                                   " triangles, more than " + ExportFormatName(o.format->format) +
-                                   " can hold (" + std::to_string(limit) +
-                                   "); lower --segments or --revolutions");
-    MeshBuild build = BuildMesh(options);
-    if (build.error != MeshError::None) return Fail(BuildFailed, MeshFailure(build.error, build.detail, o, options));
-    mesh = std::move(build.mesh);
-    facts = build.facts;
-    turnsOverlap = build.notes.turnsOverlap;
-    // A shaped solid is no revolve of its profile, whose volume the report could give.
-    if (!options.shaping.Active()) notes = build.notes;
-  }
   std::string previewError;
   if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))
     return Fail(BuildFailed, previewError);
@@ -338,18 +167,16 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
       Note("--pov-object lathe sweeps a whole turn; --angle " + ShownNumber(o.angle) + " is written as a mesh2");
     } else if (o.threading.given) {
       Note("--pov-object lathe is the profile alone; the thread is written as a mesh2");
-    } else if (options.shaping.Active()) {
+    } else if (recipe.Shaped()) {
       Note("--pov-object lathe is the profile alone; the shaped solid is written as a mesh2");
     } else if (o.profileShape.wall > 0) {
       Note("--pov-object lathe is the profile as drawn; the wall is written as a mesh2");
     } else {
       // A spline through the points is a curve of cubics, which the lathe takes as they are.
-      const ProfileCurve curve = options.shape.spline ? ProfileStageCurve(options) : source.curve;
-      const PovLathe lathe = LatheOfCurve(curve, options.transform, o.up);
-      ExportOptions look;
-      look.up = o.up;
-      look.color = o.color;
-      look.colorGiven = o.colorGiven;
+      const MeshOptions given = RecipeMeshOptions(recipe, profile, inputs);
+      const ProfileCurve curve = given.shape.spline ? ProfileStageCurve(given) : source.curve;
+      const PovLathe lathe = LatheOfCurve(curve, given.transform, o.up);
+      const ExportOptions look = RecipeWriteOptions(recipe, o.format->format);
       const ExportResult written = WritePovLathe(o.format->format, o.output.c_str(), lathe, look);
       if (written != ExportResult::Written)
         return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, ""));
@@ -367,14 +194,11 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   // would find the same, at the cost of matching every edge).
   TurnToUpAxis(o.up, &mesh);
   MeshBounds(mesh, facts.min, facts.max);
-  ExportOptions look;
-  look.up = o.up;
-  look.color = o.color;
-  look.colorGiven = o.colorGiven;
+  ExportOptions look = RecipeWriteOptions(recipe, o.format->format);
   look.facts = &facts;
   std::string refusal;
   if (o.output.empty()) {
-    *line = MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
+    *line = MeshSummary(facts, solid.notes.turnsOverlap) + (solid.turnsJoined ? ", turns joined" : "");
     return BuildOk;
   }
   const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
@@ -383,12 +207,9 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   if (o.reportJson) {
     // The exact volume is that of the profile as the profile stage made it (the band of a wall,
     // the flattened spline), which the mesh was swept from.
-    MeshOptions shaped;
-    MeshErrorDetail detail;
-    if (ShapeProfile(options, &shaped, &detail) != MeshError::None) shaped = options;
-    *line = JsonReport(o, shaped, mesh, facts, notes.has_value() ? &*notes : nullptr);
+    *line = JsonReport(o, solid.swept, mesh, facts, solid.hasNotes ? &solid.notes : nullptr);
   } else {
-    *line = MeshSummary(facts, turnsOverlap) + (turnsJoined ? ", turns joined" : "");
+    *line = MeshSummary(facts, solid.notes.turnsOverlap) + (solid.turnsJoined ? ", turns joined" : "");
   }
   return BuildOk;
 }
@@ -405,7 +226,7 @@ int Build(const BuildOptions& o) {
     return BadUsage(std::string("the classic format reads a profile file, whose points carry the editor's pixels; ") +
                     (kind == SourceKind::Svg ? "an SVG" : "a point list") + " goes to the modern formats");
   ProfileSource source;
-  if (const SourceError error = ReadProfileSource(o.profile.c_str(), BuildSourceOptions(o), &source))
+  if (const SourceError error = ReadProfileSource(o.profile.c_str(), SourceOptionsOf(RecipeOfBuild(o).source), &source))
     return Fail(BuildFailed, SourceFailure(o.profile, error));
   if (source.kind == SourceKind::ProfileFile) {
     std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());
@@ -443,6 +264,7 @@ int Build(const BuildOptions& o) {
 }  // namespace
 
 int RunBuildCommand(int argc, char** argv) {
+  SetReliefImageReader(ReadReliefPng);
   BuildOptions options;
   const OptionsOutcome outcome = ReadBuildOptions(argc, argv, &options);
   if (outcome.kind == OptionsOutcome::Usage) return BadUsage(outcome.reason);

@@ -6,7 +6,8 @@
 #include "devices/snapshot.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
-#include "mesh/model_mesh.h"
+#include "mesh/model_recipe.h"
+#include "model/model.h"
 #include "pc/platform.h"
 #include "render/renderer.h"
 
@@ -44,9 +45,13 @@ bool WritePreview(const Mesh& mesh, bool closed, const PreviewRequest& request, 
 }
 
 bool WriteModelPreview(const PreviewRequest& request, std::string* error) {
-  MeshBuild build = BuildMesh(MeshOptionsFromModel());
-  if (build.error != MeshError::None) {
-    *error = std::string("cannot draw the preview: ") + MeshErrorText(build.error);
+  // The classic solid's own segments, as Spin-Settings gives them.
+  Recipe recipe = RecipeFromModel();
+  recipe.sweep.segments = SegmentsPerRev;
+  Solid build = BuildSolid(recipe, ModelProfile(), SolidInputs{});
+  if (!build.Built()) {
+    *error = std::string("cannot draw the preview: ") +
+             (build.refusal.stage == SolidStage::Mesh ? MeshErrorText(build.refusal.mesh) : "no solid");
     return false;
   }
   return WritePreview(build.mesh, build.facts.Closed(), request, error);

@@ -1,13 +1,14 @@
-// The 3D panel's solid: the modern mesh of the model's current profile, spin settings, net
-// transform and DAT-Export's settings (segments, angle, smooth angle, colour), drawn by the
-// renderer, rebuilt whenever those change. The solid stands with its spin axis upright whatever
+// The 3D panel's solid: the recipe of the model's current profile, spin settings, net transform
+// and DAT-Export's settings through the one pipeline, the very solid DAT-Export's Write saves,
+// drawn by the renderer and rebuilt whenever the recipe changes. The solid stands with its spin axis upright whatever
 // the export's up axis, as a viewer that honours a file's up axis shows it. The devices reach it through
 // the hooks of devices/panel_source.h.
 #pragma once
 
 #include <string>
 
-#include "mesh/mesh_builder.h"
+#include "mesh/recipe.h"
+#include "mesh/solid_pipeline.h"
 #include "render/camera.h"
 
 namespace solidpanel {
@@ -15,9 +16,15 @@ namespace solidpanel {
 // Installs the panel for the devices (the replay device's snap3d, the window's panel).
 void Install();
 
-// Where the panel's mesh options come from: the model's settings (MeshOptionsFromModel) unless
-// another source is set, as `gyrolux view` sets its command line's.
-void SetOptionsSource(MeshOptions (*source)());
+// What the panel shows: a recipe and the profile it is made from.
+struct PanelSolid {
+  Recipe recipe;
+  SolidProfile profile;
+};
+
+// Where the panel's solid comes from: the model's recipe (RecipeFromModel) unless another
+// source is set, as `gyrolux view` sets its command line's.
+void SetSolidSource(PanelSolid (*source)());
 
 // Where the camera starts and returns to on a reset (iso unless set).
 void SetStartView(ViewDirection view);

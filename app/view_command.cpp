@@ -9,41 +9,35 @@
 
 #include "app/build_command.h"
 #include "app/build_options.h"
+#include "app/build_recipe.h"
 #include "app/solid_panel.h"
 #include "app/startup.h"
 #include "devices/window_loader.h"
-#include "model/export_settings.h"
-#include "model/model.h"
-#include "profile/profile_file.h"
+#include "scene/export_relief.h"
 #include "source/profile_source.h"
 #include "text/escape_text.h"
-#include "xform/xform_commands.h"
 
 namespace {
 
 BuildOptions options;
-MeshOptions shown;    // what the panel shows: the last profile that could be read
+solidpanel::PanelSolid shown;     // what the panel shows: the recipe of the last profile that could be read
+bool loaded = false;  // a profile has been read
 std::string failure;  // why the profile could not be read the last time, or empty
 
-MeshOptions Shown() { return shown; }
+solidpanel::PanelSolid Shown() { return shown; }
 
-// Reads the profile and builds the mesh options; returns the title.
+// Reads the profile and makes the recipe the panel shows; returns the title.
 std::string Load() {
-  static ProfileSource source;
+  ProfileSource source;
   const std::string name = "GYROLUX view: " + options.profile + ": ";
-  if (const SourceError error = ReadProfileSource(options.profile.c_str(), BuildSourceOptions(options), &source)) {
+  const Recipe recipe = RecipeOfBuild(options);
+  if (const SourceError error = ReadProfileSource(options.profile.c_str(), SourceOptionsOf(recipe.source), &source)) {
     failure = SourceFailure(options.profile, error);
     return name + failure;
   }
   failure.clear();
-  if (source.kind == SourceKind::ProfileFile) TakeProfileIntoModel(source.profileFile);
-  XFormOriginal();
-  MeshOptions next = ModernMeshOptions(options, source);
-  if (!options.shape.reliefImage.empty()) {
-    failure = ReadReliefImage(options.shape, &next.shaping);
-    if (!failure.empty()) return name + failure;
-  }
-  shown = next;
+  shown = {recipe, ProfileOfSource(source)};
+  loaded = true;
   return name + solidpanel::Report();
 }
 
@@ -77,17 +71,13 @@ int RunViewCommand(int argc, char** argv) {
     std::fprintf(stderr, "gyrolux view: not enough memory to start\n");
     return BuildFailed;
   }
-  // --color shows as DAT-Export's colour would.
-  ExportSettings.colorGiven = options.colorGiven;
-  ExportSettings.color[0] = options.color.r;
-  ExportSettings.color[1] = options.color.g;
-  ExportSettings.color[2] = options.color.b;
-  solidpanel::SetOptionsSource(Shown);
+  SetReliefImageReader(ReadReliefPng);
+  solidpanel::SetSolidSource(Shown);
   solidpanel::Install();
   solidpanel::SetStartView(options.preview.view);
   sdlview::Options view;
   view.title = Load();
-  if (shown.profile.empty()) {
+  if (!loaded) {
     std::fprintf(stderr, "gyrolux view: %s\n", EscapeControlCharacters(failure).c_str());
     return BuildFailed;
   }

@@ -18,11 +18,15 @@ struct CurvePiece {
   bool corner = false;
   // The given points this piece runs between, numbered as the source numbers them, for messages.
   int from = 0, to = 0;
+
+  bool operator==(const CurvePiece&) const = default;
 };
 
 struct ProfileCurve {
   std::vector<CurvePiece> pieces;  // each starts where the one before it ends
   bool closed = false;             // the last piece ends where the first starts
+
+  bool operator==(const ProfileCurve&) const = default;
 };
 
 // The point at t (0 to 1) of the piece.

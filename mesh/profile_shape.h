@@ -21,4 +21,6 @@ struct ProfileShape {
 
   // Whether the stage changes anything.
   bool Active() const { return spline || wall != 0 || segmentsFromTolerance; }
+
+  bool operator==(const ProfileShape&) const = default;
 };

@@ -37,6 +37,9 @@ struct SurfaceShaping {
   bool ShapesCrossSection() const { return sides >= 3; }
   bool HasRelief() const { return ribs > 0 || waves > 0 || knurlPitch > 0 || image != nullptr; }
   bool Active() const { return ShapesCrossSection() || twist != 0 || HasRelief(); }
+
+  // The same shaping, the same image object included.
+  bool operator==(const SurfaceShaping&) const = default;
 };
 
 // The share of the profile's size that the default tolerance allows: 0.05%.

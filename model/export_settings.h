@@ -1,8 +1,8 @@
 // DAT-Export's own settings: what its form sets, kept for the whole session.
 //
-// Program-wide like the rest of the model. The modern mesh of the model (mesh/model_mesh: the
-// mesh DAT-Export writes and the one the 3D panel shows) reads segments, angle and smooth angle
-// from here; DAT-Export's writers read the up axis and the colour. The form that sets them is
+// Program-wide like the rest of the model. The recipe of the model (mesh/model_recipe: the
+// solid DAT-Export writes and the one the 3D panel shows) is made from these and the spin
+// settings. The form that sets them is
 // scene/export_form, whose rows are tables in files of their own (scene/export_fields*.cpp):
 // a new setting is a member here, its start value in ResetExportSettings, and a row there.
 #pragma once
@@ -25,8 +25,8 @@ enum class ExportWireFrame : int8_t { Meridian, Path };
 enum class ExportSpringEnds : int8_t { Open, Closed, Ground };
 
 struct ExportSettingValues {
-  // Segments per full turn, MinMeshSegments to MaxMeshSegments; 0 until set in the form, and
-  // then Number_Of_Segments of Spin-Settings is used.
+  // Segments per full turn, MinMeshSegments to MaxMeshSegments, or 0 (the start) for as many as
+  // the tolerance asks, as gyrolux build chooses them without --segments.
   int segments = 0;
   double angle = 360.0;       // degrees a revolve sweeps, more than 0 and at most 360
   double smoothAngle = 60.0;  // degrees, 0 to 180: sharper turns of the profile keep a crease
@@ -74,9 +74,6 @@ struct ExportSettingValues {
 };
 
 extern ExportSettingValues ExportSettings;
-
-// The segments the modern mesh uses: the form's, or Number_Of_Segments until one is set.
-int ExportSegments();
 
 // The start-up values (called by SetStartUpDefaults).
 void ResetExportSettings();

@@ -13,6 +13,8 @@ constexpr double AxisTolerance = 1e-6;
 // height along it.
 struct ProfileXY {
   double x, y;
+
+  bool operator==(const ProfileXY&) const = default;
 };
 
 // The smallest box that holds the points; all 0 for no points.

@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
+#include "model/export_settings.h"
 #include "model/model.h"
 #include "pc/platform.h"
 #include "scene/dat_export.h"
 #include "scene/export_form.h"
 #include "scene/export_relief.h"
-#include "scene/export_shapes.h"
+#include "scene/export_solid.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
 #include "scene/write_result.h"
@@ -90,63 +93,18 @@ void ShowRefusal(const std::string& reason) {
   WaitForAnyKey();
 }
 
-// Builds the mesh of options for format, or says on the screen why it cannot be built.
-bool BuildExportMesh(ExportFormat format, const MeshOptions& options, MeshBuild* build) {
-  if (options.segments < MinMeshSegments || options.segments > MaxMeshSegments) {
-    char what[80];
-    std::snprintf(what, sizeof what, "Number_Of_Segments is %d, the modern formats need %d to %d",
-                  options.segments, MinMeshSegments, MaxMeshSegments);
-    Refuse(what, "Set Segments in DAT-Export's settings, or use Spin-Settings");
+// Builds the model's solid for format, or says on the screen why it cannot be built.
+bool BuildExportMesh(ExportFormat format, std::shared_ptr<const ReliefImage> image, Solid* solid) {
+  *solid = BuildExportSolid(format, std::move(image));
+  if (solid->Built()) return true;
+  if (solid->refusal.stage == SolidStage::Mesh && solid->refusal.mesh == MeshError::NotFinite) {
+    ShowSaveFailure(WriteResult::NotFinite, "", "file");
     return false;
   }
-  const ExportShape shape = ExportShapeOf(options);
-  if (shape != ExportShape::Plain) {
-    std::string what, how;
-    if (EstimateExportShape(options, shape) > ExportTriangleLimit(format)) {
-      Refuse("The mesh is too large for this format", "Lower Segments, or the Revolutions in Spin-Settings");
-      return false;
-    }
-    if (!BuildExportShape(options, shape, &build->mesh, &build->facts, &what, &how)) {
-      Refuse(what.substr(0, 78).c_str(), how.substr(0, 64).c_str());
-      return false;
-    }
-    return true;
-  }
-  *build = BuildMesh(options);
-  switch (build->error) {
-    case MeshError::None: return true;
-    case MeshError::TurnsCutEachOther:
-      Refuse("Pitch is below the profile's height, the turns would cut into each other",
-             "Use Spin-Settings to raise the Pitch");
-      return false;
-    case MeshError::CapCrossesItself:
-      Refuse("The profile crosses itself, so it cannot cap the ends of the helix",
-             "Use Profile-Edit to mend the profile");
-      return false;
-    case MeshError::ProfileCrossesItself: {
-      char what[80];
-      const MeshErrorDetail& d = build->detail;
-      std::snprintf(what, sizeof what, "The profile crosses itself (points %d-%d and %d-%d), no solid",
-                    d.points[0], d.points[1], d.points[2], d.points[3]);
-      Refuse(what, "Use Profile-Edit to mend the profile");
-      return false;
-    }
-    case MeshError::LeftOfAxis: {
-      char what[80];
-      std::snprintf(what, sizeof what, "Profile point %d lies left of the axis", build->detail.points[0]);
-      Refuse(what, "Use Profile-Edit to mend the profile");
-      return false;
-    }
-    case MeshError::NotFinite:
-      ShowSaveFailure(WriteResult::NotFinite, "", "file");
-      return false;
-    default: {
-      char what[80];
-      std::snprintf(what, sizeof what, "No mesh: %s", MeshErrorText(build->error));
-      Refuse(what, "Use DAT-Export's settings, Spin-Settings or Profile-Edit");
-      return false;
-    }
-  }
+  std::string what, how;
+  ExportRefusalLines(solid->refusal, &what, &how);
+  Refuse(what.substr(0, 78).c_str(), how.substr(0, 64).c_str());
+  return false;
 }
 
 // The name with the format's extension added, in capitals unless the name has small letters.
@@ -235,15 +193,16 @@ void DatExport() {
   if (!RunExportForm(name, format)) return;
   // The relief image is read now, once the settings are final; one that cannot be read leaves
   // everything as it was.
-  MeshOptions mesh = ExportMeshOptions(format);
-  std::string unread = ReadExportReliefImage(&mesh.shaping);
+  std::shared_ptr<const ReliefImage> image;
+  std::string unread = ExportSettings.reliefImage[0] == '\0' ? ""
+                       : ReadRegisteredReliefImage(ExportSettings.reliefImage, &image);
   if (!unread.empty()) {
     unread[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(unread[0])));
     ShowRefusal(unread);
     return;
   }
-  MeshBuild build;
-  if (!BuildExportMesh(format, mesh, &build)) return;
+  Solid build;
+  if (!BuildExportMesh(format, image, &build)) return;
 
   // The report gives the coordinates as written, after the turn to the up axis.
   ExportOptions options = ExportWriteOptions(format);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "mesh/mesh_builder.h"
+#include "mesh/model_recipe.h"
+#include "mesh/solid_pipeline.h"
 #include "model/export_settings.h"
 #include "model/model.h"
 #include "scene/export_form.h"
@@ -21,17 +23,28 @@ void Word(const char* text, char* word, std::size_t size) {
   word[n] = '\0';
 }
 
+// Until set, as many as the tolerance asks, as gyrolux build chooses them; a thread keeps its
+// own count, which its mating part must share.
 void ShowSegments(char* text, std::size_t size) {
-  if (ExportSettings.segments > 0)
+  if (ExportSettings.segments > 0) {
     std::snprintf(text, size, "%d", ExportSettings.segments);
+    return;
+  }
+  if (ExportSettings.thread[0] != '\0') {
+    std::snprintf(text, size, "%d (a thread's own)", DefaultThreadSegments);
+    return;
+  }
+  const SolidEstimate estimate = EstimateSolid(RecipeFromModel(), ModelProfile(), SolidInputs{});
+  if (estimate.refusal.stage == SolidStage::None)
+    std::snprintf(text, size, "%d (from the tolerance)", estimate.segments);
   else
-    std::snprintf(text, size, "%d (Number_Of_Segments)", static_cast<int>(SegmentsPerRev));
+    std::snprintf(text, size, "from the tolerance");
 }
 
 bool TakeSegments(const char* text, char* why, std::size_t size) {
   long value = 0;
-  if (!FormWholeNumber(text, &value) || value < MinMeshSegments || value > MaxMeshSegments) {
-    std::snprintf(why, size, "Segments must be a whole number from %d to %d", MinMeshSegments,
+  if (!FormWholeNumber(text, &value) || (value != 0 && (value < MinMeshSegments || value > MaxMeshSegments))) {
+    std::snprintf(why, size, "Segments must be 0 or a whole number from %d to %d", MinMeshSegments,
                   MaxMeshSegments);
     return false;
   }
@@ -134,8 +147,8 @@ bool TakeColor(const char* text, char* why, std::size_t size) {
   return true;
 }
 
-const std::string SegmentsQuestion = "Enter segments per turn, a whole number from " +
-                                     std::to_string(MinMeshSegments) + " to " + std::to_string(MaxMeshSegments);
+const std::string SegmentsQuestion = "Enter segments per turn, " + std::to_string(MinMeshSegments) + " to " +
+                                     std::to_string(MaxMeshSegments) + ", or 0 for as many as the tolerance asks";
 
 const FormField Fields[] = {
     {"Segments", 1, 4, SegmentsQuestion.c_str(), ShowSegments, TakeSegments},

@@ -5,7 +5,7 @@
 
 #include "model/export_settings.h"
 #include "scene/export_form.h"
-#include "scene/export_shapes.h"
+#include "scene/export_solid.h"
 
 namespace {
 

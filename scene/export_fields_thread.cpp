@@ -8,7 +8,7 @@
 #include "mesh/thread_size.h"
 #include "model/export_settings.h"
 #include "scene/export_form.h"
-#include "scene/export_shapes.h"
+#include "scene/export_solid.h"
 
 namespace {
 

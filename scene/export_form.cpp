@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "mesh/model_mesh.h"
+#include "mesh/model_recipe.h"
 #include "model/export_settings.h"
 #include "model/model.h"
-#include "scene/export_shapes.h"
+#include "scene/export_solid.h"
 
 namespace {
 
@@ -29,34 +29,37 @@ ExportFormat FormFormat = ExportFormat::PovScene;
 
 // The mesh line: the triangles the settings give, or why they give none.
 void MeshLine(char* text, std::size_t size) {
-  const MeshOptions options = ExportMeshOptions(FormFormat);
-  const ExportShape shape = ExportShapeOf(options);
+  const SolidEstimate estimate =
+      EstimateSolid(RecipeFromModel(), ModelProfile(), ExportSolidInputs(FormFormat, nullptr));
   // The relief image is read only when Write runs, so the count leaves out the rows and columns
   // its pixels add.
   const bool image = ExportSettings.reliefImage[0] != '\0';
-  if (shape != ExportShape::Plain) {
-    const uint64_t triangles = EstimateExportShape(options, shape);
-    if (triangles == 0 || image)
-      std::snprintf(text, size, "No mesh: the %s settings do not fit (Write says why)",
-                    shape == ExportShape::Thread ? "thread" : "spring");
-    else
-      std::snprintf(text, size, "The mesh: about %" PRIu64 " triangles", triangles);
+  const SolidRefusal& refusal = estimate.refusal;
+  if (refusal.stage == SolidStage::Mesh) {
+    std::snprintf(text, size, "No mesh: %s", MeshErrorLine(refusal.mesh, refusal.detail).c_str());
     return;
   }
-  MeshSize mesh;
-  MeshErrorDetail detail;
-  const MeshError error = EstimateMeshSize(ExportMeshOptions(FormFormat), &mesh, &detail);
-  if (error != MeshError::None) {
-    std::snprintf(text, size, "No mesh: %s", MeshErrorLine(error, detail).c_str());
+  if (refusal.stage != SolidStage::None) {
+    std::string what, how;
+    ExportRefusalLines(refusal, &what, &how);
+    std::snprintf(text, size, "No mesh: %s", what.c_str());
+    return;
+  }
+  if (estimate.plan != SolidPlan::Sweep) {
+    if (estimate.triangles == 0 || image)
+      std::snprintf(text, size, "No mesh: the %s settings do not fit (Write says why)",
+                    estimate.plan == SolidPlan::Threaded ? "thread" : "spring");
+    else
+      std::snprintf(text, size, "The mesh: about %" PRIu64 " triangles", estimate.triangles);
     return;
   }
   const uint64_t limit = ExportTriangleLimit(FormFormat);
-  if (mesh.triangles > limit) {
-    std::snprintf(text, size, "%" PRIu64 " triangles, more than %s can hold", mesh.triangles,
+  if (estimate.triangles > limit) {
+    std::snprintf(text, size, "%" PRIu64 " triangles, more than %s can hold", estimate.triangles,
                   ExportFormatName(FormFormat));
     return;
   }
-  std::snprintf(text, size, "The mesh: %" PRIu64 " triangles%s", mesh.triangles,
+  std::snprintf(text, size, "The mesh: %" PRIu64 " triangles%s", estimate.triangles,
                 image ? ", and more for the relief image" : "");
 }
 
@@ -100,24 +103,7 @@ bool FormWholeNumber(const char* text, long* out) {
   return true;
 }
 
-MeshOptions ExportMeshOptions(ExportFormat format) {
-  MeshOptions options = MeshOptionsFromModel();
-  options.shading = InfoOf(format).normalsAndUvs;
-  return options;
-}
-
-ExportOptions ExportWriteOptions(ExportFormat format) {
-  ExportOptions options;
-  switch (ExportSettings.up) {
-    case ExportUpAxis::FormatOwn: options.up = DefaultUpAxis(format); break;
-    case ExportUpAxis::Y: options.up = UpAxis::Y; break;
-    case ExportUpAxis::Z: options.up = UpAxis::Z; break;
-  }
-  options.colorGiven = ExportSettings.colorGiven;
-  if (options.colorGiven)
-    options.color = {ExportSettings.color[0], ExportSettings.color[1], ExportSettings.color[2]};
-  return options;
-}
+ExportOptions ExportWriteOptions(ExportFormat format) { return RecipeWriteOptions(RecipeFromModel(), format); }
 
 std::string ExportSettingsUsed(ExportFormat format) {
   const ExportFormat before = FormFormat;

@@ -27,8 +27,6 @@ bool RunExportForm(const char* name, ExportFormat format);
 // scene until a form has been opened.
 ExportFormat ExportFormFormat();
 
-// The mesh options of the model and the export settings, for writing in format.
-MeshOptions ExportMeshOptions(ExportFormat format);
 // The writers' options of the export settings for format: its up axis and colour.
 ExportOptions ExportWriteOptions(ExportFormat format);
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "model/export_settings.h"
 
 namespace {
 
@@ -18,20 +17,12 @@ std::string ReliefImageFailure(const std::string& path, const std::string& reaso
   return "cannot read the relief image " + path + ": " + reason;
 }
 
-std::string ReadExportReliefImage(SurfaceShaping* shaping) {
-  const std::string path = ExportSettings.reliefImage;
-  if (path.empty()) return "";
+std::string ReadRegisteredReliefImage(const std::string& path, std::shared_ptr<const ReliefImage>* image) {
+  image->reset();
   if (Reader == nullptr) return ReliefImageFailure(path, "this version reads no images");
-  auto image = std::make_shared<ReliefImage>();
-  const std::string reason = Reader(path, image.get());
+  auto read = std::make_shared<ReliefImage>();
+  const std::string reason = Reader(path, read.get());
   if (!reason.empty()) return ReliefImageFailure(path, reason);
-  UseExportReliefImage(std::move(image), shaping);
+  *image = std::move(read);
   return "";
-}
-
-void UseExportReliefImage(std::shared_ptr<const ReliefImage> image, SurfaceShaping* shaping) {
-  shaping->image = std::move(image);
-  shaping->imageDepth = ExportSettings.reliefDepth;
-  shaping->imageWidth = ExportSettings.reliefWidth;
-  shaping->imageHeight = ExportSettings.reliefHeight;
 }

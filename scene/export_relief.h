@@ -21,10 +21,6 @@ void SetReliefImageReader(ReliefImageReader reader);
 // "cannot read the relief image PATH: REASON", the words the batch and the screen both use.
 std::string ReliefImageFailure(const std::string& path, const std::string& reason);
 
-// When the export settings name a relief image, reads it with the registered reader into
-// shaping (with the settings' depth and tile size); shaping is left as it was otherwise. "" when
-// it was read or none is named, else the failure as ReliefImageFailure words it.
-std::string ReadExportReliefImage(SurfaceShaping* shaping);
-
-// Puts an image read before into shaping, with the export settings' depth and tile size.
-void UseExportReliefImage(std::shared_ptr<const ReliefImage> image, SurfaceShaping* shaping);
+// Reads the image at path with the registered reader into *image; "" when it was read, else
+// the failure as ReliefImageFailure words it (and *image is null).
+std::string ReadRegisteredReliefImage(const std::string& path, std::shared_ptr<const ReliefImage>* image);

@@ -211,3 +211,13 @@ std::string SourceErrorText(const SourceError& e) {
   }
   return "";
 }
+
+SourceOptions SourceOptionsOf(const RecipeSource& source) {
+  SourceOptions options;
+  options.svgPath = source.svgPath;
+  options.axisGiven = source.axisGiven;
+  options.axisX = source.axisX;
+  return options;
+}
+
+SolidProfile ProfileOfSource(const ProfileSource& source) { return {source.points, source.curve}; }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "mesh/profile_curve.h"
+#include "mesh/recipe.h"
+#include "mesh/solid_pipeline.h"
 #include "profile/profile_file.h"
 #include "source/svg_path_data.h"
 
@@ -100,6 +102,11 @@ SourceKind SourceKindOf(const char* path);
 
 // Reads the profile at path as its kind says. On a refusal *source is left unused.
 SourceError ReadProfileSource(const char* path, const SourceOptions& options, ProfileSource* source);
+
+// The source stage of a recipe: what its reader takes from the recipe's source, and the profile
+// it hands on to the pipeline.
+SourceOptions SourceOptionsOf(const RecipeSource& source);
+SolidProfile ProfileOfSource(const ProfileSource& source);
 
 // The reason as a phrase without the file's name ("line 4: \"1;2\" is not a point: give x y
 // or x,y"). Not for CantOpen.

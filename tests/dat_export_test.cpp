@@ -120,14 +120,14 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
 
   TextSnap report = Snap(run, "report");
   EXPECT_EQ(Trimmed(report.Text(2, 17, 78)),
-            "Settings used: Segments 10 (Number_Of_Segments); Angle 360; Smooth angle 60;");
+            "Settings used: Segments 54 (from the tolerance); Angle 360; Smooth angle 60;");
   EXPECT_EQ(Trimmed(report.Text(2, 18, 78)), "Up axis Y (the format's own); Colour the format's own");
-  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "60 triangles, 32 vertices written to file");
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "324 triangles, 164 vertices written to file");
   EXPECT_EQ(Trimmed(report.Text(2, 20, 78)), "Actual maximum XYZ dimensions were:");
   EXPECT_EQ(Trimmed(report.Text(2, 21, 78)),
-            "   X   -1.00000    1.00000  Y    0.00000    3.40000  Z   -0.95106    0.95106");
+            "   X   -1.00000    1.00000  Y    0.00000    3.40000  Z   -0.99831    0.99831");
   EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: Wavefront OBJ");
-  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Closed, volume 4.96287");
+  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Closed, volume 5.29314");
   EXPECT_EQ(Trimmed(report.Text(2, 24, 78)), "Hit any key");
   // Back in the DAT menu on Export.
   EXPECT_TRUE(OnExport(Snap(run, "back")));
@@ -136,14 +136,15 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
 }
 
 // Each format through the menu gives the very bytes that `gyrolux build` gives for the same
-// profile and settings.
+// profile and settings, the default segments included.
 TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
   struct Case {
     const char* name;
     const char* format;
   } cases[] = {{"S.POV", "pov"}, {"S.INC", "pov-include"}, {"s.obj", "obj"}, {"S.STL", "stl"},
                {"S.Glb", "glb"}, {"S.GLTF", "gltf"},        {"S.3MF", "3mf"}};
-  // Number_Of_Segments 12 and an XForm step first, so that the settings are seen to count.
+  // An XForm step first, so that it is seen to count; Number_Of_Segments 12 is the classic
+  // solid's and leaves both faces at the tolerance's segments.
   std::string script =
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
            "key s\nkey s\nkey n\ntype 12\nkey Enter\nkey Esc\nkey r\nkey Space\nkey Esc\n"
@@ -159,12 +160,12 @@ TEST_F(DatExportTest, EveryFormatWritesWhatTheBatchBuildWrites) {
     std::string batch = Path(std::string("batch-") + c.name);
     std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY +
                           "' build SPHERE.PRF -o '" + batch + "' --format " + c.format +
-                          " --segments 12 --rotate x 30 >/dev/null";
+                          " --rotate x 30 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus) << c.name;
   }
   EXPECT_NE(ReadFile(Path("S.POV")).find("#version 3.7;"), std::string::npos);
-  EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 72u * 50u);
+  EXPECT_EQ(ReadFile(Path("S.STL")).size(), 84u + 324u * 50u);
   EXPECT_EQ(ReadFile(Path("S.Glb")).substr(0, 4), "glTF");
   EXPECT_EQ(ReadFile(Path("S.GLTF")).substr(0, 1), "{");
   EXPECT_EQ(ReadFile(Path("S.3MF")).substr(0, 2), "PK");
@@ -219,20 +220,20 @@ TEST_F(DatExportTest, ASolidTooLargeToWriteIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(ReadFile(Path("BIG.OBJ")), "old\n");
 }
 
-// Until the form sets its own segments, Number_Of_Segments counts, and it may be below what a
-// mesh needs.
-TEST_F(DatExportTest, TheModernFormatsNeedThreeSegments) {
+// Number_Of_Segments is the classic solid's: below what a mesh needs, it leaves DAT-Export at
+// the tolerance's segments, as the batch without --segments.
+TEST_F(DatExportTest, NumberOfSegmentsBindsTheClassicSolidOnly) {
   ReplayRun run = Run(
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
       "key s\nkey s\nkey n\ntype 2\nkey Enter\nkey Esc\nkey Esc\n"
-      "key d\nkey e\ntype TWO.OBJ\nkey Enter\nkey F10\nsnap refused\nkey Space\nsnap back\n");
+      "key d\nkey e\ntype TWO.OBJ\nkey Enter\nkey F10\nsnap report\nkey Space\nsnap back\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
-  TextSnap refused = Snap(run, "refused");
-  EXPECT_EQ(Trimmed(refused.Text(2, 20, 78)), "Number_Of_Segments is 2, the modern formats need 3 to 4096");
-  EXPECT_EQ(Trimmed(refused.Text(2, 21, 78)),
-            "Set Segments in DAT-Export's settings, or use Spin-Settings, hit any key");
+  TextSnap report = Snap(run, "report");
+  EXPECT_EQ(Trimmed(report.Text(2, 17, 78)),
+            "Settings used: Segments 54 (from the tolerance); Angle 360; Smooth angle 60;");
+  EXPECT_EQ(Trimmed(report.Text(2, 19, 78)), "324 triangles, 164 vertices written to file");
   EXPECT_TRUE(OnExport(Snap(run, "back")));
-  EXPECT_EQ(Written().size(), 0u);
+  EXPECT_EQ(Written(), std::vector<std::string>{"TWO.OBJ"});
 }
 
 // A helix exports as one welded sweep; the sphere outline stays an open sheet whose turns, at a
@@ -241,7 +242,7 @@ TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
   ReplayRun run = Run(
       "key Space\nkey p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
       "key s\nkey s\nkey p\ntype 2\nkey Enter\nkey r\ntype 2\nkey Enter\nkey Esc\nkey h\nkey Space\nkey Esc\n"
-      "key d\nkey e\ntype H.STL\nkey Enter\nkey F10\nsnap report\nkey Space\n");
+      "key d\nkey e\ntype H.STL\nkey Enter\nkey Enter\ntype 10\nkey Enter\nkey F10\nsnap report\nkey Space\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap report = Snap(run, "report");
   // 4 bands, 20 steps, 2 triangles each; 3 rings of 21 and the two axis points at each step.
@@ -261,7 +262,8 @@ TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
             "    2    100    160      1.00000      0.40000\n");
   ReplayRun run = Run(std::string("key Space\nkey p\nkey r\ntype RING.PRF\nkey Enter\nkey Esc\n"
                                   "key s\nkey r\nkey Space\nkey Esc\n"
-                                  "key d\nkey e\ntype RING.3MF\nkey Enter\nkey F10\nsnap refused\n"
+                                  "key d\nkey e\ntype RING.3MF\nkey Enter\nkey Enter\ntype 10\nkey Enter\n"
+                                  "key F10\nsnap refused\n"
                                   "key Space\nsnap back\n"));
   ASSERT_EQ(run.status, 3) << run.stderrText;
   TextSnap refused = Snap(run, "refused");

@@ -113,14 +113,15 @@ TEST_F(ExportFormTest, TheFormStandsInTheFrameInTheProgramsColours) {
   const char* labels[VisibleRows] = {"Segments", "Angle", "Smooth angle", "Up axis", "Colour",       "Sides",
                                      "Twist",    "Ribs",  "Waves",        "Knurl",   "Relief image", "Relief depth"};
   for (int row = 0; row < VisibleRows; ++row) EXPECT_EQ(Trimmed(form.Text(4, ScreenRow(row), 22)), labels[row]);
-  EXPECT_EQ(Value(form, Segments), "10 (Number_Of_Segments)");
+  // The batch's default: as many as the tolerance asks, not Spin-Settings' 10.
+  EXPECT_EQ(Value(form, Segments), "54 (from the tolerance)");
   EXPECT_EQ(Value(form, Angle), "360");
   EXPECT_EQ(Value(form, SmoothAngle), "60");
   EXPECT_EQ(Value(form, UpAxis), "Z (the format's own)");
   EXPECT_EQ(Value(form, Colour), "the format's own");
   for (int row = Sides; row <= ReliefImage; ++row) EXPECT_EQ(Value(form, row), "none") << labels[row];
   EXPECT_EQ(Value(form, ReliefDepth), "1");
-  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 60 triangles");
+  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 324 triangles");
   EXPECT_EQ(Trimmed(form.Text(3, 24, 76)), "Up Down choose   Enter change   F1 help   F10 write   Esc leave");
   // The highlight is the menus' bar, black on green, from column 3 to 78; the other rows are
   // white labels and yellow values on blue.
@@ -186,10 +187,10 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
     const char* typed;
     const char* message;  // both message rows, joined by a blank
   } cases[] = {
-      {Segments, "2", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
-      {Segments, "4097", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
-      {Segments, "12x", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
-      {Segments, "1.5", "Segments must be a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "2", "Segments must be 0 or a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "4097", "Segments must be 0 or a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "12x", "Segments must be 0 or a whole number from 3 to 4096, value not changed, hit any key"},
+      {Segments, "1.5", "Segments must be 0 or a whole number from 3 to 4096, value not changed, hit any key"},
       {Angle, "0", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
       {Angle, "360.5", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
       {Angle, "nan", "Angle must be more than 0 and at most 360 degrees, value not changed, hit any key"},
@@ -525,10 +526,12 @@ TEST_F(ExportFormTest, AHelixBeyondTheClassicCapacitiesIsExported) {
   TextSnap form = Snap(run, "form");
   EXPECT_EQ(Trimmed(form.Text(4, 5, 75)), "Sweep:   helix, pitch 2, 100 revolutions (Spin-Helical)");
   EXPECT_EQ(Value(form, Angle), "360 (a helix sweeps whole turns)");
-  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 8000 triangles");  // 4 bands x 10 x 100 x 2
+  // 4 bands x 7 x 100 x 2: the tolerance of a solid 203 high asks for 7 segments, as the batch
+  // chooses them without --segments.
+  EXPECT_EQ(Trimmed(form.Text(3, 20, 76)), "The mesh: 5600 triangles");
   const std::string batch = Path("batch.obj");
   const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o '" +
-                              batch + "' --helical --pitch 2 --revolutions 100 --segments 10 >/dev/null";
+                              batch + "' --helical --pitch 2 --revolutions 100 >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ReadFile(batch), ReadFile(Path("H.OBJ")));
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "mesh/mesh_check.h"
-#include "mesh/model_mesh.h"
+#include "mesh/model_recipe.h"
+#include "model/export_settings.h"
 #include "model/model.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
@@ -341,6 +342,7 @@ class MeshAndClassicTest : public modelarrays::SpinTest {};
 TEST_F(MeshAndClassicTest, EveryClassicVertexIsAMeshVertex) {
   modelarrays::SetProfile({{0, 0}, {0.7f, 0.7f}, {1, 1.7f}, {0.7f, 2.7f}, {0, 3.4f}});
   SegmentsPerRev = 12;
+  ExportSettings.segments = 12;
   for (bool helical : {false, true}) {
     modelarrays::SetIdentityTransform();
     if (helical) {
@@ -352,7 +354,9 @@ TEST_F(MeshAndClassicTest, EveryClassicVertexIsAMeshVertex) {
     ApplyRotation(1, 30);
     ApplyTranslation(5, 0, -2);
     ApplyNetTransform();
-    Mesh mesh = Built(MeshOptionsFromModel());
+    const Solid solid = BuildSolid(RecipeFromModel(), ModelProfile(), SolidInputs{});
+    ASSERT_TRUE(solid.Built());
+    const Mesh& mesh = solid.mesh;
     for (int i = 0; i < NumVertices; ++i) {
       const Point3& c = Vertices[i];
       // Axis vertices of the classic helix sit halfway up their turn; the mesh has one per step.

@@ -48,7 +48,10 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
       "snap3d empty\n"
       "key Space\nkey p\nkey r\ntype tube.prf\nkey Enter\nkey Esc\n"
       "snap3d read\n"
+      // Spin-Settings' segments are the classic solid's; DAT-Export's Segments are the panel's.
       "key s\nkey s\nkey n\ntype 24\nkey Enter\nkey Esc\nkey Esc\n"
+      "snap3d spinsegments\n"
+      "key d\nkey e\ntype SEG.STL\nkey Enter\nkey Enter\ntype 24\nkey Enter\nkey F10\nkey Space\nkey Esc\n"
       "snap3d segments\n"
       "key s\nkey r\nkey Space\nkey Esc\n"
       "snap3d spun\n"
@@ -72,7 +75,7 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
   ASSERT_EQ(run.status, 0) << run.stderrText;
   PngImage empty = ReadPng(run.snapDir + "/empty.png"), read = ReadPng(run.snapDir + "/read.png"),
            segments = ReadPng(run.snapDir + "/segments.png"), scaled = ReadPng(run.snapDir + "/scaled.png"),
-           original = ReadPng(run.snapDir + "/original.png"), spun = ReadPng(run.snapDir + "/spun.png"),
+           original = ReadPng(run.snapDir + "/original.png"), spinSegments = ReadPng(run.snapDir + "/spinsegments.png"), spun = ReadPng(run.snapDir + "/spun.png"),
            half = ReadPng(run.snapDir + "/half.png"), red = ReadPng(run.snapDir + "/red.png"),
            hex = ReadPng(run.snapDir + "/hex.png");
   for (const PngImage* image : {&empty, &read, &segments, &spun, &scaled, &original, &half, &red, &hex}) {
@@ -83,7 +86,9 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
   // Start-up's profile (before any spin the panel shows its revolve), then the tube: each a solid of its own.
   EXPECT_GT(SolidPixels(read), 10000);
   EXPECT_NE(empty.rgb, read.rgb);
-  // More segments, the same framing: a rounder tube.
+  // Spin-Settings' segments leave the modern solid as it was; the form's change it, with the
+  // same framing.
+  EXPECT_EQ(spinSegments.rgb, read.rgb);
   EXPECT_NE(segments.rgb, read.rgb);
   EXPECT_LT(std::abs(SolidPixels(segments) - SolidPixels(read)), SolidPixels(read) / 10);
   // Spin-Revolve makes the solid the panel already showed.

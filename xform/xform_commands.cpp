@@ -56,11 +56,13 @@ void ApplyTranslation(float tx, float ty, float tz) {
   PremultiplyNetMatrix(TranslateMatrix);
 }
 
-void ApplyRotation(int16_t axis, float degrees) {
+float XFormRotationRadians(float degrees) {
   // d / 360 x 2 x pi, formed wide in that order with the program's own eleven-digit pi.
-  const float angle = RoundToSingle(static_cast<long double>(degrees) / 360.0f * 2.0f *
-                                     static_cast<long double>(3.1415926535));
-  BuildRotation(axis, angle, RotateMatrix);
+  return RoundToSingle(static_cast<long double>(degrees) / 360.0f * 2.0f * static_cast<long double>(3.1415926535));
+}
+
+void ApplyRotation(int16_t axis, float degrees) {
+  BuildRotation(axis, XFormRotationRadians(degrees), RotateMatrix);
   PremultiplyNetMatrix(RotateMatrix);
 }
 

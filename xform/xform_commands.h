@@ -15,5 +15,7 @@ void XFormOriginal();
 void ApplyScale(float sx, float sy, float sz);
 // Builds TranslateMatrix that moves the solid by (tx, ty, tz) and pre-multiplies NetMatrix.
 void ApplyTranslation(float tx, float ty, float tz);
+// The radians XForm-Rotate turns for degrees, in its own single-precision arithmetic.
+float XFormRotationRadians(float degrees);
 // Converts degrees to radians, builds RotateMatrix about axis 1 X, 2 Y, 3 Z, pre-multiplies.
 void ApplyRotation(int16_t axis, float degrees);

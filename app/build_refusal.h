@@ -1,0 +1,13 @@
+// The pipeline's refusals in the batch's words: what is wrong and which option mends it.
+#pragma once
+#include <string>
+
+#include "app/build_options.h"
+#include "mesh/solid_pipeline.h"
+#include "source/profile_source.h"
+
+// The one line for a solid that could not be built from the options and their profile source.
+std::string BuildRefusalLine(const Solid& solid, const BuildOptions& options, const ProfileSource& source);
+
+// The one line for two options that do not go together.
+std::string CombinationLine(const SolidRefusal& refusal);
