@@ -79,11 +79,14 @@ constexpr Route Quit(int16_t menu, int16_t item) {
   return {menu, item, Action::Quit, 0, 0, Guard::None, nullptr, nullptr, FollowUp::None};
 }
 
-// Profile-Draw: the editor starts with an empty profile.
+// Profile-Draw: the editor starts with an empty profile. A profile drawn anew is no file's until
+// it is saved; one edited keeps the name of the file it came from.
 int16_t ProfileDraw() {
   ProfileDrawMode = 1;
   ProfileEditMode = 0;
-  return ProfileEditor();
+  const int16_t accepted = ProfileEditor();
+  if (accepted != 0) ProfileName[0] = '\0';
+  return accepted;
 }
 
 // Profile-Edit: the editor starts from the current profile.

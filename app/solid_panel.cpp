@@ -17,6 +17,7 @@
 #include "mesh/model_recipe.h"
 #include "mesh/solid_pipeline.h"
 #include "model/export_settings.h"
+#include "model/model.h"
 #include "render/renderer.h"
 #include "scene/export_form.h"
 #include "scene/export_relief.h"
@@ -205,7 +206,9 @@ bool Save(const char* path, std::string* line) {
   return true;
 }
 
-const panel::Source Source = {Draw, Revision, Orbit, Zoom, Reset, Save};
+std::string Name() { return DownloadStem(ProfileName); }
+
+const panel::Source Source = {Draw, Revision, Orbit, Zoom, Reset, Save, Name};
 
 }  // namespace
 
@@ -217,6 +220,18 @@ void SetStartView(ViewDirection view) {
 }
 
 void SetSolidSource(PanelSolid (*source)()) { Panel().source = source; }
+
+std::string DownloadStem(const char* profileName) {
+  std::string stem = profileName;
+  stem.erase(0, stem.find_last_of('/') + 1);
+  if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos) stem.erase(dot);
+  for (char& c : stem) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || std::strchr("\\:*?\"<>|", c) != nullptr) c = '_';
+  }
+  if (stem.find_first_not_of(". ") == std::string::npos) return "solid";
+  return stem;
+}
 
 std::string Report() {
   Refresh();

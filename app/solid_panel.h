@@ -29,6 +29,14 @@ void SetSolidSource(PanelSolid (*source)());
 // Where the camera starts and returns to on a reset (iso unless set).
 void SetStartView(ViewDirection view);
 
+// The name a download of the solid takes before its format's extension: the file name of the
+// profile it is made from (ProfileName) without its folder and its extension, in the case it
+// was typed, or "solid" for a profile of no name. The name stays one a browser keeps as it is:
+// a character that no download name may hold (a control character, \ : * ? " < > |) or one
+// beyond ASCII (the program's names are code page 437) becomes _, and a name of nothing but
+// dots and spaces is "solid".
+std::string DownloadStem(const char* profileName);
+
 // The mesh report line of what the panel shows now ("2400 triangles, ..."), or why it shows no
 // solid.
 std::string Report();

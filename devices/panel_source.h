@@ -23,6 +23,10 @@ struct Source {
   // .glb, ... as DAT-Export writes them, with its settings). True with the mesh report in
   // *line, or false with the reason; null where the program offers no such download.
   bool (*save)(const char* path, std::string* line);
+  // The name that a download of the solid takes before its format's extension ("VASE" for a
+  // profile read from VASE.PRF, "solid" for one of no name), one that a file name may be; null
+  // where the program offers no such download.
+  std::string (*name)();
 };
 
 // Installs the program's panel (nullptr removes it); the source must outlive its use.

@@ -300,6 +300,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_panel_save(const char* path)
   result = (saved ? "1" : "0") + line;
   return result.c_str();
 }
+// For the page: the name that the panel's solid is downloaded by, before the format's extension.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gyrolux_panel_name() {
+  static std::string name;
+  const panel::Source* source = panel::Installed();
+  name = source != nullptr && source->name != nullptr ? source->name() : "solid";
+  return name.c_str();
+}
 // For the tests: the panel's revision as last drawn on its canvas (0 before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE double gyrolux_panel_drawn() {
   return static_cast<double>(webdevice::device.panelRevision);

@@ -51,6 +51,7 @@ char* TextureString[4] = {};
 
 char ProfileReadName[FileNameSize] = "";
 char ProfileSaveName[FileNameSize] = "";
+char ProfileName[FileNameSize] = "";
 char SceneFileName[FileNameSize] = "";
 
 int16_t ScreenMaxX = 0;
@@ -78,6 +79,7 @@ void SetStartUpDefaults() {
 
   std::strcpy(ProfileSaveName, "GYROLUX.PRF");
   std::strcpy(ProfileReadName, "GYROLUX.PRF");
+  ProfileName[0] = '\0';
   std::strcpy(SceneFileName, "GYROLUX.DAT");
 
   SetIdentity(ScaleMatrix);

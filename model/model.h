@@ -87,6 +87,11 @@ extern char* TextureString[4];   // texture lines 1 to 3 (81 bytes each); entry 
 constexpr int FileNameSize = 82;
 extern char ProfileReadName[FileNameSize];
 extern char ProfileSaveName[FileNameSize];
+// The file that Profile-Read last took the profile in the model from, or Profile-Save last
+// wrote it to, as the user named it; empty for a profile drawn anew and not saved since. Unlike
+// the two names above, which the prompts keep whether or not the file could be read or
+// written, it changes only with the profile.
+extern char ProfileName[FileNameSize];
 extern char SceneFileName[FileNameSize];
 
 // Screen and command context.

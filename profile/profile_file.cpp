@@ -266,6 +266,7 @@ void ProfileRead() {
     return;
   }
   TakeProfileIntoModel(data);
+  std::snprintf(ProfileName, sizeof ProfileName, "%s", ProfileReadName);
 }
 
 // Profile-Save: writes the profile beside the target first and replaces the old file only when
@@ -317,5 +318,7 @@ void ProfileSave() {
     gotoxy(2, 22);
     ttyprintf("Profile not saved, any old file is left as it was, hit any key");
     WaitForAnyKey();
+    return;
   }
+  std::snprintf(ProfileName, sizeof ProfileName, "%s", ProfileSaveName);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -364,9 +365,11 @@ TEST_F(CommandLoopInProcess, ADrawnProfileIsDefinedNotSpunAndUntransformed) {
   NetScale[0] = NetScale[1] = NetScale[2] = 2.0f;
   NetMatrix.m[1][1] = 2.0;
   NetMatrix.m[1][4] = 5.0;
+  std::strcpy(ProfileName, "VASE.PRF");
 
   Steps script = DrawTriangle() + Look([] {
                    EXPECT_EQ(NumProfilePoints, 3);
+                   EXPECT_STREQ(ProfileName, "") << "a profile drawn anew is no file's";
                    EXPECT_EQ(ProfileDrawMode, 1);
                    EXPECT_EQ(ProfileEditMode, 0);
                    EXPECT_EQ(ProfileDefined, 1);
@@ -395,9 +398,11 @@ TEST_F(CommandLoopInProcess, AnAbandonedDrawingChangesNothing) {
   StartUp();
   RevolveDone = 1;
   for (double& e : Extents) e = 7.0;
+  std::strcpy(ProfileName, "VASE.PRF");
   // A right press before two points leaves the editor with 0.
   Steps script = Keys({'p', 'd'}) + Click(1, 10, 10) + Look([] {
                    EXPECT_EQ(ProfileDefined, 0);
+                   EXPECT_STREQ(ProfileName, "VASE.PRF");
                    EXPECT_EQ(RevolveDone, 1);
                    for (double e : Extents) EXPECT_EQ(e, 7.0);
                  }) +

@@ -492,6 +492,40 @@ TEST_F(ProfileFileTest, AMissingFileShowsTheOpenMessageAndKeepsOnlyTheNewName) {
   EXPECT_EQ(message21_, " Can't open  for input");
 }
 
+// The profile's own name follows the profile: a read or a save that succeeds names it after its
+// file, and one that fails leaves the name of the profile still in the model, whatever name
+// the prompt keeps.
+TEST_F(ProfileFileTest, TheProfileIsNamedAfterTheFileItWasLastReadFromOrSavedTo) {
+  EXPECT_STREQ(ProfileName, "");
+  MakeProfile();
+  EXPECT_STREQ(ProfileName, "") << "a profile never saved has no name";
+  Save("A.PRF", false);
+  EXPECT_STREQ(ProfileName, "A.PRF");
+  ASSERT_EQ(mkdir((dir_ + "/shapes").c_str(), 0755), 0);
+  Save("shapes/Tube.Wall.prf", false);
+  EXPECT_STREQ(ProfileName, "shapes/Tube.Wall.prf");
+  Read("A.PRF", false);
+  EXPECT_STREQ(ProfileName, "A.PRF");
+  Read("shapes/Tube.Wall.prf", false);
+  EXPECT_STREQ(ProfileName, "shapes/Tube.Wall.prf");
+
+  WriteFile(dir_ + "/BAD.PRF", "not a profile\n");
+  Read("BAD.PRF", true);
+  EXPECT_STREQ(ProfileReadName, "BAD.PRF");
+  Read("NOSUCH.PRF", true);
+  EXPECT_STREQ(ProfileReadName, "NOSUCH.PRF");
+  Save("NODIR/X.PRF", true);
+  EXPECT_STREQ(ProfileSaveName, "NODIR/X.PRF");
+  Save("/dev/full", true);
+  EXPECT_STREQ(ProfileSaveName, "/dev/full");
+  EXPECT_STREQ(ProfileName, "shapes/Tube.Wall.prf") << "no failed read or save renames the profile";
+  // Nor one that Profile-Read could not read back.
+  XSnap = 0.000001f;
+  Save("KEEP.PRF", true);
+  EXPECT_EQ(message21_, " Can't save KEEP.PRF so that Profile-Read reads it back");
+  EXPECT_STREQ(ProfileName, "shapes/Tube.Wall.prf");
+}
+
 TEST_F(ProfileFileTest, EscInTheNameFieldChangesNothing) {
   MakeProfile();
   const ProfileState before = Capture();

@@ -40,6 +40,30 @@ int SolidPixels(const PngImage& image) {
   return count;
 }
 
+// The name a download of the solid takes: the profile file's name without its folder and its
+// extension, in its own case, with what no download name may hold put aside.
+TEST(SolidPanel, NamesTheDownloadAfterTheProfileFile) {
+  const struct {
+    const char* profile;
+    const char* stem;
+  } cases[] = {
+      {"VASE.PRF", "VASE"},
+      {"examples/jar.prf", "jar"},
+      {"/home/gyrolux/shapes/Tube.Wall.prf", "Tube.Wall"},
+      {"MiXeD", "MiXeD"},
+      {"my vase.prf", "my vase"},
+      {"", "solid"},
+      {"...", "solid"},
+      {".prf", "solid"},
+      {"shapes/", "solid"},
+      {"shapes/. ..prf", "solid"},
+      {"a\\b:c*d?e\"f<g>h|i.prf", "a_b_c_d_e_f_g_h_i"},
+      {"tab\there\x7f.prf", "tab_here_"},
+      {"\x82t\xe9.prf", "_t_"},  // code page 437 letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(solidpanel::DownloadStem(c.profile), c.stem) << c.profile;
+}
+
 TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
   WorkFolder folder;
   folder.Enter("panel");

@@ -125,6 +125,7 @@ TEST_F(StartUpTest, SetsEveryDefault) {
   NetScale[0] = NetScale[1] = NetScale[2] = 4.0f;
   for (double& e : Extents) e = 2.0;
   std::strcpy(ProfileReadName, "X");
+  std::strcpy(ProfileName, "X.PRF");
   ScaleMatrix.m[1][2] = 3.0;
   NetMatrix.m[2][2] = 0.0;
 
@@ -141,6 +142,7 @@ TEST_F(StartUpTest, SetsEveryDefault) {
   EXPECT_EQ(BoundingClearance, 0.1f);
   EXPECT_STREQ(ProfileSaveName, "GYROLUX.PRF");
   EXPECT_STREQ(ProfileReadName, "GYROLUX.PRF");
+  EXPECT_STREQ(ProfileName, "") << "no profile, no name";
   EXPECT_STREQ(SceneFileName, "GYROLUX.DAT");
   for (const Matrix4* m : {&ScaleMatrix, &RotateMatrix, &TranslateMatrix, &NetMatrix})
     for (int r = 1; r <= 4; ++r)

@@ -330,8 +330,9 @@ function panelPointer(e) {
 // hands it to fileSaved, which offers it as a download.
 function downloadSolid() {
   if (!window.Module._gyrolux_panel_save || ended) return;
+  // Named after the profile the solid is made from: VASE.PRF gives VASE.stl.
   const extension = document.getElementById('format').value;
-  const name = 'solid.' + extension;
+  const name = UTF8ToString(window.Module._gyrolux_panel_name()) + '.' + extension;
   // Called directly, not through ccall, which while the program waits for an event would hand
   // back a promise of the program's own wait.
   const bytes = new TextEncoder().encode(DownloadFolder + '/' + name + '\0');

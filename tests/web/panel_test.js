@@ -1,7 +1,7 @@
 // The 3D panel of the browser build in headless Chromium: the program's renderer draws the solid
 // of the profile read on the panel's canvas, beside the PC screen or under it upright; a drag
 // turns it, the wheel zooms, a double click resets; the download button gives the solid as
-// STL, 3MF and GLB files that hold it; upright, two fingers pinch it.
+// STL, 3MF and GLB files that hold it, named after the profile; upright, two fingers pinch it.
 // Usage: node panel_test.js WEB_BUILD_DIR   (exit status 77: skipped)
 'use strict';
 
@@ -160,7 +160,22 @@ const Tube = `    5      0.01000      0.01000
     4    100    200      1.00000     -1.00000
 `;
 
-test('the download button gives the solid as STL, 3MF and GLB', async () => {
+// A profile drawn with the pointer, as in the page's own test, and taken.
+const DrawAProfile = 'key p\nkey d\nmove 0 400\nclick left\nmove 150 300\nclick left\nmove 90 160\nclick left\n' +
+  'move 0 60\nclick left\nclick right\nclick right\nkey Space\nkey Esc';
+
+// Clicks the download button for the format and waits for the file the status line names,
+// which must be `name`; resolves to its bytes and the number of triangles reported.
+async function download(page, downloads, format, name) {
+  await page.select('#format', format);
+  await page.click('#download');
+  const status = await page.$eval('#status', (e) => e.textContent);
+  const escaped = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  assert.match(status, new RegExp('^' + escaped + ': \\d+ triangles, '), status);
+  return { bytes: await web.downloaded(downloads, name), triangles: Number(status.match(/: (\d+) triangles/)[1]) };
+}
+
+test('the download button gives the solid as STL, 3MF and GLB, named after its profile', async () => {
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
   const page = await web.openPage(browser, served.url, downloads);
   await page.setViewport({ width: 1366, height: 650 });
@@ -169,15 +184,13 @@ test('the download button gives the solid as STL, 3MF and GLB', async () => {
   await page.select('#format', '3mf');
   await page.click('#download');
   assert.match(await page.$eval('#status', (e) => e.textContent), /^No download: .*closed/);
+  const vase = await download(page, downloads, 'stl', 'VASE.stl');
+  assert.equal(vase.bytes.length, 84 + 50 * vase.triangles);
   await page.evaluate((text) => FS.writeFile('/home/gyrolux/TUBE.PRF', text), Tube);
   await play(page, 'key p\nkey r\ntype TUBE.PRF\nkey Enter\nkey Esc');
   for (const format of ['stl', '3mf', 'glb']) {
-    await page.select('#format', format);
-    await page.click('#download');
-    const bytes = await web.downloaded(downloads, 'solid.' + format);
-    const status = await page.$eval('#status', (e) => e.textContent);
-    assert.match(status, new RegExp('^solid\\.' + format + ': \\d+ triangles, .*closed'), status);
-    const triangles = Number(status.match(/: (\d+) triangles/)[1]);
+    const { bytes, triangles } = await download(page, downloads, format, 'TUBE.' + format);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /closed/);
     if (format === 'stl') {
       assert.equal(bytes.readUInt32LE(80), triangles);
       assert.equal(bytes.length, 84 + 50 * triangles);
@@ -188,8 +201,18 @@ test('the download button gives the solid as STL, 3MF and GLB', async () => {
       assert.equal(bytes.readUInt32LE(8), bytes.length);
     }
   }
+  // Saved under another name, in a folder: the later name, without the folder and the last
+  // extension, in its own case.
+  await page.evaluate(() => FS.mkdir('/home/gyrolux/shapes'));
+  await play(page, 'key p\nkey s\ntype shapes/Tube.Wall.prf\nkey Enter\nkey Esc');
+  await web.downloaded(downloads, 'Tube.Wall.prf');
+  await download(page, downloads, 'glb', 'Tube.Wall.glb');
+  // A profile drawn anew has no name of its own.
+  await play(page, DrawAProfile);
+  const drawn = await download(page, downloads, 'stl', 'solid.stl');
+  assert.equal(drawn.bytes.length, 84 + 50 * drawn.triangles);
   // Nothing of it is left in the working folder.
-  const left = await page.evaluate(() => FS.readdir('/home/gyrolux').filter((n) => n.startsWith('solid')));
+  const left = await page.evaluate(() => FS.readdir('/home/gyrolux').filter((n) => /\.(stl|3mf|glb)$/.test(n)));
   assert.deepEqual(left, []);
   assert.deepEqual(page.errors, []);
   await page.close();
