@@ -39,7 +39,7 @@ void Reset() {
   ++resets;
   ++revision;
 }
-const panel::Source TestPanel = {Draw, Revision, Orbit, Zoom, Reset};
+const panel::Source TestPanel = {Draw, Revision, Orbit, Zoom, Reset, nullptr, nullptr};
 
 std::string Reload() {
   ++reloads;

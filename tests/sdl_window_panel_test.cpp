@@ -48,7 +48,9 @@ TEST(WindowLayout, TheScreenKeepsAWholeNumberScaleAndThePanelTakesTheRest) {
     const sdlwindow::Layout layout = sdlwindow::LayOut(c.windowWidth, c.windowHeight, c.screenHeight, c.panel);
     EXPECT_EQ(layout.screen, c.screen) << c.name;
     EXPECT_EQ(layout.panel, c.shownPanel) << c.name;
-    if (layout.screen.width >= 640) EXPECT_EQ(layout.screen.width % 640, 0) << c.name;
+    if (layout.screen.width >= 640) {
+      EXPECT_EQ(layout.screen.width % 640, 0) << c.name;
+    }
   }
 }
 
@@ -81,7 +83,7 @@ void Reset() {
   ++resets;
   ++revision;
 }
-const panel::Source TestPanel = {Draw, Revision, Orbit, Zoom, Reset};
+const panel::Source TestPanel = {Draw, Revision, Orbit, Zoom, Reset, nullptr, nullptr};
 
 class WindowWithPanel : public ::testing::Test {
  protected:
