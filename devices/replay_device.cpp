@@ -207,7 +207,7 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
       *reason = "bad number \"" + args[0] + "\" in idle (expected 0 to 100000000)";
       return false;
     }
-  } else if (verb == "snap" || verb == "snap3d") {
+  } else if (verb == "snap" || verb == "snap3d" || verb == "save3d") {
     if (!needArgs(1, 1, "a name")) return false;
     const std::string& name = args[0];
     bool good = name[0] != '.';
@@ -220,10 +220,10 @@ bool ParseLine(const std::string& line, int number, std::vector<Event>* events,
       *reason = "bad snapshot name \"" + name + "\" (letters, digits, '_', '-' and '.' only)";
       return false;
     }
-    event.kind = verb == "snap" ? Event::Kind::Snap : Event::Kind::Snap3d;
+    event.kind = verb == "snap" ? Event::Kind::Snap : verb == "snap3d" ? Event::Kind::Snap3d : Event::Kind::Save3d;
     event.name = name;
   } else {
-    *reason = "unknown event \"" + verb + "\" (expected key, type, move, click, idle, snap or snap3d)";
+    *reason = "unknown event \"" + verb + "\" (expected key, type, move, click, idle, snap, snap3d or save3d)";
     return false;
   }
   events->push_back(event);
@@ -252,6 +252,24 @@ void TakePanelSnapshot(const Event& event) {
     const std::string png = snapshot::EncodeRgbPng(PanelSnapWidth, PanelSnapHeight, pixels.data());
     if (png.empty()) error = "cannot encode " + path;
     else snapshot::WriteFileWhole(path, png, &error);
+  }
+  if (!error.empty()) {
+    const std::string message = state.scriptName + ":" + std::to_string(event.line) + ": " + error;
+    std::fprintf(stderr, "gyrolux: %s\n", EscapeControlCharacters(message).c_str());
+    EndProgram(SnapshotFailedStatus);
+  }
+}
+
+// Writes the 3D panel's solid as its download writes it into NAME.
+void SavePanelSolid(const Event& event) {
+  std::string error;
+  const panel::Source* source = panel::Installed();
+  if (source == nullptr || source->save == nullptr) {
+    error = "this program has no 3D panel to save";
+  } else {
+    std::string line;
+    const std::string path = state.snapFolder + "/" + event.name;
+    if (!source->save(path.c_str(), &line)) error = "cannot save the panel's solid as " + path + ": " + line;
   }
   if (!error.empty()) {
     const std::string message = state.scriptName + ":" + std::to_string(event.line) + ": " + error;
@@ -294,6 +312,9 @@ void OnInputRequest() {
         continue;
       case Event::Kind::Snap3d:
         TakePanelSnapshot(event);
+        continue;
+      case Event::Kind::Save3d:
+        SavePanelSolid(event);
         continue;
       case Event::Kind::Idle:
         if (event.count == 0) continue;
@@ -394,7 +415,8 @@ bool StartFromText(const std::string& script, const std::string& snapFolder, std
     return false;
   }
   bool snaps = false;
-  for (const Event& event : events) snaps = snaps || event.kind == Event::Kind::Snap || event.kind == Event::Kind::Snap3d;
+  for (const Event& event : events) snaps = snaps || event.kind == Event::Kind::Snap || event.kind == Event::Kind::Snap3d ||
+                                         event.kind == Event::Kind::Save3d;
   std::string folder = snapFolder.empty() ? "." : snapFolder;
   if ((snaps || !snapFolder.empty()) && !snapshot::PrepareFolder(folder, error)) return false;
   state = State{};

@@ -31,6 +31,9 @@
 //                mode), taken at the next input request after the line before it
 //   snap3d NAME  the 3D panel, as the program would show it now, into NAME.png
 //                (PanelSnapWidth x PanelSnapHeight), taken as snap is
+//   save3d NAME  the 3D panel's download: the solid it shows, written into the snapshot folder
+//                as NAME in the format its extension names (.stl, .3mf, .glb, ...), taken as
+//                snap is
 #pragma once
 
 #include <cstdint>
@@ -47,7 +50,7 @@ constexpr int PanelSnapWidth = 480, PanelSnapHeight = 360;
 
 // One script event.
 struct Event {
-  enum class Kind { Key, Move, Click, Idle, Snap, Snap3d };
+  enum class Kind { Key, Move, Click, Idle, Snap, Snap3d, Save3d };
   Kind kind = Kind::Idle;
   int line = 0;        // script line, from 1
   uint16_t key = 0;    // Key: the PC key code
@@ -55,7 +58,7 @@ struct Event {
   int button = 0;      // Click: 0 left, 1 right
   bool at = false;     // Click: at (x, y) rather than where the pointer is
   long count = 1;      // Idle: requests to pass
-  std::string name;    // Snap, Snap3d: file name without extension
+  std::string name;    // Snap, Snap3d: file name without extension; Save3d: with it
 };
 
 // Parses a whole script; `type` lines become one Key event per character. On a malformed line

@@ -16,6 +16,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
+#include "tests/support/export_form_keys.h"
 #include "tests/support/manifold_tool.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
@@ -31,35 +32,14 @@ const char ReadAndOpenDat[] =
     "key p\nkey r\ntype SPHERE.PRF\nkey Enter\nkey Esc\n"
     "key d\n";
 
-// The rows of the form, top down, and the screen row each stands on.
-enum Row {
-  Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, ReliefImage, ReliefDepth,
-  ReliefSize, Fade, Thread, ThreadHeights, ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Spline, Tolerance,
-  Wall, WallSide, Rim, Write
-};
-constexpr int RowCount = 27;
+using namespace exportform;
+
 // Twelve rows are in view; a row further down scrolls the list to the foot of the view.
 constexpr int VisibleRows = 12;
+// The screen row each row stands on.
 int ScreenRow(int row) { return 7 + row; }
 // The screen row of row while the highlight is on it, the list scrolled as far as it takes.
 int HighlightedRow(int row) { return 7 + (row < VisibleRows ? row : VisibleRows - 1); }
-
-// Keys that move the highlight from the first row to row.
-std::string Down(int row) {
-  std::string keys;
-  for (int k = 0; k < row; ++k) keys += "key Down\n";
-  return keys;
-}
-
-// Opens DAT-Export for name (a name whose extension names a format).
-std::string Export(const std::string& name) { return "key e\ntype " + name + "\nkey Enter\n"; }
-
-// From the first row: sets row to text and goes back to the first row.
-std::string Set(int row, const std::string& text) {
-  std::string keys = Down(row) + "key Enter\ntype " + text + "\nkey Enter\n";
-  for (int k = 0; k < row; ++k) keys += "key Up\n";
-  return keys;
-}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
