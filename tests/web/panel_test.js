@@ -2,17 +2,20 @@
 // of the profile read on the panel's canvas, beside the PC screen or under it upright; a drag
 // turns it, the wheel zooms, a double click resets; the download button gives the solid as
 // STL, 3MF and GLB files that hold it, named after the profile; upright, two fingers pinch it.
-// Usage: node panel_test.js WEB_BUILD_DIR   (exit status 77: skipped)
+// The download is byte for byte the file that the native `gyrolux build` writes with the same
+// settings.
+// Usage: node panel_test.js WEB_BUILD_DIR [NATIVE_GYROLUX]   (exit status 77: skipped)
 'use strict';
 
 const assert = require('assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { test, before, after } = require('node:test');
 const web = require('./browser.js');
 
-const [webBuild] = process.argv.slice(2);
+const [webBuild, native] = process.argv.slice(2);
 const site = path.join(webBuild || '', 'site');
 
 function skip(reason) {
@@ -214,6 +217,40 @@ test('the download button gives the solid as STL, 3MF and GLB, named after its p
   // Nothing of it is left in the working folder.
   const left = await page.evaluate(() => FS.readdir('/home/gyrolux').filter((n) => /\.(stl|3mf|glb)$/.test(n)));
   assert.deepEqual(left, []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// An open cup, for a spline and a wall.
+const Cup = `    3      0.01000      0.01000
+    0      0    200      0.00000      0.00000
+    1    100    200      1.00000      0.00000
+    2    120     50      1.20000      1.50000
+`;
+
+// DAT-Export's form, from the DAT menu: the rows to go down to Spline and to Wall.
+const SplineRow = 21, WallRow = 23;
+function setRow(row, text) {
+  return 'key Down\n'.repeat(row) + 'key Enter\ntype ' + text + '\nkey Enter\n' + 'key Up\n'.repeat(row);
+}
+
+test('the download is the file gyrolux build writes for the same settings', async (t) => {
+  if (!native) return t.skip('no native program given');
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const page = await web.openPage(browser, served.url, downloads);
+  await page.setViewport({ width: 1366, height: 650 });
+  await page.evaluate((text) => FS.writeFile('/home/gyrolux/CUP.PRF', text), Cup);
+  await play(page, 'key Space\nkey p\nkey r\ntype CUP.PRF\nkey Enter\nkey Esc\nkey d\nkey e\ntype W.STL\nkey Enter\n' +
+               setRow(SplineRow, 'y') + setRow(WallRow, '0.05') + 'key F10\nkey Space\nkey Esc');
+  const written = await web.downloaded(downloads, 'W.STL');
+  const panel = await download(page, downloads, 'stl', 'CUP.stl');
+  const folder = fs.mkdtempSync(path.join(work, 'native-'));
+  fs.writeFileSync(path.join(folder, 'CUP.PRF'), Cup);
+  execFileSync(native, ['build', 'CUP.PRF', '-o', 'cup.stl', '--spline', '--wall', '0.05', '--quiet'], { cwd: folder });
+  const batch = fs.readFileSync(path.join(folder, 'cup.stl'));
+  assert.ok(batch.length > 84 + 50 * 200, 'a spline with a wall: ' + batch.length + ' bytes');
+  assert.ok(written.equals(batch), 'Write in the page gives the batch\'s bytes');
+  assert.ok(panel.bytes.equals(batch), 'the download gives the batch\'s bytes');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
