@@ -48,6 +48,33 @@ ProfileCurve SplineThrough(const std::vector<ProfileXY>& p, bool closed, double 
   }
 
   const std::size_t pieces = closed ? n : n - 1;
+  // A straight run: a line with a corner at either end, or that goes on straight through its
+  // neighbour. It stays a line, and a curve beside it leaves or meets it along its direction.
+  auto straightOn = [&](std::size_t i) {
+    if (!closed && (i == 0 || i + 1 == n)) return false;
+    const ProfileXY u = Minus(p[i], p[(i + n - 1) % n]), v = Minus(p[(i + 1) % n], p[i]);
+    return std::fabs(u.x * v.y - u.y * v.x) <= 1e-12 * std::hypot(u.x, u.y) * std::hypot(v.x, v.y) &&
+           u.x * v.x + u.y * v.y > 0;
+  };
+  // A corner that a run starts from: neither an open end nor a point on the axis, where the curve
+  // goes on through the axis to its mirror image.
+  auto realCorner = [&](std::size_t i) { return corner[i] && !onAxis(i) && (closed || (i != 0 && i + 1 != n)); };
+  std::vector<bool> straight(pieces, false);
+  for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t i = k, j = (k + 1) % n;
+    straight[k] = realCorner(i) || realCorner(j) || straightOn(i) || straightOn(j);
+  }
+  // The direction a curve takes at point i where a straight run ends there; none (0, 0) where
+  // no straight run ends, or where both of its lines are runs (they meet as they are).
+  auto runDirection = [&](std::size_t i) -> ProfileXY {
+    if (corner[i] || onAxis(i)) return {0, 0};
+    const bool hasBefore = closed || i > 0, hasAfter = closed || i + 1 < n;
+    const bool before = hasBefore && straight[(i + pieces - 1) % pieces];
+    const bool after = hasAfter && straight[i % pieces];
+    if (before == after) return {0, 0};
+    const ProfileXY d = before ? Minus(p[i], p[(i + n - 1) % n]) : Minus(p[(i + 1) % n], p[i]);
+    return Times(d, 1 / std::hypot(d.x, d.y));
+  };
   for (std::size_t k = 0; k < pieces; ++k) {
     const std::size_t i = k, j = (k + 1) % n;
     const ProfileXY &a = p[i], &b = p[j];
@@ -64,6 +91,13 @@ ProfileCurve SplineThrough(const std::vector<ProfileXY>& p, bool closed, double 
       curve.pieces.push_back(piece);
       continue;
     }
+    if (straight[k]) {
+      // A straight run, its control points a third of the way along it.
+      piece.p[1] = Plus(a, Times(Minus(b, a), 1.0 / 3));
+      piece.p[2] = Minus(b, Times(Minus(b, a), 1.0 / 3));
+      curve.pieces.push_back(piece);
+      continue;
+    }
     piece.cubic = true;
     // The neighbour before a, or where the curve would come from: a's mirror image of b when a
     // is on the axis, so that the curve leaves the axis square to it; b reflected through a at a
@@ -75,9 +109,12 @@ ProfileCurve SplineThrough(const std::vector<ProfileXY>& p, bool closed, double 
                             : corner[j] ? Minus(Times(b, 2), a)
                                         : p[(j + 1) % n];
     const double d0 = Knot(before, a), d1 = Knot(a, b), d2 = Knot(b, after);
-    const ProfileXY start = TangentAt(before, a, b, d0, d1);
+    ProfileXY start = TangentAt(before, a, b, d0, d1);
     // The derivative at b of the piece a..b: the same formula run backwards, from after.
-    const ProfileXY end = Times(TangentAt(after, b, a, d2, d1), -1);
+    ProfileXY end = Times(TangentAt(after, b, a, d2, d1), -1);
+    // Beside a straight run the curve takes the run's direction, as long as it was heading.
+    if (const ProfileXY u = runDirection(i); u.x != 0 || u.y != 0) start = Times(u, std::hypot(start.x, start.y));
+    if (const ProfileXY u = runDirection(j); u.x != 0 || u.y != 0) end = Times(u, std::hypot(end.x, end.y));
     piece.p[1] = Plus(a, Times(start, 1.0 / 3));
     piece.p[2] = Minus(b, Times(end, 1.0 / 3));
     curve.pieces.push_back(piece);

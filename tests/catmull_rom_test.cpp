@@ -104,7 +104,8 @@ TEST(CatmullRom, SmoothWhereTheProfileTurnsGentlyAndKinkedWhereSharply) {
 
 TEST(CatmullRom, MeetsTheAxisAtARightAngle) {
   // A bowl from the axis and back to it; a lid whose first line runs along the axis; a ring
-  // that touches the axis at one point.
+  // that touches the axis at one point (its right angles smoothed: as corners they would make
+  // every line a straight run, and the ring a double cone).
   const Points bowl = {{0, 0}, {2, 0.5}, {3, 2}, {2, 3.5}, {0, 4}};
   const Points lid = {{0, 3}, {0, 0}, {2, 0.4}, {2.5, 1.5}};
   const Points touch = {{0, 1}, {1, 0}, {2, 1}, {1, 2}};
@@ -112,11 +113,13 @@ TEST(CatmullRom, MeetsTheAxisAtARightAngle) {
     const char* name;
     const Points* points;
     bool closed;
+    double smoothAngle;
     int axisEnds;  // ends of cubic pieces on the axis
   };
-  for (const Case& c : {Case{"bowl", &bowl, false, 2}, Case{"lid", &lid, false, 1}, Case{"touch", &touch, true, 2}}) {
+  for (const Case& c : {Case{"bowl", &bowl, false, 60, 2}, Case{"lid", &lid, false, 60, 1},
+                        Case{"touch", &touch, true, 100, 2}}) {
     SCOPED_TRACE(c.name);
-    const ProfileCurve curve = SplineThrough(*c.points, c.closed, 60);
+    const ProfileCurve curve = SplineThrough(*c.points, c.closed, c.smoothAngle);
     int axisEnds = 0;
     for (const CurvePiece& piece : curve.pieces) {
       const bool startOn = piece.p[0].x == 0, endOn = piece.p[3].x == 0;
@@ -169,3 +172,52 @@ TEST(CatmullRom, NumbersNameTheGivenPoints) {
 }
 
 }  // namespace
+
+// A straight run (a line with a corner at either end, or going on straight through a
+// neighbour) stays a line, and the curve beside it leaves or meets it along its direction.
+TEST(CatmullRom, StraightRunsStayStraightAndTheCurveMeetsThemTangentially) {
+  auto parallel = [](const ProfileXY& u, const ProfileXY& v) {
+    return std::fabs(u.x * v.y - u.y * v.x) <= 1e-12 * std::hypot(u.x, u.y) * std::hypot(v.x, v.y) &&
+           u.x * v.x + u.y * v.y > 0;
+  };
+  // The jar's inner wall runs down from (15.6, 27), where the profile turns by 58 degrees, to a
+  // right angle at (15.6, 2): it stays at x 15.6, and the chamfer above meets it going down.
+  const Points jar = {{0, 0},     {17, 0},     {17, 30},   {13.8, 30}, {13.8, 42},
+                      {12.4, 42}, {12.4, 29},  {15.6, 27}, {15.6, 2},  {0, 2}};
+  // A chamfer between two walls becomes an S, upright at both ends.
+  const Points chamfer = {{0, 0}, {10, 0}, {10, 10}, {12, 12}, {12, 20}, {0, 20}};
+  // Three points in a row in a smooth curve stay a line: (8, 4), (9, 7), (10, 10).
+  const Points row = {{0, 0}, {5, 1}, {8, 4}, {9, 7}, {10, 10}, {9, 13}, {7, 15}};
+  struct Case {
+    const char* name;
+    const Points* points;
+    std::vector<std::size_t> runs;    // the pieces that are straight runs
+    std::vector<std::size_t> curves;  // curved pieces that start or end beside a run
+  } cases[] = {
+      {"jar", &jar, {0, 1, 2, 3, 4, 5, 7, 8}, {6}},
+      {"chamfer", &chamfer, {0, 1, 3, 4}, {2}},
+      {"three in a row", &row, {2, 3}, {1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProfileCurve curve = SplineThrough(*c.points, false, 60);
+    ASSERT_EQ(curve.pieces.size(), c.points->size() - 1);
+    for (std::size_t k : c.runs) {
+      const CurvePiece& piece = curve.pieces[k];
+      EXPECT_FALSE(piece.cubic) << "piece " << k;
+      // Every point of the piece lies on its chord.
+      for (double s : {0.25, 0.5, 0.75}) {
+        const ProfileXY q = PieceAt(piece, s), a = piece.p[0], b = piece.p[3];
+        EXPECT_NEAR((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x), 0, 1e-9) << "piece " << k;
+      }
+    }
+    for (std::size_t k : c.curves) {
+      const CurvePiece& piece = curve.pieces[k];
+      EXPECT_TRUE(piece.cubic) << "piece " << k;
+      if (k > 0 && !curve.pieces[k - 1].cubic)
+        EXPECT_TRUE(parallel(StartDirection(piece), EndDirection(curve.pieces[k - 1]))) << "piece " << k;
+      if (k + 1 < curve.pieces.size() && !curve.pieces[k + 1].cubic)
+        EXPECT_TRUE(parallel(EndDirection(piece), StartDirection(curve.pieces[k + 1]))) << "piece " << k;
+    }
+  }
+}

@@ -65,6 +65,8 @@ TEST(ProfileStage, ASplineKeepsTheGivenPointsAndNamesThemInRefusals) {
   MeshOptions o = Revolve(vase, 64);
   o.shape.spline = true;
   o.shape.tolerance = 0.001;
+  // Its sharpest turns (79 and 66 degrees) smoothed too, so that no line is a straight run.
+  o.smoothAngle = 120;
   MeshOptions shaped;
   MeshErrorDetail detail;
   ASSERT_EQ(ShapeProfile(o, &shaped, &detail), MeshError::None);
