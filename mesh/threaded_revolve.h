@@ -5,7 +5,7 @@
 // profile is revolved as it stands, so the whole is one welded, closed solid with no boolean
 // step. A jar and a lid threaded with one size screw together as a bolt and a nut do.
 //
-// A shaping (a relief, twisted or not) goes on the rest of the solid's outer surface: the parts
+// A shaping (a relief, twisted or not) goes on the rest of the solid's outer surface: the lines
 // of the profile that face away from the axis, with the material inside them. The band, the
 // surfaces that face the axis (a lid's threaded skirt inside) and the flat ends and shoulders
 // stay plain, and the relief fades to nothing where it meets them, so the solid stays one welded,
