@@ -16,6 +16,8 @@ struct ReliefField {
   double AlongPart(double along) const;
   // The part that depends on both: the knurl and the image.
   double Pattern(double phi, double along) const;
+  // The whole height at a place: the ribs, the waves and the pattern summed.
+  double Height(double phi, double along) const { return AroundPart(phi) + AlongPart(along) + Pattern(phi, along); }
 
   const SurfaceShaping& shaping;
   const ShapingPlan& plan;

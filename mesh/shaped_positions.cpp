@@ -18,8 +18,8 @@ double Smoothstep(double t) {
   return t * t * (3.0 - 2.0 * t);
 }
 
-// 1 when the profile runs counter-clockwise round the region it bounds (closed along the axis
-// where it is open), -1 when clockwise.
+}  // namespace
+
 double ProfileHand(const SweepGrid& s) {
   const std::size_t n = s.Rows();
   double area = 0;
@@ -35,9 +35,7 @@ double ProfileHand(const SweepGrid& s) {
   return area >= 0 ? 1.0 : -1.0;
 }
 
-// The plain profile's outward unit normal at each row: the mean of its lines' normals, outward
-// being away from the region that the profile bounds.
-std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
+std::vector<std::array<double, 2>> ProfileRowNormals(const SweepGrid& s) {
   const std::size_t n = s.Rows();
   const double hand = ProfileHand(s);
   std::vector<std::array<double, 2>> line(s.bands);
@@ -60,11 +58,14 @@ std::vector<std::array<double, 2>> RowNormals(const SweepGrid& s) {
   return normal;
 }
 
+namespace {
+
 // Each row's distance along the profile from its first point, and from the nearest place where
 // the relief must have faded: an open profile's ends, a point on the axis, the profile's top and
-// bottom, and a hollow corner (a turn of more than 20 degrees into the solid), where any relief
-// would fold.
-void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<double>* fromEdge) {
+// bottom, a hollow corner (a turn of more than 20 degrees into the solid), where any relief
+// would fold, and every row that keepPlain marks.
+void RowDistances(const SweepGrid& s, const std::vector<bool>& keepPlain, std::vector<double>* along,
+                  std::vector<double>* fromEdge) {
   const std::size_t n = s.Rows();
   along->assign(n, 0);
   for (std::size_t i = 1; i < n; ++i)
@@ -82,7 +83,9 @@ void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<do
       const double turn = (ux * vy - uy * vx) / (std::hypot(ux, uy) * std::hypot(vx, vy));
       corner = hand * turn < -hollow;
     }
-    if (end || corner || s.onAxis[i] || s.points[i].y <= s.low + same || s.points[i].y >= s.high - same) edge[i] = 0;
+    const bool kept = !keepPlain.empty() && keepPlain[i];
+    if (end || corner || kept || s.onAxis[i] || s.points[i].y <= s.low + same || s.points[i].y >= s.high - same)
+      edge[i] = 0;
   }
   auto gap = [&](std::size_t a, std::size_t b) { return std::hypot(s.points[a].x - s.points[b].x, s.points[a].y - s.points[b].y); };
   const std::size_t passes = s.closedProfile ? 2 * n : n;
@@ -97,6 +100,18 @@ void RowDistances(const SweepGrid& s, std::vector<double>* along, std::vector<do
 }
 
 }  // namespace
+
+ReliefRows ReliefRowShares(const SweepGrid& s, const SurfaceShaping& shaping, const std::vector<bool>& keepPlain) {
+  ReliefRows rows;
+  std::vector<double> fromEdge;
+  RowDistances(s, keepPlain, &rows.along, &fromEdge);
+  rows.share.resize(s.Rows());
+  for (std::size_t i = 0; i < s.Rows(); ++i) {
+    const bool kept = !keepPlain.empty() && keepPlain[i];
+    rows.share[i] = kept ? 0.0 : shaping.fade > 0 ? Smoothstep(fromEdge[i] / shaping.fade) : (s.onAxis[i] ? 0.0 : 1.0);
+  }
+  return rows;
+}
 
 MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping, const ShapingPlan& plan,
                                const double (&transform)[3][4], GridPositions* w, MeshErrorDetail* detail) {
@@ -119,9 +134,9 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
     ribs[c] = relief.AroundPart(phi);
     if (!s.wraps) fromEnd[c] = std::min(phi, total - phi);
   }
-  const std::vector<std::array<double, 2>> normal = RowNormals(s);
-  std::vector<double> along, fromEdge;
-  RowDistances(s, &along, &fromEdge);
+  const std::vector<std::array<double, 2>> normal = ProfileRowNormals(s);
+  const ReliefRows rows = ReliefRowShares(s, shaping, {});
+  const std::vector<double>& along = rows.along;
   const double twist = shaping.twist * Pi / 180.0, height = s.high - s.low;
   const double risePerAngle = s.stepAngle > 0 ? s.stepRise / s.stepAngle : 0.0;
 
@@ -139,7 +154,7 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
     const uint64_t count = std::max(s.RowVertices(i), s.RowVertices(j));
     if (count < 2) return false;
     for (uint64_t c = 0; c < count; ++c)
-      if (Dot(pushedB[c] - pushedA[c], plainB[c] - plainA[c]) <= 0) return true;
+      if (StepFolds(plainA[c], pushedA[c], plainB[c], pushedB[c])) return true;
     return false;
   };
 
@@ -149,7 +164,7 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
     const double turn = height > 0 ? twist * (p.y - s.low) / height : 0.0;
     const double turnCos = std::cos(turn), turnSin = std::sin(turn);
     const double nx = normal[i][0], ny = normal[i][1];
-    const double rowFade = shaping.fade > 0 ? Smoothstep(fromEdge[i] / shaping.fade) : (s.onAxis[i] ? 0.0 : 1.0);
+    const double rowFade = rows.share[i];
     const double waves = relief.AlongPart(along[i]);
     const uint64_t count = s.RowVertices(i);
     for (uint64_t c = 0; c < count; ++c) {
@@ -176,8 +191,8 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
         plainRow[c] = plain;
         pushedRow[c] = pushed;
         // Past the axis, or a step around that turns back.
-        if (x > 0 && plain.x * pushed.x + plain.z * pushed.z <= 0) return folded(i);
-        if (c > 0 && count > 1 && Dot(pushed - pushedRow[c - 1], plain - plainRow[c - 1]) <= 0) return folded(i);
+        if (x > 0 && PushedPastAxis(plain, pushed)) return folded(i);
+        if (c > 0 && count > 1 && StepFolds(plainRow[c - 1], pushedRow[c - 1], plain, pushed)) return folded(i);
       }
       if (!w->Place(i, c, ToFloat(Transformed(transform, pushed)))) return MeshError::NotFinite;
     }

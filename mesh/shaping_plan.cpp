@@ -102,12 +102,13 @@ void ShapeColumns(const MeshOptions& o, const ShapingPlan& plan, SweepGrid* s) {
 
 }  // namespace
 
-MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail) {
-  SweepGrid plain;
-  MeshError error = PlanSweepGrid(o, &plain, detail);
+MeshError PlanShapedRows(const MeshOptions& o, SweepGrid* plain, ShapingPlan* plan, std::vector<uint64_t>* steps,
+                         MeshErrorDetail* detail) {
+  *plain = SweepGrid();
+  MeshError error = PlanSweepGrid(o, plain, detail);
   if (error != MeshError::None) return error;
   const SurfaceShaping& sh = o.shaping;
-  const ProfileBounds bounds = BoundsOfProfile(plain.points);
+  const ProfileBounds bounds = BoundsOfProfile(plain->points);
   const double size = std::max({std::fabs(bounds.minX), std::fabs(bounds.maxX), std::fabs(bounds.minY),
                                 std::fabs(bounds.maxY)});
   // The build's --tolerance, when given, samples the shaping as it flattens the profile.
@@ -127,13 +128,13 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
   plan->turn = SectionAngles(plan->section, o.segments, tolerance / plan->widest);
   plan->perimeter = plan->widest * SectionPerimeter(plan->section);
 
-  const std::size_t n = plain.Rows();
+  const std::size_t n = plain->Rows();
   auto bandLength = [&](int b) {
-    const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
+    const MeshProfilePoint &p = plain->points[b], &q = plain->points[(b + 1) % n];
     return std::hypot(q.x - p.x, q.y - p.y);
   };
   plan->length = 0;
-  for (int b = 0; b < plain.bands; ++b) plan->length += bandLength(b);
+  for (int b = 0; b < plain->bands; ++b) plan->length += bandLength(b);
 
   plan->columnStep = 0;
   plan->rowStep = 0;
@@ -158,6 +159,63 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
     plan->columnStep = Tighter(plan->columnStep, 2.0 * Pi / (static_cast<double>(plan->imageAround) * image.width));
     plan->rowStep = Tighter(plan->rowStep, height / image.height);
   }
+  // A fade takes a few rows to run its course.
+  if (sh.fade > 0 && sh.HasRelief()) plan->rowStep = Tighter(plan->rowStep, sh.fade / 4);
+  plan->twistSteps = 0;
+  if (sh.twist != 0 && plain->high > plain->low) {
+    // A ring turned by t between two rows strays r (1 - cos(t / 2)) from the chord between them.
+    const double most = std::clamp(2.0 * std::acos(std::max(-1.0, 1.0 - tolerance / plan->widest)), 1e-4, Pi / 8);
+    plan->twistSteps = static_cast<uint64_t>(std::ceil(std::fabs(sh.twist) * Pi / 180.0 / most));
+  }
+
+  // The steps of each band: as many as the relief and the twist ask for, none along the axis.
+  const double height = plain->high - plain->low;
+  steps->assign(plain->bands, 1);
+  double rows = static_cast<double>(n);
+  for (int b = 0; b < plain->bands; ++b) {
+    const MeshProfilePoint &p = plain->points[b], &q = plain->points[(b + 1) % n];
+    if (plain->onAxis[b] && plain->onAxis[(b + 1) % n]) continue;
+    double m = plan->rowStep > 0 ? std::ceil(bandLength(b) / plan->rowStep - 1e-9) : 1.0;
+    if (plan->twistSteps > 0) m = std::max(m, std::ceil(std::fabs(q.y - p.y) / height * plan->twistSteps - 1e-9));
+    m = std::max(m, 1.0);
+    rows += m - 1;
+    if (rows > static_cast<double>(MaxMeshTriangles)) return MeshError::TooLarge;
+    (*steps)[b] = static_cast<uint64_t>(m);
+  }
+  return MeshError::None;
+}
+
+MeshError RefineShapedRows(const MeshOptions& o, const SweepGrid& plain, const std::vector<uint64_t>& steps,
+                           SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail) {
+  const std::size_t n = plain.Rows();
+  MeshOptions refined = o;
+  refined.profile.clear();
+  std::vector<int> from;  // the plain row each point of the refined profile lies after
+  for (int b = 0; b < plain.bands; ++b) {
+    const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
+    for (uint64_t j = 0; j < steps[b]; ++j) {
+      const double t = static_cast<double>(j) / static_cast<double>(steps[b]);
+      refined.profile.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+      from.push_back(b);
+    }
+  }
+  refined.profile.push_back(plain.closedProfile ? plain.points[0] : plain.points[n - 1]);
+  from.push_back(plain.closedProfile ? 0 : static_cast<int>(n - 1));
+  // The inserted rows lie on the profile's own lines, so the plan refuses nothing it did not.
+  *grid = SweepGrid();
+  const MeshError error = PlanSweepGrid(refined, grid, detail);
+  if (error != MeshError::None) return error;
+  plan->rowSource.resize(grid->Rows());
+  for (std::size_t i = 0; i < grid->Rows(); ++i) plan->rowSource[i] = plain.source[from[grid->source[i]]];
+  return MeshError::None;
+}
+
+MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail) {
+  SweepGrid plain;
+  std::vector<uint64_t> steps;
+  MeshError error = PlanShapedRows(o, &plain, plan, &steps, detail);
+  if (error != MeshError::None) return error;
+  const SurfaceShaping& sh = o.shaping;
   // A round section takes equal steps, a whole number of them to each rib (an even number, so
   // the ribs' tops are columns), image tile or knurl groove, so the pattern repeats exactly.
   if (plan->section.sides == 0 && plan->columnStep > 0) {
@@ -177,52 +235,14 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
     for (uint64_t k = 0; k < count; ++k) plan->turn[k] = 2.0 * Pi * static_cast<double>(k) / static_cast<double>(count);
     plan->columnStep = 0;
   }
-  // A fade takes a few rows to run its course.
-  if (sh.fade > 0 && sh.HasRelief()) plan->rowStep = Tighter(plan->rowStep, sh.fade / 4);
-  plan->twistSteps = 0;
-  if (sh.twist != 0 && plain.high > plain.low) {
-    // A ring turned by t between two rows strays r (1 - cos(t / 2)) from the chord between them.
-    const double most = std::clamp(2.0 * std::acos(std::max(-1.0, 1.0 - tolerance / plan->widest)), 1e-4, Pi / 8);
-    plan->twistSteps = static_cast<uint64_t>(std::ceil(std::fabs(sh.twist) * Pi / 180.0 / most));
-  }
-
-  // The steps of each band: as many as the relief and the twist ask for, none along the axis.
-  const double height = plain.high - plain.low;
-  std::vector<uint64_t> steps(plain.bands, 1);
-  double rows = static_cast<double>(n);
-  for (int b = 0; b < plain.bands; ++b) {
-    const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
-    if (plain.onAxis[b] && plain.onAxis[(b + 1) % n]) continue;
-    double m = plan->rowStep > 0 ? std::ceil(bandLength(b) / plan->rowStep - 1e-9) : 1.0;
-    if (plan->twistSteps > 0) m = std::max(m, std::ceil(std::fabs(q.y - p.y) / height * plan->twistSteps - 1e-9));
-    m = std::max(m, 1.0);
-    rows += m - 1;
-    if (rows > static_cast<double>(MaxMeshTriangles)) return MeshError::TooLarge;
-    steps[b] = static_cast<uint64_t>(m);
-  }
+  double rows = 0;
+  for (uint64_t m : steps) rows += static_cast<double>(m);
+  if (!plain.closedProfile) rows += 1;
   const uint64_t columns = WalkColumns(*plan, SweepAngle(o), [](double) {});
   if (2.0 * rows * static_cast<double>(columns) > static_cast<double>(MaxMeshTriangles) * 1.01)
     return MeshError::TooLarge;
-
-  MeshOptions refined = o;
-  refined.profile.clear();
-  std::vector<int> from;  // the plain row each point of the refined profile lies after
-  for (int b = 0; b < plain.bands; ++b) {
-    const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
-    for (uint64_t j = 0; j < steps[b]; ++j) {
-      const double t = static_cast<double>(j) / static_cast<double>(steps[b]);
-      refined.profile.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
-      from.push_back(b);
-    }
-  }
-  refined.profile.push_back(plain.closedProfile ? plain.points[0] : plain.points[n - 1]);
-  from.push_back(plain.closedProfile ? 0 : static_cast<int>(n - 1));
-  // The inserted rows lie on the profile's own lines, so the plan refuses nothing it did not.
-  *grid = SweepGrid();
-  error = PlanSweepGrid(refined, grid, detail);
+  error = RefineShapedRows(o, plain, steps, grid, plan, detail);
   if (error != MeshError::None) return error;
-  plan->rowSource.resize(grid->Rows());
-  for (std::size_t i = 0; i < grid->Rows(); ++i) plan->rowSource[i] = plain.source[from[grid->source[i]]];
   ShapeColumns(o, *plan, grid);
   return MeshError::None;
 }

@@ -28,6 +28,20 @@ struct ShapingPlan {
   std::vector<int> rowSource;  // per row of the shaped grid, the plain grid's row it lies after
 };
 
+// The rows a shaping asks for, without the columns: the plain grid of the options (every refusal
+// of PlanSweepGrid stands), the plan's tolerance, cross-section, lengths, steps along and around
+// and the patterns' repeats (rowSource is left empty), and in steps the number of steps each band
+// of the plain grid takes along the profile (1: no row inserted), as the relief and the twist ask.
+// MeshError::TooLarge when the rows alone pass MaxMeshTriangles; nothing grows with the columns.
+// PlanShapedGrid starts with it; a sweep that keeps columns of its own (the threaded revolve, whose
+// thread fixes them) plans its rows with it and RefineShapedRows alone.
+MeshError PlanShapedRows(const MeshOptions& options, SweepGrid* plain, ShapingPlan* plan, std::vector<uint64_t>* steps,
+                         MeshErrorDetail* detail);
+// The grid of the plain grid's profile with steps[b] equal steps along each band b (the inserted
+// rows on the band's line), its columns those of the options' plain sweep, and plan->rowSource.
+MeshError RefineShapedRows(const MeshOptions& options, const SweepGrid& plain, const std::vector<uint64_t>& steps,
+                           SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail);
+
 // Plans the shaped sweep: the plain grid of the options first (every refusal of PlanSweepGrid
 // stands), then the rows and columns the shaping asks for, refused as MeshError::TooLarge
 // before they are made, then the grid of the profile with its inserted rows and the shaped

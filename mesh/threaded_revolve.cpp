@@ -2,20 +2,33 @@
 // column are the profile's order: the points before the run, the band's points squeezed into
 // the gap after the run's start, the points after; only the band's rows move on with the helix
 // over a full turn.
+//
+// With a relief, the profile's side of every column is sampled as the shaping stage samples a
+// plain sweep (its rows, its fades, its relief field and its fold checks), on the profile with the
+// band's ends put on the run, and each of its points is pushed along the plain solid's normal at
+// the column's angle. The band's rows and every part of the profile that does not face away from
+// the axis keep the relief's share at 0, so the band meets the shaped surface on plain points.
 #include "mesh/threaded_revolve.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "mesh/radial_mesh.h"
+#include "mesh/relief_field.h"
+#include "mesh/shaped_positions.h"
+#include "mesh/shaping_plan.h"
 #include "mesh/thread_band.h"
 #include "mesh/thread_parts.h"
 #include "mesh/thread_profile.h"
 
 namespace {
 
+constexpr double Pi = 3.14159265358979323846;
+
 struct Chain {
   std::vector<MeshProfilePoint> points;  // without the end points on the axis
+  std::vector<int> source;               // per point, the given profile point it is
+  int startSource = -1, endSource = -1;  // the given profile points of the axis end points
   bool closed = false;                   // a loop
   bool axisStart = false, axisEnd = false;
   double startY = 0, endY = 0;           // heights of the axis end points
@@ -28,23 +41,35 @@ bool MakeChain(const std::vector<MeshProfilePoint>& profile, Chain* chain) {
   double size = 0;
   for (const MeshProfilePoint& p : profile) size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
   std::vector<MeshProfilePoint> points;
-  for (const MeshProfilePoint& p : profile)
-    if (points.empty() || std::hypot(points.back().x - p.x, points.back().y - p.y) > size * 1e-9) points.push_back(p);
+  std::vector<int> source;
+  for (std::size_t k = 0; k < profile.size(); ++k) {
+    const MeshProfilePoint& p = profile[k];
+    if (points.empty() || std::hypot(points.back().x - p.x, points.back().y - p.y) > size * 1e-9) {
+      points.push_back(p);
+      source.push_back(static_cast<int>(k));
+    }
+  }
   if (points.size() >= 4 && std::hypot(points.front().x - points.back().x, points.front().y - points.back().y) <= size * 1e-9) {
     points.pop_back();
+    source.pop_back();
     chain->closed = true;
   } else if (points.size() >= 3 && OnAxis(points.front(), size) && OnAxis(points.back(), size)) {
     chain->axisStart = chain->axisEnd = true;
     chain->startY = points.front().y;
     chain->endY = points.back().y;
+    chain->startSource = source.front();
+    chain->endSource = source.back();
     points.erase(points.begin());
     points.pop_back();
+    source.erase(source.begin());
+    source.pop_back();
   } else {
     return false;
   }
   for (const MeshProfilePoint& p : points)
     if (p.x <= size * 1e-9) return false;  // a loop or a middle point on the axis or across it
   chain->points = points;
+  chain->source = source;
   return !points.empty();
 }
 
@@ -114,6 +139,7 @@ ThreadedRevolveError Check(const ThreadedRevolveOptions& o, Chain* chain, Run* r
   const double P = o.spec.pitch;
   if (o.segments < MinThreadSegments || o.segments > MaxMeshSegments) return ThreadedRevolveError::SegmentsOutOfRange;
   if (!(o.clearance >= -P / 8 && o.clearance <= P / 2)) return ThreadedRevolveError::ClearanceOutOfRange;
+  if (o.shaping.ShapesCrossSection()) return ThreadedRevolveError::ShapingCrossSection;
   if (!MakeChain(o.profile, chain)) return ThreadedRevolveError::NotASolid;
   if (!(o.to - o.from >= P + o.starts * P / 2)) return ThreadedRevolveError::TooShort;
   if (!FindRun(*chain, o.from, o.to, o.internal, run)) return ThreadedRevolveError::NoUprightRun;
@@ -136,6 +162,212 @@ ThreadedRevolveError Check(const ThreadedRevolveOptions& o, Chain* chain, Run* r
   return ThreadedRevolveError::None;
 }
 
+// The profile's side of the surface, as every column has it: per row its key, and per row and
+// column its place. Rows with keys below the band's lie before it along the profile, the others
+// after it.
+struct SideRows {
+  std::vector<double> keys;
+  std::vector<double> y, r;  // row by row, one per column
+
+  void Add(double key) { keys.push_back(key); }
+};
+
+// The rows of the unshaped solid: the profile's points, the same in every column.
+SideRows PlainSide(const Chain& chain, int columns) {
+  SideRows side;
+  for (std::size_t i = 0; i < chain.points.size(); ++i) {
+    side.Add(static_cast<double>(i));
+    side.y.insert(side.y.end(), columns, chain.points[i].y);
+    side.r.insert(side.r.end(), columns, chain.points[i].x);
+  }
+  return side;
+}
+
+// The relief's plan beside the band: the profile as a plain sweep with the band's ends put on the
+// run (sweep.profile), each of its points' key in the columns and the given profile point it lies
+// on or after, the shaping's plain grid and plan, and the steps each band of the plain grid takes,
+// 1 (no row inserted) where the surface stays plain.
+struct ReliefPlan {
+  MeshOptions sweep;
+  std::vector<double> keys;
+  std::vector<int> given;
+  std::vector<bool> axisEnd, bandEnd;  // per point: an end point on the axis, a band end put on the run
+  std::vector<bool> plainAfter;        // per point: the line from it to the next stays plain
+  SweepGrid plain;
+  ShapingPlan plan;
+  std::vector<uint64_t> steps;
+  uint64_t insertedRows = 0;
+};
+
+// The relief fades to nothing where it meets the band and the plain faces, so that they meet on
+// plain points. Without a fade of its own it fades within twice its greatest depth: a short ramp,
+// which still leaves a long run its relief in full, and one the rows' fade step samples.
+double ReliefFade(const SurfaceShaping& sh) {
+  if (sh.fade > 0) return sh.fade;
+  double depth = 0;
+  if (sh.ribs > 0) depth += std::fabs(sh.ribDepth);
+  if (sh.waves > 0) depth += std::fabs(sh.waveDepth);
+  if (sh.knurlPitch > 0) depth += std::fabs(sh.knurlDepth);
+  if (sh.image != nullptr) depth += std::fabs(sh.imageDepth);
+  return 2 * depth;
+}
+
+// What the shaping's plan refuses, in the thread's words: sizes as TooLarge, and a profile the
+// plain sweep would not take (it crosses itself) as no solid.
+ThreadedRevolveError FromMeshError(MeshError error) {
+  if (error == MeshError::None) return ThreadedRevolveError::None;
+  if (error == MeshError::TooLarge) return ThreadedRevolveError::TooLarge;
+  return ThreadedRevolveError::NotASolid;
+}
+
+ThreadedRevolveError PlanRelief(const ThreadedRevolveOptions& o, const Chain& chain, const Run& run, ReliefPlan* r,
+                                MeshErrorDetail* detail) {
+  const std::size_t n = chain.points.size(), s = run.segment;
+  auto add = [&](const MeshProfilePoint& p, double key, int given, bool axis, bool band) {
+    r->sweep.profile.push_back(p);
+    r->keys.push_back(key);
+    r->given.push_back(given);
+    r->axisEnd.push_back(axis);
+    r->bandEnd.push_back(band);
+  };
+  if (chain.axisStart) add({0, chain.startY}, -1, chain.startSource, true, false);
+  const MeshProfilePoint& first = chain.points[s];
+  const MeshProfilePoint& next = chain.points[(s + 1) % n];
+  auto same = [](double y, double at) { return std::fabs(y - at) < 1e-9 * std::max(1.0, std::fabs(at)); };
+  std::size_t bandStart = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    add(chain.points[i], static_cast<double>(i), chain.source[i], false, false);
+    if (i != s) continue;
+    // The band's ends in the profile's order, keyed where the band's own ends are.
+    const double nearY = run.up ? o.from : o.to, farY = run.up ? o.to : o.from;
+    bandStart = r->keys.size() - 1;
+    if (!same(nearY, first.y)) {
+      bandStart = r->keys.size();
+      add({run.radius, nearY}, static_cast<double>(s) + 0.1, chain.source[s], false, true);
+    }
+    if (!same(farY, next.y)) add({run.radius, farY}, static_cast<double>(s) + 0.9, chain.source[s], false, true);
+  }
+  if (chain.closed) add(chain.points[0], static_cast<double>(n), chain.source[0], false, false);
+  if (chain.axisEnd) add({0, chain.endY}, static_cast<double>(n), chain.endSource, true, false);
+
+  r->sweep.segments = o.segments;
+  r->sweep.shaping = o.shaping;
+  r->sweep.shaping.fade = ReliefFade(o.shaping);
+  MeshError error = PlanShapedRows(r->sweep, &r->plain, &r->plan, &r->steps, detail);
+  if (error != MeshError::None) return FromMeshError(error);
+
+  // Only the lines that face away from the axis take the relief: not the band's, not a surface
+  // facing the axis, not a flat end or shoulder.
+  const SweepGrid& plain = r->plain;
+  const std::size_t points = r->keys.size(), rows = plain.Rows();
+  const double hand = ProfileHand(plain);
+  r->plainAfter.assign(points, true);
+  r->insertedRows = 0;
+  for (int b = 0; b < plain.bands; ++b) {
+    const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % rows];
+    const double dy = q.y - p.y, length = std::hypot(q.x - p.x, dy);
+    const std::size_t k = static_cast<std::size_t>(plain.source[b]);
+    const bool facesOut = length > 0 && hand * dy / length > 1e-9;
+    if (k == bandStart || !facesOut) r->steps[b] = 1;
+    else r->plainAfter[k] = false;
+    r->insertedRows += r->steps[b] - 1;
+  }
+  return ThreadedRevolveError::None;
+}
+
+// The profile's side of the surface with the relief: the plan's grid, each row pushed along the
+// plain solid's normal by the relief at each column, refused where the pushed surface folds.
+ThreadedRevolveError ShapedSide(ReliefPlan& r, int columns, SideRows* side,
+                                MeshErrorDetail* detail) {
+  SweepGrid grid;
+  MeshError error = RefineShapedRows(r.sweep, r.plain, r.steps, &grid, &r.plan, detail);
+  if (error != MeshError::None) return FromMeshError(error);
+  const std::vector<MeshProfilePoint>& q = r.sweep.profile;
+  const std::size_t rows = grid.Rows();
+  // Per row: the point of the profile it lies on or after, and its share of the way to the next.
+  std::vector<std::size_t> at(rows);
+  std::vector<double> fraction(rows, 0);
+  std::vector<bool> keepPlain(rows, false);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::size_t k = static_cast<std::size_t>(r.plan.rowSource[i]);
+    at[i] = k;
+    if (k + 1 < q.size()) {
+      const double dx = q[k + 1].x - q[k].x, dy = q[k + 1].y - q[k].y;
+      fraction[i] = ((grid.points[i].x - q[k].x) * dx + (grid.points[i].y - q[k].y) * dy) / (dx * dx + dy * dy);
+      if (fraction[i] < 1e-12) fraction[i] = 0;
+    }
+  }
+  // A row stays plain when a line it ends or starts stays plain.
+  for (std::size_t i = 0; i < rows; ++i) {
+    const bool after = grid.RowStartsBand(i) && r.plainAfter[at[i]];
+    const bool before = grid.RowEndsBand(i) && r.plainAfter[at[(i + rows - 1) % rows]];
+    keepPlain[i] = after || before;
+  }
+  const SurfaceShaping& shaping = r.sweep.shaping;
+  const ReliefRows shares = ReliefRowShares(grid, shaping, keepPlain);
+  const std::vector<std::array<double, 2>> normals = ProfileRowNormals(grid);
+  const ReliefField relief(shaping, r.plan);
+  const double twist = shaping.twist * Pi / 180.0, height = grid.high - grid.low;
+
+  std::vector<double> cosines(columns), sines(columns);
+  for (int c = 0; c < columns; ++c) {
+    cosines[c] = std::cos(2 * Pi * c / columns);
+    sines[c] = std::sin(2 * Pi * c / columns);
+  }
+  std::vector<Vec3d> plainRow(columns), pushedRow(columns), plainBefore, pushedBefore, plainFirst, pushedFirst;
+  std::vector<double> rowY(columns), rowR(columns);
+  auto folded = [&](std::size_t i) {
+    detail->points[0] = r.given[at[i]];
+    detail->x = grid.points[i].y;
+    return ThreadedRevolveError::SurfaceFolds;
+  };
+  auto rowFolds = [&](const std::vector<Vec3d>& plainA, const std::vector<Vec3d>& pushedA,
+                      const std::vector<Vec3d>& plainB, const std::vector<Vec3d>& pushedB) {
+    for (int c = 0; c < columns; ++c)
+      if (StepFolds(plainA[c], pushedA[c], plainB[c], pushedB[c])) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::size_t k = at[i];
+    const bool onPoint = fraction[i] == 0;
+    const MeshProfilePoint p = onPoint ? q[k] : grid.points[i];
+    const double x = onPoint && r.axisEnd[k] ? 0.0 : p.x;
+    const double turn = height > 0 ? twist * (p.y - grid.low) / height : 0.0;
+    const double nx = normals[i][0], ny = normals[i][1], share = shares.share[i];
+    for (int c = 0; c < columns; ++c) {
+      const Vec3d plain = {x * cosines[c], p.y, -x * sines[c]};
+      Vec3d pushed = plain;
+      double depth = 0;
+      // The pattern turns with the twist: at height y the column at angle a shows the relief of
+      // the untwisted angle a - turn.
+      if (share > 0) depth = share * relief.Height(2 * Pi * c / columns - turn, shares.along[i]);
+      rowR[c] = x + depth * nx;
+      rowY[c] = p.y + depth * ny;
+      if (depth != 0) pushed = {rowR[c] * cosines[c], rowY[c], -rowR[c] * sines[c]};
+      if (x > 0 && PushedPastAxis(plain, pushed)) return folded(i);
+      if (x > 0 && c > 0 && StepFolds(plainRow[c - 1], pushedRow[c - 1], plain, pushed)) return folded(i);
+      plainRow[c] = plain;
+      pushedRow[c] = pushed;
+    }
+    if (x > 0 && StepFolds(plainRow[columns - 1], pushedRow[columns - 1], plainRow[0], pushedRow[0])) return folded(i);
+    if (i > 0 && rowFolds(plainBefore, pushedBefore, plainRow, pushedRow)) return folded(i);
+    if (i == 0) plainFirst = plainRow, pushedFirst = pushedRow;
+    if (i + 1 == rows && grid.closedProfile && rowFolds(plainRow, pushedRow, plainFirst, pushedFirst)) return folded(i);
+    // The axis end points close the columns as cones, and the band's ends put on the run are the
+    // band's own.
+    if (!(onPoint && (r.axisEnd[k] || r.bandEnd[k]))) {
+      side->Add(r.keys[k] + fraction[i] * (r.keys[k + 1 < q.size() ? k + 1 : k] - r.keys[k]));
+      side->y.insert(side->y.end(), rowY.begin(), rowY.end());
+      side->r.insert(side->r.end(), rowR.begin(), rowR.end());
+    }
+    std::swap(plainBefore, plainRow);
+    std::swap(pushedBefore, pushedRow);
+    plainRow.resize(columns);
+    pushedRow.resize(columns);
+  }
+  return ThreadedRevolveError::None;
+}
+
 }  // namespace
 
 uint64_t EstimateThreadedRevolveTriangles(const ThreadedRevolveOptions& o) {
@@ -143,11 +375,18 @@ uint64_t EstimateThreadedRevolveTriangles(const ThreadedRevolveOptions& o) {
   Run run;
   double radius = 0;
   if (Check(o, &chain, &run, &radius) != ThreadedRevolveError::None) return 0;
+  double sideRows = static_cast<double>(chain.points.size());
+  if (o.shaping.HasRelief()) {
+    ReliefPlan relief;
+    MeshErrorDetail detail;
+    if (PlanRelief(o, chain, run, &relief, &detail) != ThreadedRevolveError::None) return 0;
+    sideRows += static_cast<double>(relief.insertedRows);
+  }
   ThreadPartOptions part;
   part.spec = o.spec;
   part.segments = o.segments;
   const double rows = static_cast<double>(ThreadRowPhases(o.spec.pitch, ThreadRowSag(part)).size());
-  const double triangles = 2.0 * o.segments * (rows * ((o.to - o.from) / o.spec.pitch + 2) + chain.points.size() + 8);
+  const double triangles = 2.0 * o.segments * (rows * ((o.to - o.from) / o.spec.pitch + 2) + sideRows + 8);
   return static_cast<uint64_t>(std::min(triangles, 1e18));
 }
 
@@ -160,6 +399,17 @@ ThreadedRevolve BuildThreadedRevolve(const ThreadedRevolveOptions& o) {
   if (EstimateThreadedRevolveTriangles(o) > MaxMeshTriangles) {
     result.error = ThreadedRevolveError::TooLarge;
     return result;
+  }
+  // The profile's side of every column; with a relief, sampled and pushed as the shaping asks.
+  SideRows side;
+  if (o.shaping.HasRelief()) {
+    ReliefPlan relief;
+    result.error = PlanRelief(o, chain, run, &relief, &result.detail);
+    if (result.error == ThreadedRevolveError::None) result.error = ShapedSide(relief, o.segments, &side, &result.detail);
+    if (result.error != ThreadedRevolveError::None) return result;
+  } else {
+    // A twist alone turns a round surface into itself: nothing to do.
+    side = PlainSide(chain, o.segments);
   }
   const double P = o.spec.pitch, lead = o.starts * P, R0 = run.radius;
   ThreadPartOptions part;
@@ -208,13 +458,15 @@ ThreadedRevolve BuildThreadedRevolve(const ThreadedRevolveOptions& o) {
   const double scale = 0.3 / (widest + std::fabs(threads.wrapKeyShift) + 1);
   surface.wrapKeyShift = threads.wrapKeyShift * scale * (run.up ? 1 : -1);
   surface.columns.resize(threads.columns.size());
-  for (std::size_t c = 0; c < threads.columns.size(); ++c) {
+  const double base = static_cast<double>(run.segment) + 0.5;
+  const std::size_t columns = threads.columns.size();
+  for (std::size_t c = 0; c < columns; ++c) {
     RadialColumn& column = surface.columns[c];
     const RadialColumn& rows = threads.columns[c];
     column.angle = rows.angle;
-    for (std::size_t i = 0; i <= run.segment; ++i)
-      column.points.push_back({chain.points[i].y, chain.points[i].x, static_cast<double>(i), false});
-    const double base = static_cast<double>(run.segment) + 0.5;
+    std::size_t j = 0;
+    for (; j < side.keys.size() && side.keys[j] < base; ++j)
+      column.points.push_back({side.y[j * columns + c], side.r[j * columns + c], side.keys[j], false});
     std::vector<RadialPoint> spliced;
     for (const RadialPoint& p : rows.points) {
       if (p.turns) spliced.push_back({p.y, p.r, base + (run.up ? 1 : -1) * p.key * scale, true});
@@ -228,8 +480,8 @@ ThreadedRevolve BuildThreadedRevolve(const ThreadedRevolveOptions& o) {
     if (std::fabs(spliced.front().y - first.y) < 1e-9 * std::max(1.0, std::fabs(first.y))) spliced.erase(spliced.begin());
     if (std::fabs(spliced.back().y - next.y) < 1e-9 * std::max(1.0, std::fabs(next.y))) spliced.pop_back();
     column.points.insert(column.points.end(), spliced.begin(), spliced.end());
-    for (std::size_t i = run.segment + 1; i < n; ++i)
-      column.points.push_back({chain.points[i].y, chain.points[i].x, static_cast<double>(i), false});
+    for (; j < side.keys.size(); ++j)
+      column.points.push_back({side.y[j * columns + c], side.r[j * columns + c], side.keys[j], false});
   }
 
   RadialMeshBuilder builder;
