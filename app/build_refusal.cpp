@@ -97,6 +97,9 @@ std::string ThreadFailure(const SolidRefusal& r, const BuildOptions& o) {
              ShownNumber(t.spec.pitch * (1 + t.starts / 2.0)) + "); widen --thread-from to --thread-to";
     case ThreadedRevolveError::TooLarge:
       return "the mesh would have more than " + MaxMeshTrianglesText() + " triangles; lower --segments";
+    case ThreadedRevolveError::SurfaceFolds:
+      return MeshErrorLine(MeshError::SurfaceFolds, r.detail) +
+             "; lower the relief's depth (--ribs, --waves, --knurl, --relief-depth)";
     default: return "the thread cannot be built with these options";
   }
 }

@@ -54,8 +54,10 @@ const Conflict Conflicts[] = {
      "a thread goes on a whole revolve"},
     {[](const Recipe& r) { return RevolveThread(r) && r.sweep.angle != 360.0; }, Thread, Angle,
      "a thread goes on a whole revolve"},
-    {[](const Recipe& r) { return RevolveThread(r) && r.Shaped(); }, Thread, ShapingOption,
-     "the thread makes its own surface"},
+    // The thread's band is round: a polygon cannot meet it. Reliefs and a twist go on the rest
+    // of the outer surface.
+    {[](const Recipe& r) { return RevolveThread(r) && r.shaping.sides >= 3; }, Thread, ShapingOption,
+     "a thread's band is round"},
     {[](const Recipe& r) { return r.part.made && r.Shaped(); }, Length, ShapingOption,
      "a standard part has its own shape"},
     // A spring's wire is swept along the helix, which the shaping's grid does not follow.
@@ -86,6 +88,7 @@ ThreadedRevolveOptions ThreadedOptions(const Recipe& r, const MeshOptions& swept
   t.clearance = r.thread.clearance;
   t.segments = swept.segments;
   t.shading = swept.shading;
+  t.shaping = swept.shaping;
   std::copy(&swept.transform[0][0], &swept.transform[0][0] + 12, &t.transform[0][0]);
   return t;
 }
@@ -300,6 +303,7 @@ Solid BuildSolid(const Recipe& r, const SolidProfile& profile, const SolidInputs
         solid.refusal.stage = SolidStage::Thread;
         solid.refusal.thread = built.error;
         solid.refusal.surfaceRadius = built.surfaceRadius;
+        solid.refusal.detail = built.detail;
         return solid;
       }
       solid.mesh = std::move(built.mesh);

@@ -87,6 +87,10 @@ void ThreadLines(const SolidRefusal& r, std::string* what, std::string* how) {
       *what = "Y " + heights + " holds less than a pitch and the two run-outs";
       *how = "Widen Thread heights";
       return;
+    case ThreadedRevolveError::SurfaceFolds:
+      *what = "The relief would fold the surface beside the thread";
+      *how = "Lower the depth of the Ribs, Waves, Knurl or Relief depth";
+      return;
     case ThreadedRevolveError::SegmentsOutOfRange:
       *what = "A thread takes " + std::to_string(MinThreadSegments) + " segments per turn or more";
       *how = "Raise Segments in DAT-Export's settings";
