@@ -36,9 +36,9 @@ std::string MeshFailure(MeshError error, const MeshErrorDetail& detail, const Bu
     case MeshError::SurfaceFolds:
       return MeshErrorLine(error, detail) + "; lower the relief's depth (--ribs, --waves, --knurl, --relief-depth)";
     case MeshError::CornerTooRound: return "--corner-radius: " + MeshErrorLine(error, detail);
-    case MeshError::WallOnClosedProfile:
-      return "--wall thickens an open profile, and " + o.profile +
-             " is closed (it bounds a solid already); leave out --wall";
+    case MeshError::WallOnSolidProfile:
+      return "--wall thickens an open line, and " + o.profile +
+             " bounds a solid already (it closes on itself or has both ends on the axis); leave out --wall";
     case MeshError::WallHole:
     case MeshError::WallPieces:
       return std::string(error == MeshError::WallHole ? "the wall meets itself round a hole"

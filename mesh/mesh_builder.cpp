@@ -121,8 +121,9 @@ const char* MeshErrorText(MeshError error) {
     case MeshError::SurfaceFolds: return "the relief would fold the surface through itself";
     case MeshError::ToleranceOutOfRange: return "the tolerance must be a number above 0";
     case MeshError::WallOutOfRange: return "the wall thickness must be a number above 0";
-    case MeshError::WallOnClosedProfile:
-      return "a wall thickens an open profile, and this profile is closed (it bounds a solid already)";
+    case MeshError::WallOnSolidProfile:
+      return "a wall thickens an open line, and this profile bounds a solid already (it closes on itself or "
+             "has both ends on the axis)";
     case MeshError::WallHole: return "the wall is so thick that it meets itself round a hole";
     case MeshError::WallPieces: return "the wall falls into separate pieces, so it is no one band";
     case MeshError::WallEmpty: return "nothing of the wall lies right of the axis";

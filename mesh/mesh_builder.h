@@ -70,7 +70,7 @@ enum class MeshError {
   SurfaceFolds,        // the relief would fold the surface through itself
   ToleranceOutOfRange,   // a tolerance below 0 or not finite
   WallOutOfRange,        // a wall thickness below 0 or not finite
-  WallOnClosedProfile,   // a wall thickens an open profile only
+  WallOnSolidProfile,    // a wall thickens a line that bounds no solid yet
   WallHole,              // the wall meets itself round a hole
   WallPieces,            // the wall falls into pieces
   WallEmpty,             // nothing of the wall lies right of the axis

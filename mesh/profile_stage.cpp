@@ -97,7 +97,8 @@ MeshError ShapeProfile(const MeshOptions& o, MeshOptions* shaped, MeshErrorDetai
   // Too few points, or none off the axis: the grid says so.
   if (c.points.size() < 2 || std::none_of(c.points.begin(), c.points.end(), [](const ProfileXY& p) { return p.x != 0; }))
     return MeshError::None;
-  if (shape.wall > 0 && c.closed) return MeshError::WallOnClosedProfile;
+  // A wall thickens a line into a solid; a profile that bounds one already takes none.
+  if (shape.wall > 0 && BoundsSolid(c)) return MeshError::WallOnSolidProfile;
   const bool closed = c.closed;
 
   const double tolerance = ProfileTolerance(o);

@@ -100,6 +100,12 @@ MeshError CleanProfilePoints(const std::vector<MeshProfilePoint>& profile, Clean
   return MeshError::None;
 }
 
+bool BoundsSolid(const CleanedProfile& c) {
+  const bool offAxis = std::any_of(c.points.begin(), c.points.end(), [](const MeshProfilePoint& p) { return p.x != 0; });
+  if (!offAxis || c.points.size() < 2) return false;
+  return c.closed || (c.points.front().x == 0 && c.points.back().x == 0);
+}
+
 MeshError PlanSweepGrid(const MeshOptions& o, SweepGrid* s, MeshErrorDetail* detail) {
   if (o.segments < MinMeshSegments || o.segments > MaxMeshSegments) return MeshError::SegmentsOutOfRange;
   if (!(o.angle > 0.0 && o.angle <= 360.0)) return MeshError::AngleOutOfRange;

@@ -95,6 +95,10 @@ struct CleanedProfile {
 MeshError CleanProfilePoints(const std::vector<MeshProfilePoint>& profile, CleanedProfile* cleaned,
                              MeshErrorDetail* detail);
 
+// Whether the cleaned profile bounds a solid, the one rule of every stage: it closes on itself
+// (along the axis too), or both its ends lie on the axis, with a point off the axis between.
+bool BoundsSolid(const CleanedProfile& cleaned);
+
 MeshError PlanSweepGrid(const MeshOptions& options, SweepGrid* grid, MeshErrorDetail* detail);
 
 // The triangles and render vertices the stages make from the grid.

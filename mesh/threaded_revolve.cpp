@@ -17,6 +17,7 @@
 #include "mesh/relief_field.h"
 #include "mesh/shaped_positions.h"
 #include "mesh/shaping_plan.h"
+#include "mesh/sweep_grid.h"
 #include "mesh/thread_band.h"
 #include "mesh/thread_parts.h"
 #include "mesh/thread_profile.h"
@@ -34,26 +35,30 @@ struct Chain {
   double startY = 0, endY = 0;           // heights of the axis end points
 };
 
-bool OnAxis(const MeshProfilePoint& p, double size) { return std::fabs(p.x) <= size * 1e-9; }
-
-// The profile without repeated points, as a loop or as a chain between two points on the axis.
+// The profile without repeated points, as a loop or as a chain between two points on the axis,
+// by the rule every stage takes for a profile that bounds a solid. A loop that runs along the
+// axis (as the editor closes a cup) is the chain between the ends of that run.
 bool MakeChain(const std::vector<MeshProfilePoint>& profile, Chain* chain) {
-  double size = 0;
-  for (const MeshProfilePoint& p : profile) size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
-  std::vector<MeshProfilePoint> points;
-  std::vector<int> source;
-  for (std::size_t k = 0; k < profile.size(); ++k) {
-    const MeshProfilePoint& p = profile[k];
-    if (points.empty() || std::hypot(points.back().x - p.x, points.back().y - p.y) > size * 1e-9) {
-      points.push_back(p);
-      source.push_back(static_cast<int>(k));
-    }
-  }
-  if (points.size() >= 4 && std::hypot(points.front().x - points.back().x, points.front().y - points.back().y) <= size * 1e-9) {
-    points.pop_back();
-    source.pop_back();
+  CleanedProfile cleaned;
+  MeshErrorDetail unused;
+  if (CleanProfilePoints(profile, &cleaned, &unused) != MeshError::None || !BoundsSolid(cleaned)) return false;
+  std::vector<MeshProfilePoint> points = cleaned.points;
+  std::vector<int> source = cleaned.source;
+  const std::size_t n = points.size();
+  auto onAxis = [&](std::size_t i) { return points[i % n].x == 0; };
+  std::size_t run = n;  // the loop's line along the axis, from point run to the next
+  if (cleaned.closed)
+    for (std::size_t i = 0; i < n && run == n; ++i)
+      if (onAxis(i) && onAxis(i + 1)) run = i;
+  if (cleaned.closed && run == n) {
     chain->closed = true;
-  } else if (points.size() >= 3 && OnAxis(points.front(), size) && OnAxis(points.back(), size)) {
+  } else {
+    if (cleaned.closed) {
+      // Start after the run along the axis, and end at its start.
+      std::rotate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>((run + 1) % n), points.end());
+      std::rotate(source.begin(), source.begin() + static_cast<std::ptrdiff_t>((run + 1) % n), source.end());
+    }
+    if (points.size() < 3) return false;
     chain->axisStart = chain->axisEnd = true;
     chain->startY = points.front().y;
     chain->endY = points.back().y;
@@ -63,11 +68,9 @@ bool MakeChain(const std::vector<MeshProfilePoint>& profile, Chain* chain) {
     points.pop_back();
     source.erase(source.begin());
     source.pop_back();
-  } else {
-    return false;
   }
   for (const MeshProfilePoint& p : points)
-    if (p.x <= size * 1e-9) return false;  // a loop or a middle point on the axis or across it
+    if (p.x <= 0) return false;  // a loop or a middle point on the axis
   chain->points = points;
   chain->source = source;
   return !points.empty();

@@ -176,13 +176,19 @@ TEST_F(ProfileOptionsTest, BadOptionsAreRefusedWithOneLine) {
 TEST_F(ProfileOptionsTest, WallsThatCannotBeOneBandAreRefusedAndWriteNothing) {
   WriteFile("hook.prf", ProfileText({{10, 0}, {10, 10}, {6, 10}, {6, 2}, {9.5, 2}}));
   WriteFile("ring.prf", ProfileText({{2, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0}}));
+  // Both ends on the axis: a solid already, which a wall would grow outward.
+  WriteFile("knob.prf", ProfileText({{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
   struct Case {
     std::string args, line;
   } cases[] = {
       {"hook.prf -o out.stl --wall 1.2 --wall-side centre",
        "the wall meets itself round a hole at --wall 1.2; give a thinner --wall or another --wall-side"},
       {"ring.prf -o out.stl --wall 0.1",
-       "--wall thickens an open profile, and ring.prf is closed (it bounds a solid already); leave out --wall"},
+       "--wall thickens an open line, and ring.prf bounds a solid already (it closes on itself or has both ends on "
+       "the axis); leave out --wall"},
+      {"knob.prf -o out.stl --wall 0.3",
+       "--wall thickens an open line, and knob.prf bounds a solid already (it closes on itself or has both ends on "
+       "the axis); leave out --wall"},
   };
   for (const Case& c : cases) {
     const BuildRun run = Build(c.args);

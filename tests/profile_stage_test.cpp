@@ -198,7 +198,7 @@ TEST(ProfileStage, Refusals) {
     double tolerance, wall;
     MeshError error;
   } cases[] = {
-      {"a wall on a closed profile", ring, 0, 1, MeshError::WallOnClosedProfile},
+      {"a wall on a closed profile", ring, 0, 1, MeshError::WallOnSolidProfile},
       {"a wall round a hole", hook, 0, 1.2, MeshError::WallHole},
       {"a negative tolerance", hook, -1, 0, MeshError::ToleranceOutOfRange},
       {"a tolerance not a number", hook, NAN, 0, MeshError::ToleranceOutOfRange},

@@ -1,0 +1,123 @@
+// Solids that were closed and manifold but not the shape a maker drew, each repro as
+// `gyrolux build` runs it: the shape it now makes, or the line it now refuses with.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/replay_run.h"
+#include "tests/support/work_folder.h"
+
+namespace {
+
+struct BuildRun {
+  int status;
+  std::string out, err;
+};
+
+// A profile file of these points.
+std::string ProfileText(const std::vector<std::pair<double, double>>& points) {
+  char line[120];
+  std::snprintf(line, sizeof line, "%5zu  %12.5f  %12.5f\n", points.size(), 0.1, 0.1);
+  std::string text = line;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::snprintf(line, sizeof line, "%5zu  %5d  %5d  %12.5f  %12.5f\n", i, 0, 0, points[i].first, points[i].second);
+    text += line;
+  }
+  return text;
+}
+
+// The corners of a binary STL's triangles, Z up: (radius from the axis, height).
+std::vector<std::pair<double, double>> StlRadii(const std::string& bytes) {
+  std::vector<std::pair<double, double>> corners;
+  if (bytes.size() < 84) return corners;
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  for (uint32_t t = 0; t < count && 84 + 50ull * (t + 1) <= bytes.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      float p[3];
+      std::memcpy(p, bytes.data() + 84 + 50ull * t + 12 + 12 * k, 12);
+      corners.push_back({std::hypot(static_cast<double>(p[0]), static_cast<double>(p[1])), p[2]});
+    }
+  return corners;
+}
+
+// The number after "key": in a JSON report.
+double JsonNumber(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  return at == std::string::npos ? NAN : std::atof(json.c_str() + at + key.size() + 4);
+}
+
+class TrueShapes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Enter("shapes");
+    for (const char* name : {"jar.prf", "vase.prf"})
+      std::filesystem::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/examples/" + name, name);
+  }
+
+  BuildRun Build(const std::string& args) {
+    const std::string command = std::string("'") + GYROLUX_BINARY + "' build " + args + " >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(".out"), ReadFile(".err")};
+  }
+
+  WorkFolder folder_;
+};
+
+TEST_F(TrueShapes, ASplineKeepsADrawnWall) {
+  const BuildRun drawn = Build("jar.prf -o j.stl --segments 64 --report json");
+  const BuildRun smooth = Build("jar.prf -o js.stl --segments 64 --spline --report json");
+  ASSERT_EQ(smooth.status, 0) << smooth.err;
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  // The inner wall stands at x 15.6 from height 2 to 27, and bulged to 16.48 before.
+  int onWall = 0;
+  for (const auto& [radius, height] : StlRadii(ReadFile("js.stl"))) {
+    if (height < 1.99 || height > 27.01 || radius < 15 || radius > 16.6) continue;
+    EXPECT_NEAR(radius, 15.6, 1e-4) << "at height " << height;
+    ++onWall;
+  }
+  EXPECT_GE(onWall, 2 * 64);
+  // The smoothing rounds the neck's chamfer only: the volume stays within half a percent (it
+  // dropped 12% before).
+  const double plain = JsonNumber(drawn.out, "volume"), splined = JsonNumber(smooth.out, "volume");
+  EXPECT_NEAR(splined, plain, plain * 0.005) << smooth.out;
+}
+
+TEST_F(TrueShapes, AWallIsRefusedOnAProfileThatBoundsASolid) {
+  const BuildRun run = Build("vase.prf -o w.stl --wall 0.3");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "gyrolux build: --wall thickens an open line, and vase.prf bounds a solid already (it closes on itself "
+            "or has both ends on the axis); leave out --wall\n");
+  EXPECT_FALSE(std::filesystem::exists("w.stl"));
+}
+
+// A cup drawn as a loop that closes along the axis, as the editor's A key closes it, bounds a
+// solid for the thread as for the sweep.
+TEST_F(TrueShapes, AProfileThatClosesAlongTheAxisTakesAThread) {
+  WriteFile("cup.prf", ProfileText({{0, 0}, {18, 0}, {18, 40}, {16, 40}, {16, 2}, {0, 2}, {0, 0}}));
+  const BuildRun plain = Build("cup.prf -o cup.stl --report json");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find("\"closed\": true"), std::string::npos) << plain.out;
+  const BuildRun threaded = Build("cup.prf -o threaded.stl --thread M38x1.5 --thread-from 28 --thread-to 38 --report json");
+  ASSERT_EQ(threaded.status, 0) << threaded.err;
+  EXPECT_NE(threaded.out.find("\"closed\": true"), std::string::npos) << threaded.out;
+  // The thread is raised from the outer wall at radius 18 toward the major radius 19.
+  double widest = 0;
+  for (const auto& [radius, height] : StlRadii(ReadFile("threaded.stl")))
+    if (height > 29 && height < 37) widest = std::max(widest, radius);
+  EXPECT_GT(widest, 18.8);
+  EXPECT_LT(widest, 19.0);
+}
+
+}  // namespace
