@@ -146,6 +146,7 @@ void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   State& p = Panel();
   RenderStyle style;
   style.cullBackFaces = p.build.Built() && p.refused.empty() && p.build.facts.Closed();
+  style.supersample = SupersampleFor(width, height);
   for (int k = 0; k < 3; ++k) style.color[k] = p.color[k];
   p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
   pixels->swap(p.image.pixels);

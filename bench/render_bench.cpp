@@ -1,6 +1,7 @@
 // The software renderer's speed: a closed mesh of 100,000 triangles (a torus-like ring of a
 // 50-point circle swept at 1000 segments) into a 1280 x 960 picture, from the starting view
-// and with the edges drawn, on one core.
+// and with the edges drawn, on one core; and the panel's 480 x 360 picture, at one sample a
+// pixel and supersampled 2 x 2.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,7 +23,8 @@ MeshBuild Ring() {
   return BuildMesh(o);
 }
 
-void RenderRing(benchmark::State& state, bool cull, bool edges) {
+void RenderRing(benchmark::State& state, bool cull, bool edges, int supersample = 1, int width = 1280,
+                int height = 960) {
   const MeshBuild build = Ring();
   OrbitCamera camera;
   double min[3], max[3];
@@ -31,10 +33,11 @@ void RenderRing(benchmark::State& state, bool cull, bool edges) {
   RenderStyle style;
   style.cullBackFaces = cull;
   style.edges = edges;
+  style.supersample = supersample;
   Renderer renderer;
   RenderImage image;
   for (auto _ : state) {
-    renderer.Render(build.mesh, camera, style, 1280, 960, &image);
+    renderer.Render(build.mesh, camera, style, width, height, &image);
     benchmark::DoNotOptimize(image.pixels.data());
   }
   state.counters["triangles"] = static_cast<double>(build.mesh.triangles.size());
@@ -48,6 +51,20 @@ BENCHMARK(BM_Render100kTwoSided)->Unit(benchmark::kMillisecond);
 
 void BM_Render100kEdges(benchmark::State& state) { RenderRing(state, true, true); }
 BENCHMARK(BM_Render100kEdges)->Unit(benchmark::kMillisecond);
+
+// The panel's and the preview's pictures: 480 x 360, at one sample a pixel and at 2 x 2.
+void BM_Render100kPanel(benchmark::State& state) { RenderRing(state, true, false, 1, 480, 360); }
+BENCHMARK(BM_Render100kPanel)->Unit(benchmark::kMillisecond);
+
+void BM_Render100kPanelSupersampled(benchmark::State& state) { RenderRing(state, true, false, 2, 480, 360); }
+BENCHMARK(BM_Render100kPanelSupersampled)->Unit(benchmark::kMillisecond);
+
+// The preview's own size, 640 x 480, both ways.
+void BM_Render100kPreview(benchmark::State& state) { RenderRing(state, true, false, 1, 640, 480); }
+BENCHMARK(BM_Render100kPreview)->Unit(benchmark::kMillisecond);
+
+void BM_Render100kPreviewSupersampled(benchmark::State& state) { RenderRing(state, true, false, 2, 640, 480); }
+BENCHMARK(BM_Render100kPreviewSupersampled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,7 @@ Angles StartAngles(ViewDirection view) {
     case ViewDirection::Front: return {0.0, 0.0};
     case ViewDirection::Side: return {90.0, 0.0};
     case ViewDirection::Top: return {0.0, 90.0};
+    case ViewDirection::Bottom: return {0.0, -90.0};
     case ViewDirection::Iso: break;
   }
   return {40.0, 28.0};
@@ -39,7 +40,8 @@ bool ParseViewDirection(const char* name, ViewDirection* view) {
   } Views[] = {{"iso", ViewDirection::Iso},
                {"front", ViewDirection::Front},
                {"side", ViewDirection::Side},
-               {"top", ViewDirection::Top}};
+               {"top", ViewDirection::Top},
+               {"bottom", ViewDirection::Bottom}};
   for (const auto& entry : Views)
     if (std::strcmp(name, entry.name) == 0) {
       *view = entry.view;

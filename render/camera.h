@@ -5,9 +5,9 @@
 // towards +X (90, the side); pitch raises it towards +Y (90, the top).
 #pragma once
 
-enum class ViewDirection { Iso, Front, Side, Top };
+enum class ViewDirection { Iso, Front, Side, Top, Bottom };
 
-// "iso", "front", "side" or "top"; false for anything else.
+// "iso", "front", "side", "top" or "bottom"; false for anything else.
 bool ParseViewDirection(const char* name, ViewDirection* view);
 
 struct OrbitCamera {

@@ -70,15 +70,66 @@ uint32_t BackgroundPixel(int y, int height) {
 
 void Renderer::Render(const Mesh& mesh, const OrbitCamera& camera, const RenderStyle& style,
                       int width, int height, RenderImage* image) {
+  const int s = style.supersample;
+  if (s <= 1 || static_cast<int64_t>(width) * s > 16384 || static_cast<int64_t>(height) * s > 16384) {
+    Draw(mesh, camera, style, width, height, true, EdgeWidth, image);
+    return;
+  }
+  // The samples, then each pixel the mean of its s x s samples, the background standing in for
+  // those the surface misses (their depth is still 0), so that a pixel the surface misses is the
+  // background exactly.
+  Draw(mesh, camera, style, width * s, height * s, false, EdgeWidth * static_cast<float>(s), &samples_);
+  image->width = width;
+  image->height = height;
+  image->pixels.resize(static_cast<std::size_t>(width) * height);
+  const uint32_t count = static_cast<uint32_t>(s * s);
+  const std::size_t stride = static_cast<std::size_t>(samples_.width);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t background = BackgroundPixel(y, height);
+    // The background's channels in the odd bytes of one word each (R and B, then G), so that
+    // four samples add up in two words without carrying into each other.
+    const uint64_t backgroundRB = background & 0x00FF00FFu, backgroundG = background >> 8 & 0xFFu;
+    const std::size_t topRow = static_cast<std::size_t>(y) * s * stride;
+    const uint32_t* top = samples_.pixels.data() + topRow;
+    const float* topDepth = depth_.data() + topRow;
+    uint32_t* out = image->pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      uint64_t rb = 0, g = 0;
+      uint32_t missed = 0;
+      for (int dy = 0; dy < s; ++dy) {
+        const std::size_t at = dy * stride + static_cast<std::size_t>(x) * s;
+        for (int dx = 0; dx < s; ++dx) {
+          // A sample the surface misses keeps the depth of nothing, 0, and counts as missed.
+          const uint32_t p = topDepth[at + dx] > 0.0f ? top[at + dx] : 0;
+          missed += topDepth[at + dx] > 0.0f ? 0 : 1;
+          rb += p & 0x00FF00FFu;
+          g += p >> 8 & 0xFFu;
+        }
+      }
+      if (missed == count) {
+        out[x] = background;
+        continue;
+      }
+      rb += missed * backgroundRB;
+      g += missed * backgroundG;
+      const uint32_t r = static_cast<uint32_t>(((rb & 0xFFFFu) + count / 2) / count);
+      const uint32_t b = static_cast<uint32_t>(((rb >> 16 & 0xFFFFu) + count / 2) / count);
+      out[x] = PackPixel(r, static_cast<uint32_t>((g + count / 2) / count), b);
+    }
+  }
+}
+
+void Renderer::Draw(const Mesh& mesh, const OrbitCamera& camera, const RenderStyle& style, int width, int height,
+                    bool background, float edgeWidth, RenderImage* image) {
   const std::size_t count = static_cast<std::size_t>(width) * height;
   image->width = width;
   image->height = height;
   image->pixels.resize(count);
   depth_.assign(count, 0.0f);  // inverse depth: 0 is infinitely far
-  for (int y = 0; y < height; ++y) {
-    const uint32_t background = BackgroundPixel(y, height);
-    std::fill_n(image->pixels.data() + static_cast<std::size_t>(y) * width, width, background);
-  }
+  // Samples the surface misses are told by their depth, so they need no fill.
+  if (background)
+    for (int y = 0; y < height; ++y)
+      std::fill_n(image->pixels.data() + static_cast<std::size_t>(y) * width, width, BackgroundPixel(y, height));
 
   // Vertices: into the camera's frame, onto the picture, and lit from both sides.
   const CameraFrame frame = FrameFor(camera, width, height);
@@ -208,7 +259,7 @@ void Renderer::Render(const Mesh& mesh, const OrbitCamera& camera, const RenderS
               const float d = std::min({static_cast<float>(w0) * edgeScale[0],
                                         static_cast<float>(w1) * edgeScale[1],
                                         static_cast<float>(w2) * edgeScale[2]});
-              if (d < EdgeWidth) {
+              if (d < edgeWidth) {
                 r = 0.35f * r + 0.65f * EdgeColor[0];
                 g = 0.35f * g + 0.65f * EdgeColor[1];
                 b = 0.35f * b + 0.65f * EdgeColor[2];

@@ -28,7 +28,17 @@ struct RenderStyle {
   bool cullBackFaces = false;
   // Draw the triangle edges over the surface.
   bool edges = false;
+  // Samples per pixel along each side: 1, or 2 for 2 x 2 samples averaged into each pixel,
+  // which smooths the solid's outline and its creases.
+  int supersample = 1;
 };
+
+// The samples per side that a picture of this size is drawn with: 2 x 2 up to 640 x 480 pixels,
+// where it costs about twice one sample (bench/render_bench), and one for larger pictures,
+// whose pixels are small enough.
+constexpr int SupersampleFor(int width, int height) {
+  return static_cast<int64_t>(width) * height <= 640 * 480 ? 2 : 1;
+}
 
 // The background at row y of a picture height rows high, as RenderImage stores it.
 uint32_t BackgroundPixel(int y, int height);
@@ -47,6 +57,12 @@ class Renderer {
               int height, RenderImage* image);
 
  private:
+  // Draws the mesh at one sample per pixel into image (width x height), over the background,
+  // or, as samples for a smaller picture, leaving the pixels the surface misses unset (their
+  // depth stays 0); edges are edgeWidth pixels wide.
+  void Draw(const Mesh& mesh, const OrbitCamera& camera, const RenderStyle& style, int width, int height,
+            bool background, float edgeWidth, RenderImage* image);
+  RenderImage samples_;
   struct ScreenVertex {
     int32_t x, y;  // 1/16 pixel
     float inverseDepth;

@@ -157,7 +157,8 @@ TEST(Renderer, BackFacesOfAnOutwardMeshAreTheHiddenOnes) {
 // every starting view and at every picture shape; zoom makes it larger.
 TEST(Renderer, TheCameraFramesTheSolidInTheMiddle) {
   const MeshBuild can = Can(48);
-  for (ViewDirection view : {ViewDirection::Iso, ViewDirection::Front, ViewDirection::Side, ViewDirection::Top}) {
+  for (ViewDirection view : {ViewDirection::Iso, ViewDirection::Front, ViewDirection::Side, ViewDirection::Top,
+                             ViewDirection::Bottom}) {
     for (auto [width, height] : {std::pair{160, 120}, std::pair{90, 200}, std::pair{300, 60}}) {
       const RenderImage image = Draw(can.mesh, Framing(can.mesh, view), {}, width, height);
       long sumX = 0, sumY = 0, count = 0;
@@ -238,6 +239,44 @@ TEST(Renderer, AnEmptyMeshGivesTheBackground) {
   ASSERT_EQ(image.pixels.size(), 35u);
   EXPECT_EQ(SolidPixels(image), 0);
   EXPECT_NE(BackgroundPixel(0, 5), BackgroundPixel(4, 5));
+}
+
+// Supersampled, the outline blends the surface into the background: the can seen from the front
+// has left and right sides that are straight upright lines, which at one sample a pixel end in a
+// pixel of the surface's own shade or of the background, and at 2 x 2 in one part way between.
+// A pixel the surface misses is the background exactly, and the top view looks down on the
+// can's top as the bottom view looks up at its floor.
+TEST(Renderer, SupersamplingSmoothsTheOutlineAndLeavesTheBackground) {
+  const MeshBuild can = Can(48);
+  OrbitCamera camera = Framing(can.mesh, ViewDirection::Front);
+  camera.yaw = 7.5;  // so that the sides do not fall on pixel boundaries
+  RenderStyle sharp, smooth;
+  smooth.supersample = 2;
+  const RenderImage one = Draw(can.mesh, camera, sharp), four = Draw(can.mesh, camera, smooth);
+  auto green = [](const RenderImage& image, int x, int y) {
+    return static_cast<int>(image.pixels[static_cast<std::size_t>(y) * image.width + x] >> 8 & 0xFF);
+  };
+  // Rows across the middle of the can: the first pixel from the left that is not background.
+  int blended = 0, rows = 0;
+  for (int y = 40; y < 80; ++y) {
+    int x = 0;
+    while (x < four.width && IsBackground(four, x, y)) ++x;
+    ASSERT_LT(x + 3, four.width) << y;
+    ++rows;
+    const int edge = green(four, x, y), inside = green(four, x + 3, y), back = green(four, 0, y);
+    blended += edge != inside && (edge - inside) * (edge - back) < 0;
+  }
+  EXPECT_GT(blended, rows / 2);
+  // The same silhouette within a pixel: no more solid pixels than one sample's outline adds.
+  EXPECT_NEAR(SolidPixels(four), SolidPixels(one), 2 * 120 + 2 * 160);
+  for (int x : {0, four.width - 1})
+    for (int y : {0, four.height - 1}) EXPECT_TRUE(IsBackground(four, x, y));
+
+  OrbitCamera top = Framing(can.mesh, ViewDirection::Top), bottom = Framing(can.mesh, ViewDirection::Bottom);
+  EXPECT_DOUBLE_EQ(top.pitch, 90.0);
+  EXPECT_DOUBLE_EQ(bottom.pitch, -90.0);
+  const RenderImage above = Draw(can.mesh, top), below = Draw(can.mesh, bottom);
+  EXPECT_EQ(SolidPixels(above), SolidPixels(below));  // the can is the same seen from either end
 }
 
 }  // namespace
