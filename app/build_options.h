@@ -1,4 +1,5 @@
-// `gyrolux build`'s command line: read into BuildOptions, then checked as a whole, with no
+// `gyrolux build`'s command line (and the other commands', which share its options): read into
+// BuildOptions through the option table (app/option_table.h), then checked as a whole, with no
 // screen and nothing printed, so that tests can run both in process. A refusal is a value: the
 // one line's reason, which the command prints.
 #pragma once
@@ -6,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
 #include "app/spring_options.h"
 #include "app/thread_options.h"
 #include "app/preview.h"
 #include "app/shape_options.h"
 #include "mesh/profile_shape.h"
+#include "mesh/thread_parts.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
 #include "scene/up_axis.h"
@@ -25,6 +28,14 @@ struct TransformStep {
   enum Kind { Scale, Translate, Rotate } kind;
   float value[3];  // factors, offsets, or the degrees in value[0]
   int16_t axis;    // Rotate: 1 X, 2 Y, 3 Z
+};
+
+// `gyrolux thread`'s part: a rod, a bolt (--head hex) or a nut (--nut).
+struct ThreadPartRequest {
+  bool made = false;  // the options make a standard part, not the profile's solid
+  ThreadPartKind kind = ThreadPartKind::Rod;
+  bool lengthGiven = false, headGiven = false, nut = false;
+  double length = 0;
 };
 
 struct BuildOptions {
@@ -60,6 +71,7 @@ struct BuildOptions {
   bool densityGiven = false;    // --density: the JSON report adds the mass
   double density = 0.0;         // grams per cubic centimetre
   SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
+  ThreadPartRequest part;        // gyrolux thread: --length, --head, --nut
   ShapeBuildOptions shape;  // --sides, --twist, --ribs and the other shaping options
   // The profile stage (app/profile_options.h).
   ProfileShape profileShape;
@@ -81,14 +93,16 @@ struct OptionsOutcome {
 // Reads each option with its values (argv[1] is "build") and the one profile name; a value
 // that an option cannot take is refused here.
 OptionsOutcome ParseBuildArguments(int argc, char** argv, BuildOptions* options);
+// The same for a command that takes a profile and the options of the table that it takes.
+OptionsOutcome ParseProfileArguments(OptionCommand command, int argc, char** argv, BuildOptions* options);
 // Checks the options together and fills in what follows from them: the format from the output
 // name, the format's up axis, the ranges of the chosen format.
 OptionsOutcome ValidateBuildOptions(BuildOptions* options);
 // Both, in that order.
 OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options);
 
-// A number that takes the whole argument and is finite in single precision.
-bool ParseOptionNumber(const char* text, double* out);
+// The preview's size and colour from the options (--size, --color).
+void TakePreviewSettings(BuildOptions* options);
 
 // A number as it was typed, for messages ("--segments 5000", "--pitch 0.5").
 std::string ShownNumber(double value);

@@ -67,6 +67,13 @@ Recipe RecipeOfBuild(const BuildOptions& o) {
     r.thread.leftHand = o.threading.leftHand;
   }
 
+  // gyrolux thread's standard part: the thread's settings above, the part's own here.
+  if (o.part.made) {
+    r.part.made = true;
+    r.part.kind = o.part.kind;
+    r.part.length = o.part.length;
+  }
+
   TransformOfSteps(o.steps, r.transform);
   r.up = o.up == UpAxis::Z ? RecipeUp::Z : RecipeUp::Y;
   r.colorGiven = o.colorGiven;

@@ -7,6 +7,7 @@
 
 #include "mesh/curve_bounds.h"
 #include "app/build_lines.h"
+#include "app/build_recipe.h"
 #include "scene/exporters.h"
 
 namespace {
@@ -168,4 +169,13 @@ std::string BuildRefusalLine(const Solid& solid, const BuildOptions& o, const Pr
     case SolidStage::TooLarge: return TooLargeLine(solid, o);
   }
   return "";
+}
+
+std::string CombinationRefusal(const BuildOptions& o) {
+  SolidRefusal refusal;
+  const char* why = "";
+  if (!RecipeConflict(RecipeOfBuild(o), &refusal.first, &refusal.second, &why)) return "";
+  refusal.stage = SolidStage::Combination;
+  refusal.reason = why;
+  return CombinationLine(refusal);
 }

@@ -11,3 +11,7 @@ std::string BuildRefusalLine(const Solid& solid, const BuildOptions& options, co
 
 // The one line for two options that do not go together.
 std::string CombinationLine(const SolidRefusal& refusal);
+
+// The one line for the first rule of the pipeline's combination table (RecipeConflict) that the
+// options' recipe breaks, or "" when it breaks none.
+std::string CombinationRefusal(const BuildOptions& options);

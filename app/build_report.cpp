@@ -93,11 +93,17 @@ bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, doub
 
 std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
                        const MeshFacts& facts, const MeshNotes* notes) {
+  return JsonReport(JsonReportFile{o.format->buildName, o.output, o.densityGiven, o.density}, options, mesh, facts,
+                    notes);
+}
+
+std::string JsonReport(const JsonReportFile& o, const MeshOptions& options, const Mesh& mesh,
+                       const MeshFacts& facts, const MeshNotes* notes) {
   std::string out = "{";
   AppendKey(&out, "format");
-  AppendString(&out, o.format->buildName);
+  AppendString(&out, o.format);
   AppendKey(&out, "file");
-  AppendString(&out, o.output);
+  AppendString(&out, o.file);
   AppendKey(&out, "triangles");
   out += std::to_string(facts.triangles);
   AppendKey(&out, "vertices");

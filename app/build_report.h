@@ -17,8 +17,18 @@ bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, doub
 //    "boundary_edges": 0, "volume": 12.34, "surface_area": 56.7,
 //    "bounds": {"min": [x, y, z], "max": [x, y, z]}, "exact_volume": 12.36, "mass_g": 0.0153}
 // with exact_volume only where RevolveExactVolume has one (notes are the builder's of a plain
-// sweep; null for one it did not make alone, such as a threaded revolve), and mass_g only with --density (a
+// sweep; null for one it did not make alone, such as a threaded revolve), and mass_g only with a density (--density) (a
 // model unit taken as a millimetre). An open surface has volume (and mass) null. Numbers are the shortest text that reads back as the same
 // double; no line break.
+// What the report says of the file beside its mesh; every command that writes a file fills one.
+struct JsonReportFile {
+  std::string format;  // the format's --format name
+  std::string file;
+  bool densityGiven = false;
+  double density = 0;  // grams per cubic centimetre
+};
+std::string JsonReport(const JsonReportFile& file, const MeshOptions& options, const Mesh& mesh,
+                       const MeshFacts& facts, const MeshNotes* notes);
+// The same, for gyrolux build's options.
 std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
                        const MeshFacts& facts, const MeshNotes* notes);

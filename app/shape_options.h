@@ -19,12 +19,5 @@ struct ShapeBuildOptions {
                                  reliefSizeGiven || fadeGiven; }
 };
 
-// The lines of --help for these options.
-extern const char ShapeOptionsHelp[];
-
-// Reads argv[*i] when it is one of these options: false when it is not; true with *i on the
-// option's last value, and *refusal set (the one line's reason) when the value is refused.
-bool ReadShapeOption(int argc, char** argv, int* i, ShapeBuildOptions* shape, std::string* refusal);
-
 // Checks the shaping options against the rest of the command line; the refusal, or "" when they fit.
 std::string CheckShapeOptions(const BuildOptions& options);

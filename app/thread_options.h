@@ -1,4 +1,4 @@
-// `gyrolux build`'s thread options: a thread on part of a whole revolve, raised from the solid's
+// `gyrolux build`'s thread options (read through app/option_table): a thread on part of a whole revolve, raised from the solid's
 // outer surface or cut into its inner one (--thread SPEC --thread-from Y0 --thread-to Y1).
 #pragma once
 #include <string>
@@ -21,13 +21,6 @@ struct ThreadBuildOptions {
 
   bool AnyGiven() const { return given || fromGiven || toGiven || internal || clearanceGiven || startsGiven || leftHand; }
 };
-
-// The lines of --help for these options.
-std::string ThreadOptionsHelp();
-
-// Reads argv[*i] when it is one of these options: false when it is not; true with *i on the
-// option's last value, and *refusal set (the one line's reason) when the value is refused.
-bool ReadThreadOption(int argc, char** argv, int* i, ThreadBuildOptions* thread, std::string* refusal);
 
 // Checks the thread options against the rest of the command line and sets the thread's
 // default segments; the refusal, or "" when they fit.

@@ -10,6 +10,7 @@
 #include "app/build_command.h"
 #include "app/build_options.h"
 #include "app/build_recipe.h"
+#include "app/option_table.h"
 #include "app/solid_panel.h"
 #include "app/startup.h"
 #include "devices/window_loader.h"
@@ -42,7 +43,7 @@ std::string Load() {
 }
 
 int Usage(const std::string& reason) {
-  std::fprintf(stderr, "gyrolux view: %s (see gyrolux build --help for the options)\n",
+  std::fprintf(stderr, "gyrolux view: %s (see gyrolux view --help)\n",
                EscapeControlCharacters(reason).c_str());
   return BadCommand;
 }
@@ -50,19 +51,13 @@ int Usage(const std::string& reason) {
 }  // namespace
 
 int RunViewCommand(int argc, char** argv) {
-  OptionsOutcome outcome = ParseBuildArguments(argc, argv, &options);
+  // The table's rows that view takes: those that make the solid, and the window's.
+  OptionsOutcome outcome = ParseProfileArguments(ViewCommand, argc, argv, &options);
   if (outcome.kind == OptionsOutcome::Help) {
-    std::puts("usage: gyrolux view PROFILE [options]\n\n"
-              "Shows the modern mesh of the profile in a window, shaded: drag to turn it, the\n"
-              "wheel zooms, a double click resets the view, Esc or Q closes the window. The\n"
-              "solid is built again whenever the profile file changes. The options are those\n"
-              "of gyrolux build that make the solid (spin and transform); --size WxH sets the\n"
-              "window's first size and --view where the camera starts.");
+    std::fputs(OptionsHelp(ViewCommand).c_str(), stdout);
     return BuildOk;
   }
   if (outcome.kind == OptionsOutcome::Usage) return Usage(outcome.reason);
-  if (!options.output.empty() || !options.image.empty() || !options.preview.path.empty())
-    return Usage("-o, --render and --preview belong to gyrolux build");
   // Checked as a build that writes only a preview would be: the modern formats' ranges.
   options.preview.path = options.profile + ".view.png";
   outcome = ValidateBuildOptions(&options);

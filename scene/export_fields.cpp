@@ -151,14 +151,14 @@ const std::string SegmentsQuestion = "Enter segments per turn, " + std::to_strin
                                      std::to_string(MaxMeshSegments) + ", or 0 for as many as the tolerance asks";
 
 const FormField Fields[] = {
-    {"Segments", 1, 4, SegmentsQuestion.c_str(), ShowSegments, TakeSegments},
-    {"Angle", 2, 15, "Enter degrees a revolve sweeps, more than 0 and at most 360", ShowAngle, TakeAngle},
+    {"Segments", 1, 4, SegmentsQuestion.c_str(), ShowSegments, TakeSegments, nullptr, "--segments"},
+    {"Angle", 2, 15, "Enter degrees a revolve sweeps, more than 0 and at most 360", ShowAngle, TakeAngle, nullptr, "--angle"},
     {"Smooth angle", 3, 15, "Enter degrees from 0 to 180: sharper turns of the profile keep a crease",
-     ShowSmoothAngle, TakeSmoothAngle},
+     ShowSmoothAngle, TakeSmoothAngle, nullptr, "--smooth-angle"},
     {"Up axis", 4, 1, "Enter Y, Z, or F for the format's own (Z for STL and 3MF, Y for the others)",
-     ShowUp, TakeUp},
+     ShowUp, TakeUp, nullptr, "--up"},
     {"Colour", 5, 30, "Enter R G B in linear light, each 0 to 1 (0.8 0.2 0.1), or D for the format's own",
-     ShowColor, TakeColor},
+     ShowColor, TakeColor, nullptr, "--color"},
 };
 
 }  // namespace

@@ -92,12 +92,12 @@ bool ProfileSettingsInUse() {
 
 const FormField Fields[] = {
     {"Spline", 41, 1, "Enter Y for a smooth curve through the profile's points, N for straight lines", ShowSpline,
-     TakeSpline},
+     TakeSpline, nullptr, "--spline"},
     {"Tolerance", 42, 15, "Enter the largest distance of the mesh from the true surface, or D", ShowTolerance,
-     TakeTolerance},
-    {"Wall", 43, 15, "Enter the thickness of a wall for an open profile, or N for none", ShowWall, TakeWall},
-    {"Wall side", 44, 1, "Enter I (inside, toward the axis), O (outside) or C (centre)", ShowWallSide, TakeWallSide},
-    {"Rim", 45, 1, "Enter F for square ends of the wall, R for round ones", ShowRim, TakeRim},
+     TakeTolerance, nullptr, "--tolerance"},
+    {"Wall", 43, 15, "Enter the thickness of a wall for an open profile, or N for none", ShowWall, TakeWall, nullptr, "--wall"},
+    {"Wall side", 44, 1, "Enter I (inside, toward the axis), O (outside) or C (centre)", ShowWallSide, TakeWallSide, nullptr, "--wall-side"},
+    {"Rim", 45, 1, "Enter F for square ends of the wall, R for round ones", ShowRim, TakeRim, nullptr, "--rim"},
 };
 
 }  // namespace

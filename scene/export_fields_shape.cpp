@@ -191,19 +191,19 @@ bool ReliefImageNamed() { return ExportSettings.reliefImage[0] != '\0'; }
 
 const FormField Fields[] = {
     {"Sides", 10, 20, "Enter the polygon's sides, 3 to 1000, and a corner radius (6,0.5), or 0 for round",
-     ShowSides, TakeSides},
-    {"Twist", 11, 15, "Enter degrees the cross-section turns from bottom to top, or 0", ShowTwist, TakeTwist},
-    {"Ribs", 12, 20, "Enter ribs around the sweep and their depth (12,0.5), or 0", ShowRibs, TakeRibs},
-    {"Waves", 13, 20, "Enter waves along the profile and their depth (4,0.5), or 0", ShowWaves, TakeWaves},
-    {"Knurl", 14, 30, "Enter the knurl's pitch, depth and angle (1.5,0.4,30), or 0", ShowKnurl, TakeKnurl},
+     ShowSides, TakeSides, nullptr, "--sides"},
+    {"Twist", 11, 15, "Enter degrees the cross-section turns from bottom to top, or 0", ShowTwist, TakeTwist, nullptr, "--twist"},
+    {"Ribs", 12, 20, "Enter ribs around the sweep and their depth (12,0.5), or 0", ShowRibs, TakeRibs, nullptr, "--ribs"},
+    {"Waves", 13, 20, "Enter waves along the profile and their depth (4,0.5), or 0", ShowWaves, TakeWaves, nullptr, "--waves"},
+    {"Knurl", 14, 30, "Enter the knurl's pitch, depth and angle (1.5,0.4,30), or 0", ShowKnurl, TakeKnurl, nullptr, "--knurl"},
     {"Relief image", 16, FormEntryWidth, "Enter a grey PNG file wrapped round the surface as a relief, or 0",
-     ShowReliefImage, TakeReliefImage},
+     ShowReliefImage, TakeReliefImage, nullptr, "--relief"},
     {"Relief depth", 17, 15, "Enter how far the image's white pushes out, above 0", ShowReliefDepth, TakeReliefDepth,
-     ReliefImageNamed},
+     ReliefImageNamed, "--relief-depth"},
     {"Relief size", 18, 20, "Enter one tile's width and height in mm of surface (20,5), or D", ShowReliefSize,
-     TakeReliefSize, ReliefImageNamed},
+     TakeReliefSize, ReliefImageNamed, "--relief-size"},
     {"Relief fade", 15, 15, "Enter the distance in which the reliefs fade at ends and rim, or 0", ShowFade,
-     TakeFade},
+     TakeFade, nullptr, "--relief-fade"},
 };
 
 }  // namespace

@@ -71,11 +71,11 @@ bool TakePitchTo(const char* text, char* why, std::size_t size) {
 
 const FormField Fields[] = {
     {"Wire frame", 31, 1, "Enter M to sweep the wire in the meridian plane, P perpendicular to its path",
-     ShowFrame, TakeFrame},
-    {"Spring ends", 32, 1, "Enter O (open), C (closed: resting end turns) or G (ground flat)", ShowEnds, TakeEnds},
-    {"Taper", 33, 15, "Enter the change of the spring's radius per turn", ShowTaper, TakeTaper},
+     ShowFrame, TakeFrame, nullptr, "--wire-frame"},
+    {"Spring ends", 32, 1, "Enter O (open), C (closed: resting end turns) or G (ground flat)", ShowEnds, TakeEnds, nullptr, "--ends"},
+    {"Taper", 33, 15, "Enter the change of the spring's radius per turn", ShowTaper, TakeTaper, nullptr, "--taper"},
     {"Pitch to", 34, 15, "Enter the pitch at the spring's end, or N to keep Spin-Settings' Pitch", ShowPitchTo,
-     TakePitchTo},
+     TakePitchTo, nullptr, "--pitch-to"},
 };
 
 }  // namespace

@@ -99,11 +99,11 @@ bool TakeClearance(const char* text, char* why, std::size_t size) {
 
 const FormField Fields[] = {
     {"Thread", 21, 16, "Enter an ISO size (M30x2, M8) and inner or outer, or N for no thread", ShowThread,
-     TakeThread},
+     TakeThread, nullptr, "--thread"},
     {"Thread heights", 22, 24, "Enter the heights Y0 Y1 the thread covers, in model units", ShowHeights,
-     TakeHeights},
+     TakeHeights, nullptr, "--thread-from"},
     {"Thread clearance", 23, 10, "Enter the gap between an outer and an inner thread, half on each",
-     ShowClearance, TakeClearance},
+     ShowClearance, TakeClearance, nullptr, "--thread-clearance"},
 };
 
 bool ThreadInUse() { return ExportSettings.thread[0] != '\0'; }

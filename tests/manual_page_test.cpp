@@ -10,6 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/build_options.h"
+#include "app/option_table.h"
+#include "app/thread_command.h"
+#include "scene/export_form.h"
+#include "scene/export_solid.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 
@@ -102,6 +107,82 @@ TEST(ManualPage, EveryOptionOfEveryCommandIsDescribedAndCompleted) {
       EXPECT_TRUE(offered.count(option)) << option << " is not completed";
     }
   }
+}
+
+// The option table walked row by row: each row is listed in the --help of every command that
+// takes it, described in that command's part of the manual page and offered by the completion
+// after it.
+TEST(ManualPage, EveryRowOfTheOptionTableIsInItsCommandsHelpPageAndCompletion) {
+  const std::string page = ReadFile(ManualPage);
+  ASSERT_FALSE(page.empty()) << ManualPage;
+  const struct {
+    OptionCommand command;
+    const char* word;
+    std::string help;
+    const char* manualSection;
+  } commands[] = {
+      {BuildCommand, "build", BuildHelpText(), "gyrolux build"},
+      {ViewCommand, "view", OptionsHelp(ViewCommand), "gyrolux view"},
+      {ThreadCommand, "thread", ThreadHelpText(), "gyrolux thread"},
+  };
+  std::size_t count = 0;
+  const OptionRow* table = OptionTable(&count);
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.word);
+    const std::string part = OptionsPart(page, command.manualSection);
+    const std::set<std::string> offered = CompletedOptions(command.word);
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const OptionRow& row = table[k];
+      if ((row.commands & command.command) == 0) continue;
+      ++taken;
+      SCOPED_TRACE(row.name);
+      EXPECT_NE(command.help.find("\n  " + OptionLabel(row)), std::string::npos) << "not in --help";
+      for (const char* name : {row.name, row.shortName}) {
+        if (name == nullptr) continue;
+        const std::regex named("(^|[^a-z-])" + std::string(name) + "([^a-z-]|$)");
+        EXPECT_TRUE(std::regex_search(part, named)) << name << " is not described under OPTIONS";
+        EXPECT_TRUE(offered.count(name)) << name << " is not completed";
+      }
+    }
+    EXPECT_GT(taken, 10u);
+  }
+}
+
+// DAT-Export's form edits the settings of the batch's options: each field names the option it
+// edits, a row of the table that gyrolux build takes, no two fields the same; and the README's
+// table of the form's fields names fields that exist.
+TEST(ManualPage, EveryFieldOfTheExportFormIsARowOfTheOptionTable) {
+  std::set<std::string> labels, options;
+  for (const FormFieldGroup* group : {&BasicExportFields, &ProfileExportFields, &ShapeExportFields,
+                                      &ThreadExportFields, &SpringExportFields}) {
+    for (std::size_t k = 0; k < group->count; ++k) {
+      const FormField& field = group->fields[k];
+      SCOPED_TRACE(field.label);
+      labels.insert(field.label);
+      ASSERT_NE(field.option, nullptr) << "the field names no option";
+      EXPECT_NE(FindOption(BuildCommand, field.option), nullptr) << field.option << " is no option of build";
+      EXPECT_TRUE(options.insert(field.option).second) << field.option << " is edited by two fields";
+    }
+  }
+  EXPECT_GE(labels.size(), 20u);
+
+  const std::string readme = ReadFile(std::string(GYROLUX_SOURCE_DIR) + "/README.md");
+  const std::size_t table = readme.find("| field | what it takes |");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream in(readme.substr(table));
+  std::string line;
+  std::getline(in, line);  // the heading
+  std::getline(in, line);  // |---|---|
+  int rows = 0;
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find("| ");
+    if (start == std::string::npos || line.find_first_not_of(' ') != start) break;
+    const std::string name = line.substr(start + 2, line.find(" |", start + 2) - start - 2);
+    EXPECT_TRUE(labels.count(name)) << "the README names a field \"" << name << "\" that the form has not";
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
 }
 
 TEST(ManualPage, FormatsWithoutWarnings) {

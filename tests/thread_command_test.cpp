@@ -2,6 +2,8 @@
 // also measures how a bolt and a nut meet, and PrusaSlicer), and its refusals.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/external_tools.h"
+#include "tests/support/replay_run.h"
 #include "tests/support/work_folder.h"
 
 namespace {
@@ -213,6 +216,92 @@ TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
   std::string out = Run({"M8", "--nut", "-o", "missing/nut.stl"}, &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("cannot create missing/nut.stl"), std::string::npos) << out;
+}
+
+// The options the thread command shares with gyrolux build: the preview at the size and from the
+// view asked, the JSON report, and the shaping options, which a standard part refuses with the
+// pipeline's rule.
+TEST_F(ThreadCommandTest, TakesThePictureReportAndShapingOptionsOfBuild) {
+  struct Picture {
+    std::vector<std::string> args;
+    const char* picture;
+    int width, height;
+    bool writesPart;
+  };
+  const Picture pictures[] = {
+      {{"M8", "--nut", "-o", "nut.stl", "--preview", "nut.png", "--size", "320x200"}, "nut.png", 320, 200, true},
+      {{"M8", "--length", "20", "--head", "hex", "--preview", "bolt.png", "--view", "top"}, "bolt.png", 640, 480,
+       false},
+      {{"M6", "--length", "12", "-o", "rod.glb", "--preview", "rod.png", "--size", "64x48", "--view", "side"},
+       "rod.png", 64, 48, true},
+  };
+  for (const Picture& c : pictures) {
+    SCOPED_TRACE(c.picture);
+    const std::string out = RunOk(c.args);
+    EXPECT_NE(out.find(std::string(c.picture) + ": preview " + std::to_string(c.width) + "x" +
+                       std::to_string(c.height)), std::string::npos) << out;
+    const PngImage png = ReadPng(Path(c.picture));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    // Not a blank picture: the part is drawn in shades of its own.
+    std::size_t differing = 0;
+    for (std::size_t k = 3; k < png.rgb.size(); k += 3) differing += png.rgb[k] != png.rgb[0];
+    EXPECT_GT(differing, png.rgb.size() / 3 / 50);
+    if (c.writesPart) {
+      EXPECT_GT(ReadAll(Path(out.substr(0, out.find(':')))).size(), 1000u) << out;
+    }
+  }
+
+  // The JSON report has the line report's counts and volume.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"M8", "--length", "20", "-o", "rod.stl"},
+        std::vector<std::string>{"M8", "--nut", "--left", "-o", "nut.3mf"}}) {
+    SCOPED_TRACE(args.back());
+    const std::string line = RunOk(args);
+    std::vector<std::string> json = args;
+    json.insert(json.end(), {"--report", "json"});
+    const std::string out = RunOk(json);
+    const nlohmann::json r = nlohmann::json::parse(out, nullptr, /*allow_exceptions=*/false);
+    ASSERT_FALSE(r.is_discarded()) << out;
+    EXPECT_EQ(r["file"], args.back());
+    EXPECT_EQ(r["closed"], true);
+    EXPECT_EQ(r["boundary_edges"], 0);
+    EXPECT_EQ(r["triangles"].get<double>(), After(line, ":"));
+    EXPECT_NEAR(r["volume"].get<double>(), After(line, "volume"), 1e-5 * After(line, "volume"));
+    EXPECT_FALSE(r.contains("exact_volume")) << out;
+  }
+
+  // Shaping on a standard part, and the picture options without a picture: one line, status 2.
+  std::ofstream(Path("keep.stl")) << "old";
+  struct Refusal {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Refusal refusals[] = {
+      {{"M8", "--nut", "--sides", "6"},
+       "--nut and --sides do not go together (a standard part has its own shape); leave out one of them"},
+      {{"M8", "--length", "20", "--twist", "30"},
+       "--length and --twist do not go together (a standard part has its own shape); leave out one of them"},
+      {{"M8", "--length", "20", "--head", "hex", "--knurl", "1"},
+       "--length and --knurl do not go together (a standard part has its own shape); leave out one of them"},
+      {{"M8", "--nut", "--sides", "2"}, "--sides: \"2\" is not a number of sides from 3 to 1000"},
+      {{"M8", "--nut", "--view", "top"}, "--view goes with --preview"},
+      {{"M8", "--nut", "--size", "10x10"}, "--size goes with --preview"},
+      {{"M8", "--nut", "--size", "0x10", "--preview", "p.png"}, "--size: \"0x10\" is not a size WxH (1 to 16384 each)"},
+      {{"M8", "--nut", "--report", "json", "--quiet"}, "--report json and --quiet ask for opposite things"},
+      {{"M8", "--nut", "--helical"}, "--helical belongs to gyrolux build"},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "keep.stl"});
+    int status = -1;
+    const std::string out = Run(args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, std::string("gyrolux thread: ") + c.says + " (see gyrolux thread --help)\n");
+    EXPECT_EQ(ReadAll(Path("keep.stl")), "old");
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(ViewCommand, RefusesBadCommandLinesAndUnreadableProfiles) {
     const char* message;
   } cases[] = {
       {"missing.prf", 1, "gyrolux view: cannot open the profile file missing.prf\n"},
-      {"flat.prf -o flat.stl", 2, "gyrolux view: -o, --render and --preview belong to gyrolux build"},
+      {"flat.prf -o flat.stl", 2, "gyrolux view: -o belongs to gyrolux build"},
       {"flat.prf --segments 2", 2, "gyrolux view: --segments 2: the modern formats take 3 to 4096"},
       {"flat.prf --view sideways", 2, "gyrolux view: --view: unknown view \"sideways\""},
       {"", 2, "gyrolux view: no profile file given"},

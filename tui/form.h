@@ -27,6 +27,9 @@ struct FormField {
   // Whether the field's setting is in use (null: whenever its group is); a report of the
   // settings leaves out a field that is not.
   bool (*inUse)() = nullptr;
+  // The long name of the batch's option that sets the same thing ("--segments"), so that a
+  // field and its option are one setting under two faces.
+  const char* option = nullptr;
 };
 
 // A run of fields that belong together, from one table.
