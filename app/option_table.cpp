@@ -578,7 +578,10 @@ const OptionRow Table[] = {
      .help = "a smooth curve through the points (centripetal Catmull-Rom)\n"
              "instead of straight lines; where the profile turns more\n"
              "sharply than --smooth-angle it keeps a corner, and it meets\n"
-             "the axis at a right angle, so the solid has no point there",
+             "the axis at a right angle, so the solid has no point there.\n"
+             "A line with a corner at either end, or three points in a\n"
+             "row, stays straight, and the curve beside it meets it along\n"
+             "it: a jar keeps its walls, a chamfer becomes a smooth S",
      .field = "recipe.profile.spline", .set = SetSpline},
     {.name = "--tolerance", .commands = Solid, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .aboveLow = true, .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T",
@@ -791,10 +794,11 @@ const OptionRow Table[] = {
              "the solid stands upright (+Y up) whatever --up says",
      .field = "options.preview.path", .set = SetPreview},
     {.name = "--view", .commands = Build | View | Thread, .kind = K::Word, .count = 1,
-     .words = "iso|front|side|top", .anyCase = true, .noun = "view", .needs = "a view: iso, front, side or top",
-     .valueName = "iso|front|side|top", .defaultText = "iso", .group = G::Pictures,
-     .help = "where the preview's camera looks from (default iso; in view,\n"
-             "where the window's camera starts)",
+     .words = "iso|front|side|top|bottom", .anyCase = true, .noun = "view",
+     .needs = "a view: iso, front, side, top or bottom", .valueName = "iso|front|side|top|bottom",
+     .defaultText = "iso", .group = G::Pictures,
+     .help = "where the preview's camera looks from (default iso; bottom\n"
+             "looks up into a lid; in view, where the window's camera starts)",
      .field = "options.preview.view", .set = SetView},
     {.name = "--render", .commands = Build, .kind = K::FileName, .count = 1, .needs = "an image file name",
      .valueName = "IMAGE.png", .group = G::Pictures,

@@ -131,7 +131,7 @@ TEST_F(BuildCommandTest, HelpDocumentsEveryOption) {
         "--rotate", "--texture", "--clearance", "--format", "classic", "pov-include", "obj", "stl",
         "--render", "--size", ".dat", ".inc", ".pov", "GyroluxSolid", "Exit status", "--angle",
         "--smooth-angle", "--quiet", "boundary", "glb", "gltf", "3mf", ".glb", ".gltf", ".3mf",
-        "--up y|z", "--color R G B", "millimetre", "--preview", "--view iso|front|side|top"})
+        "--up y|z", "--color R G B", "millimetre", "--preview", "--view iso|front|side|top|bottom"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 

@@ -1,6 +1,7 @@
 // One recipe through every face makes one solid: for each recipe of the table, the file that
 // `gyrolux build` writes, the file that DAT-Export's form writes on the replay device, and the
-// 3D panel's download of the solid it shows are the same bytes.
+// 3D panel's download of the solid it shows are the same bytes; `gyrolux thread`'s bolt is the
+// pipeline's bolt of the same recipe.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "mesh/solid_pipeline.h"
+#include "scene/exporters.h"
+#include "scene/up_axis.h"
 #include "tests/support/export_form_keys.h"
 #include "tests/support/replay_run.h"
 
@@ -55,9 +59,12 @@ TEST_F(FacesTest, TheBatchTheFormAndThePanelMakeTheSameSolid) {
        "--sides 6 --twist 45 --ribs 12,0.03"},
       {"threaded jar", "jar.prf", "", Set(Thread, "M30x2 outer") + Set(ThreadHeights, "31 41.5"),
        "--thread M30x2 --thread-from 31 --thread-to 41.5"},
+      {"threaded lid with a knurl", "lid.prf", "",
+       Set(Segments, "96") + Set(Knurl, "1.5,0.4") + Set(Thread, "M30x2 inner") + Set(ThreadHeights, "32 43.5"),
+       "--segments 96 --knurl 1.5,0.4 --thread M30x2 --internal --thread-from 32 --thread-to 43.5"},
       {"spring with closed ends", "ring.prf",
        "key s\nkey s\nkey p\ntype 1.5\nkey Enter\nkey r\ntype 5\nkey Enter\nkey Esc\nkey h\nkey Esc\nkey Esc\n",
-       Set(SpringEnds, "c"), "--helical --pitch 1.5 --revolutions 5 --ends closed"},
+       Set(exportform::SpringEnds, "c"), "--helical --pitch 1.5 --revolutions 5 --ends closed"},
   };
   for (const Face& face : faces) {
     SCOPED_TRACE(face.name);
@@ -92,6 +99,35 @@ TEST_F(FacesTest, ThePanelRedrawsForEverySettingOfTheForm) {
   // Compared as a whole, so that a failure names no picture's bytes.
   EXPECT_TRUE(after != plain) << "the panel kept the picture of the plain cup";
   EXPECT_TRUE(after == ReadFile(fresh.snapDir + "/walled.png")) << "the panel differs from a fresh one";
+}
+
+// The thread command fills a recipe as every face does: its M8 bolt is the bolt the pipeline
+// builds from a recipe of the same part, turned to STL's Z up and written.
+TEST_F(FacesTest, TheThreadCommandsBoltIsThePipelinesBolt) {
+  const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY +
+                              "' thread M8 --length 20 --head hex -o COMMAND.STL >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Recipe recipe;
+  recipe.part.made = true;
+  recipe.part.kind = ThreadPartKind::Bolt;
+  recipe.part.length = 20;
+  recipe.thread.spec = "M8";
+  SolidInputs inputs;
+  inputs.shading = false;  // STL takes no normals
+  Solid bolt = BuildSolid(recipe, SolidProfile{}, inputs);
+  ASSERT_TRUE(bolt.Built());
+  TurnToUpAxis(UpAxis::Z, &bolt.mesh);
+  MeshBounds(bolt.mesh, bolt.facts.min, bolt.facts.max);
+  ExportOptions look;
+  look.up = UpAxis::Z;
+  look.facts = &bolt.facts;
+  std::string refusal;
+  ASSERT_EQ(WriteExport(ExportFormat::Stl, Path("PIPELINE.STL").c_str(), bolt.mesh, look, &refusal),
+            ExportResult::Written)
+      << refusal;
+  const std::string made = ReadFile(Path("COMMAND.STL"));
+  ASSERT_GT(made.size(), 84u + 50u * 1000);
+  EXPECT_TRUE(made == ReadFile(Path("PIPELINE.STL")));
 }
 
 }  // namespace
