@@ -242,16 +242,18 @@ int Build(const BuildOptions& o) {
   if (status != BuildOk) return status;
   // With a JSON report, stdout holds that object alone. A control character in a name (a line
   // end) is escaped as on stderr, so each report stays one line.
+  std::FILE* out = ReportStream(o);
   if (o.reportJson) {
-    std::printf("%s\n", report.c_str());
+    std::fprintf(out, "%s\n", report.c_str());
   } else {
     if (!o.quiet && !o.output.empty())
-      std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
+      std::fprintf(out, "%s: %s\n", EscapeControlCharacters(o.output).c_str(), report.c_str());
     if (!o.quiet && !o.preview.path.empty())
-      std::printf("%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(), o.preview.width,
-                  o.preview.height, o.output.empty() ? " of " : "", o.output.empty() ? report.c_str() : "");
+      std::fprintf(out, "%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(),
+                   o.preview.width, o.preview.height, o.output.empty() ? " of " : "",
+                   o.output.empty() ? report.c_str() : "");
   }
-  std::fflush(stdout);
+  std::fflush(out);
 
   if (!o.image.empty()) {
     BuildOptions render = o;

@@ -34,7 +34,8 @@ const char BuildHelpNotes[] =
     "Report: one line on stdout for the written file, for example\n"
     "  vase.stl: 2400 triangles, 1202 vertices, closed, volume 12.3456, X -1.5 1.5 Y ...\n"
     "where vertices are the distinct positions and an open mesh says \"open (N boundary\n"
-    "edges)\"; the classic format gives its triangles and bounds.\n"
+    "edges)\"; the classic format gives its triangles and bounds. When OUTPUT is standard\n"
+    "output (-o /dev/stdout), the report goes to stderr instead.\n"
     "\n"
     "Exit status: 0 when OUTPUT (and IMAGE) were written; 1 when the profile, the spin, the\n"
     "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
@@ -156,7 +157,6 @@ OptionsOutcome ValidateBuildOptions(BuildOptions* o) {
   if (o->reportJson && o->output.empty())
     return BadUsage("--report json reports a written file: give -o OUTPUT");
   if (o->densityGiven && !o->reportJson) return BadUsage("--density goes with --report json");
-  if (o->reportJson && o->quiet) return BadUsage("--report json and --quiet ask for opposite things");
   const std::string shapeRefusal = CheckShapeOptions(*o);
   if (!shapeRefusal.empty()) return BadUsage(shapeRefusal);
   if (const OptionsOutcome profile = ValidateProfileOptions(*o); profile.kind != OptionsOutcome::Run) return profile;
@@ -193,6 +193,10 @@ void TakePreviewSettings(BuildOptions* o) {
 const std::string& BuildHelpText() {
   static const std::string text = OptionsHelp(BuildCommand) + "\n" + BuildHelpNotes;
   return text;
+}
+
+std::FILE* ReportStream(const BuildOptions& o) {
+  return !o.output.empty() && (o.output == "/dev/stdout" || SameFile(o.output, "/dev/stdout")) ? stderr : stdout;
 }
 
 std::string ShownNumber(double value) {

@@ -4,6 +4,7 @@
 // one line's reason, which the command prints.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ OptionsOutcome ReadBuildOptions(int argc, char** argv, BuildOptions* options);
 
 // The preview's size and colour from the options (--size, --color).
 void TakePreviewSettings(BuildOptions* options);
+
+// Where the report goes: standard error when the output file is standard output, so that the
+// report does not run into the file; standard output otherwise.
+std::FILE* ReportStream(const BuildOptions& options);
 
 // A number as it was typed, for messages ("--segments 5000", "--pitch 0.5").
 std::string ShownNumber(double value);

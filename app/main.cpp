@@ -13,6 +13,7 @@
 #include "model/version.h"
 #include "scene/export_relief.h"
 #include "text/escape_text.h"
+#include "text/nearest_word.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "app/solid_panel.h"
@@ -127,7 +128,13 @@ int main(int argc, char** argv) {
         return BadUsage("unknown adapter \"" + name + "\" (vga or ega)");
       }
     } else {
-      return BadUsage("unknown option \"" + arg + "\"");
+      // A word where a command goes is a command mistyped ("buidl"); anything else an option.
+      const bool word = i == 1 && !arg.empty() && arg[0] != '-';
+      const std::string nearest =
+          word ? NearestWord(arg, {"build", "thread", "view"})
+               : NearestWord(arg, {"--help", "--version", "--replay", "--record", "--snapshots", "--mouse", "--adapter"});
+      return BadUsage(std::string(word ? "unknown command" : "unknown option") + " \"" + arg + "\"" +
+                      (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
     }
   }
   if (snapshotsGiven && !replay) return BadUsage("--snapshots goes with --replay");

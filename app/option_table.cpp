@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/build_options.h"
+#include "text/nearest_word.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/thread_parts.h"
 #include "solid/revolve.h"
@@ -41,7 +42,24 @@ bool ParseNumber(const char* text, double* out) {
   return true;
 }
 
-// An integer that takes the whole argument, of at most six digits.
+// Why a number that reads as one cannot be taken: "1e308 is beyond single precision (...)",
+// "1000000000 has more than nine digits"; "" for a text that is no number.
+std::string TooLarge(ValueKind kind, const char* text) {
+  if (text == nullptr || *text == '\0' || std::isspace(static_cast<unsigned char>(*text))) return "";
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || std::isnan(value)) return "";
+  if (kind == ValueKind::Integer) {
+    const char* digits = *text == '-' || *text == '+' ? text + 1 : text;
+    if (std::strspn(digits, "0123456789") != std::strlen(digits)) return "";
+    return std::string(text) + " has more than nine digits";
+  }
+  if (std::isfinite(static_cast<float>(value))) return "";
+  return std::string(text) + " is beyond single precision (at most 3.4e+38 either way)";
+}
+
+// An integer that takes the whole argument, of at most nine digits: the options' own ranges
+// then say what they take.
 bool ParseInteger(const char* text, long* out) {
   if (text == nullptr || *text == '\0') return false;
   if (std::isspace(static_cast<unsigned char>(*text))) return false;
@@ -49,7 +67,7 @@ bool ParseInteger(const char* text, long* out) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || errno == ERANGE) return false;
-  if (value < -999999 || value > 999999) return false;
+  if (value < -999999999 || value > 999999999) return false;
   *out = value;
   return true;
 }
@@ -524,7 +542,7 @@ const OptionRow Table[] = {
              "bezier_spline of an SVG's curves), exact at any zoom; a\n"
              "partial --angle or --helical keeps the mesh2 and says so",
      .field = "options.povLathe", .set = SetPovObject},
-    {.name = "--quiet", .commands = Build | Thread, .group = G::Output, .help = "no report on stdout",
+    {.name = "--quiet", .commands = Build | Thread, .group = G::Output, .help = "no report line (--report json still writes its object)",
      .field = "options.quiet", .set = SetQuiet},
     {.name = "--report", .commands = Build | Thread, .kind = K::Word, .count = 1, .words = "line|json",
      .noun = "kind", .needs = "a kind of report, line or json", .valueName = "line|json", .defaultText = "line",
@@ -847,8 +865,11 @@ std::string ReadValue(const OptionRow& row, ValueKind kind, int k, OptionValues*
     case K::Number: {
       double value = 0;
       long whole = 0;
-      if (kind == K::Integer ? !ParseInteger(text, &whole) : !ParseNumber(text, &value))
+      if (kind == K::Integer ? !ParseInteger(text, &whole) : !ParseNumber(text, &value)) {
+        // A number too large to hold is refused as that, not as no number at all.
+        if (const std::string size = TooLarge(kind, text); !size.empty()) return std::string(row.name) + ": " + size;
         return NotOfKind(row, kind, text);
+      }
       if (kind == K::Integer) value = static_cast<double>(whole);
       v->number[k] = value;
       const bool ranged = row.low < row.high;
@@ -958,11 +979,22 @@ const OptionRow* OptionTable(std::size_t* count) {
   return Table;
 }
 
-const OptionRow* FindOption(OptionCommand command, const std::string& name) {
+const OptionRow* FindOption(OptionCommand command, const std::string& given) {
+  // The form says Colour: the British spelling is the same option.
+  const std::string name = given == "--colour" ? "--color" : given;
   for (const OptionRow& row : Table)
     if ((row.commands & command) != 0 && (name == row.name || (row.shortName != nullptr && name == row.shortName)))
       return &row;
   return nullptr;
+}
+
+// "unknown option "--segment" (did you mean --segments?)", from the command's own options.
+std::string UnknownOption(OptionCommand command, const std::string& arg) {
+  std::vector<std::string> names;
+  for (const OptionRow& row : Table)
+    if ((row.commands & command) != 0) names.push_back(row.name);
+  const std::string nearest = NearestWord(arg, names);
+  return "unknown option \"" + arg + "\"" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
 }
 
 OptionsOutcome ParseCommandOptions(OptionCommand command, int argc, char** argv, BuildOptions* options,
@@ -981,7 +1013,7 @@ OptionsOutcome ParseCommandOptions(OptionCommand command, int argc, char** argv,
     const OptionRow* row = FindOption(command, arg);
     if (row == nullptr && command != BuildCommand && FindOption(BuildCommand, arg) != nullptr)
       return Refused(arg + " belongs to gyrolux build");
-    if (row == nullptr) return Refused("unknown option \"" + arg + "\"");
+    if (row == nullptr) return Refused(UnknownOption(command, arg));
     if (row->set == nullptr) return {OptionsOutcome::Help, ""};
     if (i + row->count >= argc) return Refused(arg + " needs " + row->needs);
     OptionValues values;

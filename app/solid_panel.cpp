@@ -16,6 +16,7 @@
 #include "mesh/mesh_check.h"
 #include "mesh/model_recipe.h"
 #include "mesh/solid_pipeline.h"
+#include "pc/fonts.h"
 #include "model/export_settings.h"
 #include "model/model.h"
 #include "render/renderer.h"
@@ -79,8 +80,17 @@ std::string ReadRelief(State& p, const Recipe& recipe) {
   return p.reliefFailure;
 }
 
+// What the panel says before there is a profile to show.
+constexpr char NoProfile[] = "no profile yet: Profile-Draw or Profile-Read";
+
+bool HasProfile(const PanelSolid& shown) { return !shown.profile.points.empty() || !shown.profile.curve.pieces.empty(); }
+
 // The solid through the pipeline, with *refused set to why it cannot be made.
 Solid BuildShown(const PanelSolid& shown, const SolidInputs& inputs, std::string* refused) {
+  if (!HasProfile(shown)) {
+    *refused = NoProfile;
+    return Solid{};
+  }
   Solid solid = BuildSolid(shown.recipe, shown.profile, inputs);
   refused->clear();
   if (!solid.Built()) {
@@ -141,6 +151,29 @@ void Refresh() {
   ++p.revision;
 }
 
+// Writes text in the middle of the picture in the console's 8 x 16 glyphs, a dark grey on the
+// background; at a colon it breaks the line where the text is wider than the picture.
+void DrawMessage(const std::string& text, int width, int height, std::vector<uint32_t>* pixels) {
+  std::vector<std::string> lines = {text};
+  const std::size_t colon = text.find(": ");
+  if (static_cast<int>(text.size()) * 8 > width && colon != std::string::npos)
+    lines = {text.substr(0, colon + 1), text.substr(colon + 2)};
+  const uint32_t ink = PackPixel(70, 78, 96);
+  const int top = height / 2 - 8 * static_cast<int>(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const int left = (width - 8 * static_cast<int>(lines[k].size())) / 2;
+    for (std::size_t c = 0; c < lines[k].size(); ++c) {
+      const uint8_t* glyph = Glyph8x16(static_cast<uint8_t>(lines[k][c]));
+      for (int row = 0; row < 16; ++row)
+        for (int bit = 0; bit < 8; ++bit) {
+          const int x = left + static_cast<int>(c) * 8 + bit, y = top + static_cast<int>(k) * 16 + row;
+          if ((glyph[row] & (0x80 >> bit)) != 0 && x >= 0 && x < width && y >= 0 && y < height)
+            (*pixels)[static_cast<std::size_t>(y) * width + x] = ink;
+        }
+    }
+  }
+}
+
 void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   Refresh();
   State& p = Panel();
@@ -149,6 +182,11 @@ void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   style.supersample = SupersampleFor(width, height);
   for (int k = 0; k < 3; ++k) style.color[k] = p.color[k];
   p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
+  if (!HasProfile(p.shown)) {
+    std::string text = NoProfile;
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    DrawMessage(text, width, height, &p.image.pixels);
+  }
   pixels->swap(p.image.pixels);
 }
 

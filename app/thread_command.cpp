@@ -125,7 +125,6 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
   if (o->viewGiven && !preview) return "--view goes with --preview";
   if (o->sizeGiven && !preview) return "--size goes with --preview";
   if (o->reportJson && o->output.empty()) return "--report json reports a written file: give -o OUTPUT";
-  if (o->reportJson && o->quiet) return "--report json and --quiet ask for opposite things";
   if (!o->upGiven) o->up = o->format->defaultUp;
   TakePreviewSettings(o);
   return "";
@@ -177,16 +176,18 @@ int Make(const BuildOptions& o) {
       case ExportResult::NoTriangles: return Fail(ThreadFailed, "the part has no triangle; nothing was written");
     }
   }
+  std::FILE* out = ReportStream(o);
   if (o.reportJson) {
     // A part is no revolve of a profile: the report has no exact volume.
-    std::printf("%s\n", JsonReport(o, solid.swept, mesh, facts, nullptr).c_str());
+    std::fprintf(out, "%s\n", JsonReport(o, solid.swept, mesh, facts, nullptr).c_str());
   } else if (!o.quiet) {
-    if (!o.output.empty()) std::printf("%s: %s\n", EscapeControlCharacters(o.output).c_str(), summary.c_str());
+    if (!o.output.empty()) std::fprintf(out, "%s: %s\n", EscapeControlCharacters(o.output).c_str(), summary.c_str());
     if (!o.preview.path.empty())
-      std::printf("%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(), o.preview.width,
-                  o.preview.height, o.output.empty() ? " of " : "", o.output.empty() ? summary.c_str() : "");
+      std::fprintf(out, "%s: preview %dx%d%s%s\n", EscapeControlCharacters(o.preview.path).c_str(),
+                   o.preview.width, o.preview.height, o.output.empty() ? " of " : "",
+                   o.output.empty() ? summary.c_str() : "");
   }
-  std::fflush(stdout);
+  std::fflush(out);
   return ThreadOk;
 }
 

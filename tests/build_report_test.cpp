@@ -184,7 +184,6 @@ TEST_F(BuildReport, TheLineStaysTheDefaultAndBadReportOptionsAreUsageErrors) {
       {{"--report", "xml"}, "--report: unknown kind \"xml\" (line or json)"},
       {{"--density", "1"}, "--density goes with --report json"},
       {{"--report", "json", "--density", "0"}, "is not a density above 0"},
-      {{"--report", "json", "--quiet"}, "ask for opposite things"},
       {{"--report", "json", "--format", "classic"}, "--report json is for the modern formats"},
   };
   for (const Case& c : cases) {
@@ -194,6 +193,10 @@ TEST_F(BuildReport, TheLineStaysTheDefaultAndBadReportOptionsAreUsageErrors) {
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
+  // --quiet leaves out the report's line, which the JSON object takes the place of.
+  out = Run({"cylinder.prf", "-o", "c.stl", "--report", "json", "--quiet"}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.rfind("{\"format\": \"stl\"", 0), 0u) << out;
   // A preview alone writes no file for the report to describe.
   out = Run({"cylinder.prf", "--preview", "c.png", "--report", "json"}, &status);
   EXPECT_EQ(status, 2) << out;

@@ -107,7 +107,15 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
     EXPECT_EQ(image->width, replay::PanelSnapWidth);
     EXPECT_EQ(image->height, replay::PanelSnapHeight);
   }
-  // Start-up's profile (before any spin the panel shows its revolve), then the tube: each a solid of its own.
+  // Before any profile the panel says how to make one, in dark grey text; then the tube.
+  auto inked = [](const PngImage& image) {
+    int count = 0;
+    for (std::size_t k = 0; k + 2 < image.rgb.size(); k += 3)
+      count += image.rgb[k] == 70 && image.rgb[k + 1] == 78 && image.rgb[k + 2] == 96;
+    return count;
+  };
+  EXPECT_GT(inked(empty), 300);
+  EXPECT_EQ(inked(read), 0);
   EXPECT_GT(SolidPixels(read), 10000);
   EXPECT_NE(empty.rgb, read.rgb);
   // Spin-Settings' segments leave the modern solid as it was; the form's change it, with the

@@ -289,7 +289,6 @@ TEST_F(ThreadCommandTest, TakesThePictureReportAndShapingOptionsOfBuild) {
       {{"M8", "--nut", "--view", "top"}, "--view goes with --preview"},
       {{"M8", "--nut", "--size", "10x10"}, "--size goes with --preview"},
       {{"M8", "--nut", "--size", "0x10", "--preview", "p.png"}, "--size: \"0x10\" is not a size WxH (1 to 16384 each)"},
-      {{"M8", "--nut", "--report", "json", "--quiet"}, "--report json and --quiet ask for opposite things"},
       {{"M8", "--nut", "--helical"}, "--helical belongs to gyrolux build"},
   };
   for (const Refusal& c : refusals) {

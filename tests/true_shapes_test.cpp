@@ -120,4 +120,51 @@ TEST_F(TrueShapes, AProfileThatClosesAlongTheAxisTakesAThread) {
   EXPECT_LT(widest, 19.0);
 }
 
+// Each refusal names its cause: a number too large to hold, a slip in an option's or a
+// command's name; --colour is --color, as the form spells it, and --quiet with --report json
+// leaves the object alone.
+TEST_F(TrueShapes, WordsThatNameTheCause) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* err;  // the whole of stderr
+  } cases[] = {
+      {"build jar.prf -o x.stl --wall 1e308", 2,
+       "gyrolux build: --wall: 1e308 is beyond single precision (at most 3.4e+38 either way) (see gyrolux build "
+       "--help)\n"},
+      {"build jar.prf -o x.stl --scale 1e300 1e300 1e300", 2,
+       "gyrolux build: --scale: 1e300 is beyond single precision (at most 3.4e+38 either way) (see gyrolux build "
+       "--help)\n"},
+      {"build jar.prf -o x.stl --segments 1000000", 2,
+       "gyrolux build: --segments 1000000: the modern formats take 3 to 4096 segments (the classic format 1 to 100) "
+       "(see gyrolux build --help)\n"},
+      {"build jar.prf -o x.stl --segments 10000000000", 2,
+       "gyrolux build: --segments: 10000000000 has more than nine digits (see gyrolux build --help)\n"},
+      {"build jar.prf -o x.stl --segment 12", 2,
+       "gyrolux build: unknown option \"--segment\" (did you mean --segments?) (see gyrolux build --help)\n"},
+      {"buidl jar.prf", 2, "gyrolux: unknown command \"buidl\" (did you mean build?)\nTry 'gyrolux --help' for the options.\n"},
+      {"build jar.prf -o x.stl --colour 1 0 0 --quiet", 0, ""},
+      {"build jar.prf -o x.stl --report json --quiet", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = std::string("'") + GYROLUX_BINARY + "' " + c.args + " >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+    EXPECT_EQ(ReadFile(".err"), c.err);
+  }
+  EXPECT_EQ(ReadFile(".out").rfind("{\"format\": \"stl\", \"file\": \"x.stl\"", 0), 0u) << ReadFile(".out");
+}
+
+// Written to standard output, the file is the file alone: its report goes to stderr.
+TEST_F(TrueShapes, AReportOfAFileOnStandardOutputGoesToStandardError) {
+  const BuildRun run = Build("jar.prf -o /dev/stdout --format stl --segments 16");
+  ASSERT_EQ(run.status, 0) << run.err;
+  uint32_t triangles = 0;
+  ASSERT_GE(run.out.size(), 84u);
+  std::memcpy(&triangles, run.out.data() + 80, 4);
+  EXPECT_EQ(run.out.size(), 84u + 50u * triangles);
+  EXPECT_EQ(run.err.rfind("/dev/stdout: " + std::to_string(triangles) + " triangles, ", 0), 0u) << run.err;
+}
+
 }  // namespace
