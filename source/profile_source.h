@@ -7,7 +7,9 @@
 // lengths are millimetres.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,12 +97,49 @@ struct ProfileSource {
                                      // their command's number as from and to
 };
 
-// The kind of a file: .svg is SVG and .txt or .csv a point list, in any letter case; any other
-// name is told by its content: SVG when it begins with '<', a point list when its first line
-// that is neither blank nor a comment holds two numbers, otherwise a profile file.
+// The name that stands for standard input.
+constexpr const char* StandardInputName = "-";
+
+// A profile source opened once and read once from its start, so that standard input, a pipe or
+// /dev/stdin is read as a file is: the first bytes read to tell its kind are kept and read
+// again by the kind's reader, and the file is never opened a second time.
+class OpenedSource final : public ProfileInput {
+ public:
+  OpenedSource() = default;
+  OpenedSource(const OpenedSource&) = delete;
+  OpenedSource& operator=(const OpenedSource&) = delete;
+  ~OpenedSource() override;
+
+  SourceKind kind = SourceKind::ProfileFile;
+
+  // The next byte: first those kept, then the file's.
+  int Next() override;
+  bool Failed() const override;
+
+ private:
+  friend SourceError OpenProfileSource(const char* path, OpenedSource* opened);
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;  // false for standard input, which stays open
+  std::string start_;      // the bytes read to tell the kind
+  std::size_t at_ = 0;     // the next of them to hand on
+};
+
+// Opens the source at path ("-": standard input) and tells its kind. The name decides first:
+// .svg is SVG, .txt or .csv a point list and .prf a profile file, in any letter case. Any other
+// name, and standard input, is told by the content: SVG when it begins with '<'; a profile file
+// when its first line reads as Profile-Read's header (a count and two scales) or its second as
+// a profile point (index, two pixels, x and y), so that a profile file with a damaged header is
+// still refused as one; a point list when its first line that is neither blank nor a comment
+// holds two numbers; otherwise a profile file. On a refusal (CantOpen, SeveralMatch, CantRead)
+// the kind is still the one the name gives, or a profile file.
+SourceError OpenProfileSource(const char* path, OpenedSource* opened);
+// The kind of the source at path, as OpenProfileSource tells it; a profile file when it does not
+// open. Standard input or a pipe is read in doing so.
 SourceKind SourceKindOf(const char* path);
 
-// Reads the profile at path as its kind says. On a refusal *source is left unused.
+// Reads the opened source as its kind says. On a refusal *source is left unused.
+SourceError ReadProfileSource(OpenedSource& opened, const SourceOptions& options, ProfileSource* source);
+// Opens the source at path and reads it.
 SourceError ReadProfileSource(const char* path, const SourceOptions& options, ProfileSource* source);
 
 // The source stage of a recipe: what its reader takes from the recipe's source, and the profile
