@@ -218,8 +218,10 @@ SourceError ReadProfileSource(OpenedSource& opened, const SourceOptions& options
 std::string SourceErrorText(const SourceError& e) {
   const std::string line = "line " + std::to_string(e.line);
   const std::string element = e.element + " on " + line;
+  // A piece of a path is named by its command; a basic shape by itself.
   const std::string piece =
-      element + ": command " + std::to_string(e.command) + " (" + std::string(1, e.letter) + ")";
+      e.command == 0 ? element
+                     : element + ": command " + std::to_string(e.command) + " (" + std::string(1, e.letter) + ")";
   switch (e.problem) {
     case SourceProblem::None:
     case SourceProblem::CantOpen: return "";
@@ -249,10 +251,16 @@ std::string SourceErrorText(const SourceError& e) {
       return "the file is larger than " + std::to_string(e.count >> 20) + " MB, more than a drawing of one profile needs";
     case SourceProblem::NotXml: return line + " is not well-formed XML (" + e.text + ")";
     case SourceProblem::NotSvg: return "its root element is <" + e.text + ">, not <svg>";
-    case SourceProblem::NoPath: return "it has no <path> element to take the profile from";
+    case SourceProblem::NoPath:
+      return "it has no <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line> element to take the "
+             "profile from";
     case SourceProblem::NoSuchId: return "no element has id=\"" + e.text + "\" (--svg-path)";
-    case SourceProblem::NotAPath: return element + " is not a <path>; --svg-path names a path";
-    case SourceProblem::NoPathData: return element + " draws nothing (no d attribute, or only movetos)";
+    case SourceProblem::NotAPath:
+      return element + " is not a <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line>; --svg-path "
+                       "names one of them";
+    case SourceProblem::NoPathData:
+      return element + " draws nothing (" + (e.text.empty() ? "no d attribute, or only movetos" : e.text) + ")";
+    case SourceProblem::BadAttribute: return element + ": " + e.text;
     case SourceProblem::PathData:
       return element + ": the path data at character " + std::to_string(e.pathData.position) +
              (e.pathData.command ? std::string(" (in ") + e.pathData.command + ")" : std::string()) + ": " +

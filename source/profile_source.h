@@ -1,5 +1,5 @@
 // Where `gyrolux build` takes its profile from: the profile file that Profile-Save writes, a
-// plain list of points, or a path of an SVG drawing. Each reader checks the whole input and
+// plain list of points, or a path or basic shape of an SVG drawing. Each reader checks the whole input and
 // refuses it as a value that names the line or the element and what is wrong; nothing reaches
 // the model (a profile file is taken into it by the caller, as Profile-Read takes it).
 //
@@ -22,12 +22,12 @@
 enum class SourceKind {
   ProfileFile,  // Profile-Save's file: a header line, then a line per point with its pixels
   PointList,    // x y or x,y per line (.txt, .csv)
-  Svg,          // a path of an SVG document (.svg)
+  Svg,          // a path or basic shape of an SVG document (.svg)
 };
 
 // What the readers take beside the file.
 struct SourceOptions {
-  std::string svgPath;     // the id of the SVG path to read; empty: the first path drawn
+  std::string svgPath;     // the id of the SVG path or shape to read; empty: the first drawn
   bool axisGiven = false;  // axisX was given
   double axisX = 0;        // the axis's x in the SVG document's coordinates
 };
@@ -56,10 +56,12 @@ enum class SourceProblem {
   TooLarge,         // the SVG is larger than MaxSvgBytes
   NotXml,           // the SVG is not well-formed XML (text: the XML reader's reason)
   NotSvg,           // its root element is not <svg> (text: the root's name)
-  NoPath,           // no <path> is drawn
+  NoPath,           // no <path> or basic shape is drawn
   NoSuchId,         // --svg-path names no element (text: the id)
-  NotAPath,         // --svg-path names an element that is not a <path>
-  NoPathData,       // the path draws nothing: no d, or only movetos
+  NotAPath,         // --svg-path names an element that is neither a <path> nor a basic shape
+  NoPathData,       // the element draws nothing: a path without d or with only movetos, a shape
+                    // of no size or too few points (text: why, for a shape)
+  BadAttribute,     // a basic shape's attribute cannot be taken (text: attribute="value" and why)
   PathData,         // the path data is malformed (pathData)
   SeveralSubpaths,  // the path has more than one subpath (count)
   BadLength,        // width or height is not an absolute length (text: attribute="value")

@@ -302,7 +302,11 @@ TEST_F(ProfileSourceTest, EachBadPointListAndSvgIsRefusedInOneLine) {
       {"nan.csv", "0,0\n1,NaN\n", "", "line 2: NaN is not a finite number"},
       {"left.txt", "0 0\n-3 2\n", "", "line 2: the point (-3, 2) lies left of the axis; x must be 0 or more"},
       {"broken.svg", page + "<path d=\"M 0 0 L 1 1\">\n", "", "line 2 is not well-formed XML (unclosed element)"},
-      {"nopath.svg", page + "<circle r=\"3\"/></svg>\n", "", "it has no <path> element to take the profile from"},
+      {"nopath.svg", page + "<text>vase</text></svg>\n", "",
+       "it has no <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line> element to take the profile "
+       "from"},
+      {"shape.svg", page + "<circle r=\"3\"/></svg>\n", "",
+       "<circle> on line 2 reaches x -1.14805 mm, left of the axis; move the drawing or give --axis-x"},
       {"moves.svg", page + "<path id=\"p\" d=\"M 1 1 M 2 2\"/></svg>\n", "",
        "<path id=\"p\"> on line 2 draws nothing (no d attribute, or only movetos)"},
       {"data.svg", page + "<path d=\"M 0 60 L 10 x\"/></svg>\n", "",
