@@ -74,8 +74,9 @@ void ApplyStep(const TransformStep& step) {
 
 // A refused profile in the batch's words: what is wrong with which file.
 std::string SourceFailure(const std::string& path, const SourceError& error) {
-  if (error.problem == SourceProblem::CantOpen) return "cannot open the profile file " + path;
-  return "cannot read a profile from " + path + ": " + SourceErrorText(error);
+  const std::string name = path == StandardInputName ? "standard input" : path;
+  if (error.problem == SourceProblem::CantOpen) return "cannot open the profile file " + name;
+  return "cannot read a profile from " + name + ": " + SourceErrorText(error);
 }
 
 std::string ReadReliefPng(const std::string& path, ReliefImage* image) {
@@ -219,14 +220,19 @@ int Build(const BuildOptions& o) {
 
   // The profile: a profile file goes into the model as Profile-Read takes it; a point list
   // or an SVG path only into the mesh.
-  const SourceKind kind = SourceKindOf(o.profile.c_str());
+  // The source is opened once (standard input or a pipe can be read only once); a source that
+  // does not open is reported after the options that do not fit its name.
+  OpenedSource opened;
+  const SourceError openError = OpenProfileSource(o.profile.c_str(), &opened);
+  const SourceKind kind = opened.kind;
   if (kind != SourceKind::Svg && (!o.svgPath.empty() || o.axisGiven))
     return BadUsage("--svg-path and --axis-x belong to an SVG profile (a name ending in .svg)");
   if (kind != SourceKind::ProfileFile && o.Classic())
     return BadUsage(std::string("the classic format reads a profile file, whose points carry the editor's pixels; ") +
                     (kind == SourceKind::Svg ? "an SVG" : "a point list") + " goes to the modern formats");
+  if (openError) return Fail(BuildFailed, SourceFailure(o.profile, openError));
   ProfileSource source;
-  if (const SourceError error = ReadProfileSource(o.profile.c_str(), SourceOptionsOf(RecipeOfBuild(o).source), &source))
+  if (const SourceError error = ReadProfileSource(opened, SourceOptionsOf(RecipeOfBuild(o).source), &source))
     return Fail(BuildFailed, SourceFailure(o.profile, error));
   if (source.kind == SourceKind::ProfileFile) {
     std::snprintf(ProfileReadName, sizeof ProfileReadName, "%s", o.profile.c_str());

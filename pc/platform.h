@@ -242,6 +242,10 @@ enum class NameMatch {
 // opened; match, when given, says which of the first three. Saving keeps the name as given.
 std::FILE* OpenInputFile(const char* path, NameMatch* match = nullptr);
 
+// Standard input as a file to read, for a name of "-"; it stays open (the caller does not close
+// it), and like a pipe its bytes can be read only once.
+std::FILE* StandardInput();
+
 // Opens a data file of the program for reading in text mode: the current directory first, then
 // the installed data directory, then the executable's directory, each found as OpenInputFile
 // finds names. Null when none holds it, or when two or more files of the first folder that has

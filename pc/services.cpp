@@ -397,6 +397,8 @@ std::FILE* OpenInputFile(const char* path, NameMatch* match) {
   return file;
 }
 
+std::FILE* StandardInput() { return stdin; }
+
 namespace machine {
 std::string ExecutableDirectory() {
   char buf[PATH_MAX];

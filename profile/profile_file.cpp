@@ -29,12 +29,12 @@ struct FileLine {
 // (a last line without a line end still counts as a line) or on a read error. Reading stops at
 // the first character that makes the line too long, so that endless input without a line end
 // (a link to /dev/zero) is refused at once instead of being read for ever.
-bool ReadLine(std::FILE* file, FileLine* line) {
+bool ReadLine(ProfileInput& file, FileLine* line) {
   int length = 0;
   int c = 0;
   bool any = false;
   bool overflow = false;
-  while ((c = std::fgetc(file)) != EOF) {
+  while ((c = file.Next()) != EOF) {
     any = true;
     if (c == '\n') break;
     // The buffer holds one character past the limit: the CR of a CR LF line end may stand there.
@@ -44,13 +44,24 @@ bool ReadLine(std::FILE* file, FileLine* line) {
     }
     line->text[length++] = static_cast<char>(c);
   }
-  if (std::ferror(file)) return false;
+  if (file.Failed()) return false;
   // A carriage return that ends the line belongs to a DOS line end, not to the text.
   if (!overflow && length > 0 && line->text[length - 1] == '\r') length--;
   line->text[length] = 0;
   line->tooLong = overflow || length > MaxLineLength;
   return any;
 }
+
+// The bytes of a file opened by name.
+class FileInput final : public ProfileInput {
+ public:
+  explicit FileInput(std::FILE* file) : file_(file) {}
+  int Next() override { return std::fgetc(file_); }
+  bool Failed() const override { return std::ferror(file_) != 0; }
+
+ private:
+  std::FILE* file_;
+};
 
 bool IsPixel(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
@@ -183,15 +194,22 @@ std::string ProfileReadMessage(const ProfileReadError& error, const char* path) 
 ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
   // A name typed in other letter cases than the file's finds it, as on the PC.
   NameMatch match;
-  std::FILE* file = OpenInputFile(path, &match);
-  if (!file && match == NameMatch::Several) return {ProfileProblem::SeveralMatch, 0, 0};
-  if (!file) return {ProfileProblem::CantOpen, 0, 0};
+  std::FILE* opened = OpenInputFile(path, &match);
+  if (!opened && match == NameMatch::Several) return {ProfileProblem::SeveralMatch, 0, 0};
+  if (!opened) return {ProfileProblem::CantOpen, 0, 0};
+  FileInput input(opened);
+  const ProfileReadError error = ReadProfileFrom(input, data);
+  std::fclose(opened);
+  return error;
+}
+
+ProfileReadError ReadProfileFrom(ProfileInput& file, ProfileFileData* data) {
   ProfileReadError error;
   FileLine line;
   long count = 0;
   float xSnap = 0, ySnap = 0;
   if (!ReadLine(file, &line)) {
-    error = {std::ferror(file) ? ProfileProblem::CantRead : ProfileProblem::Empty, 0, 0};
+    error = {file.Failed() ? ProfileProblem::CantRead : ProfileProblem::Empty, 0, 0};
   } else if (line.tooLong) {
     error = {ProfileProblem::LineTooLong, 1, 0};
   } else if (std::sscanf(line.text, "%ld %f %f", &count, &xSnap, &ySnap) != 3) {
@@ -208,7 +226,7 @@ ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
       long index = 0, pixelX = 0, pixelY = 0;
       float x = 0, y = 0;
       if (!ReadLine(file, &line)) {
-        if (std::ferror(file)) {
+        if (file.Failed()) {
           error = {ProfileProblem::CantRead, lineNumber, 0};
         } else {
           error = {ProfileProblem::EndsEarly, lineNumber, count};
@@ -229,7 +247,6 @@ ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
       }
     }
   }
-  std::fclose(file);
   if (error) return error;
   data->count = static_cast<int16_t>(count);
   data->xSnap = xSnap;

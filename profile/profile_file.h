@@ -47,9 +47,23 @@ struct ProfileReadError {
 // The longest line the reader takes, its line end not counted.
 constexpr int MaxProfileLineLength = 81;
 
+// Where the reader takes a profile file's bytes from: a file opened by name, or what a caller
+// has already opened (standard input, a pipe, bytes it has read to tell the file's kind).
+class ProfileInput {
+ public:
+  virtual ~ProfileInput() = default;
+  // The next byte as an unsigned char, or EOF at the end or on a read error.
+  virtual int Next() = 0;
+  // True once reading has failed (not at a plain end).
+  virtual bool Failed() const = 0;
+};
+
 // Reads and checks a whole profile file without touching the model; a problem leaves *data
 // unused.
 ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data);
+// The same from bytes already opened: the reader takes the header and the lines it counts, and
+// reads no further.
+ProfileReadError ReadProfileFrom(ProfileInput& input, ProfileFileData* data);
 
 // The reason as Profile-Read words it, a sentence without its full stop ("Line 3 is not a
 // profile point"). Not for CantOpen, which names the file.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/platform.h"
@@ -19,39 +20,27 @@ bool EndsWith(const std::string& name, const char* ending) {
   return true;
 }
 
-// Opens the file as the PC's file system found names.
-SourceProblem OpenSource(const char* path, std::FILE** file) {
-  NameMatch match = NameMatch::None;
-  *file = OpenInputFile(path, &match);
-  if (*file == nullptr) return match == NameMatch::Several ? SourceProblem::SeveralMatch : SourceProblem::CantOpen;
-  return SourceProblem::None;
-}
+// How many bytes are read to tell a source's kind by its content.
+constexpr std::size_t KindSniffBytes = 4096;
 
-// The file's first limit bytes, or all of it when shorter (*whole then says so).
-SourceProblem ReadStart(const char* path, std::size_t limit, std::string* text, bool* whole) {
-  std::FILE* file = nullptr;
-  if (const SourceProblem problem = OpenSource(path, &file); problem != SourceProblem::None) return problem;
+// The whole rest of the source, or its first limit bytes when longer (*whole then says so).
+SourceProblem ReadAll(OpenedSource& input, std::size_t limit, std::string* text, bool* whole) {
   text->clear();
-  char buffer[65536];
-  std::size_t n = 0;
-  while (text->size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
+  int c = 0;
+  while (text->size() <= limit && (c = input.Next()) != EOF) text->push_back(static_cast<char>(c));
   *whole = text->size() <= limit;
   if (!*whole) text->resize(limit);
-  std::fclose(file);
-  return failed ? SourceProblem::CantRead : SourceProblem::None;
+  return input.Failed() ? SourceProblem::CantRead : SourceProblem::None;
 }
 
-// Streams the file's lines into the point list reader.
-SourceError ReadPointListFile(const char* path, std::vector<ProfileXY>* points, std::vector<long>* lines) {
+// Streams the source's lines into the point list reader.
+SourceError ReadPointList(OpenedSource& input, std::vector<ProfileXY>* points, std::vector<long>* lines) {
   SourceError error;
-  std::FILE* file = nullptr;
-  if ((error.problem = OpenSource(path, &file)) != SourceProblem::None) return error;
   PointListReader reader(points, lines);
   std::string line;
   bool tooLong = false;
   int c = 0;
-  while (!error && (c = std::getc(file)) != EOF) {
+  while (!error && (c = input.Next()) != EOF) {
     if (c != '\n') {
       if (line.size() <= static_cast<std::size_t>(MaxPointLineLength) + 1) line += static_cast<char>(c);
       else tooLong = true;
@@ -62,30 +51,55 @@ SourceError ReadPointListFile(const char* path, std::vector<ProfileXY>* points, 
     error = reader.Line(line);
     line.clear();
   }
-  if (!error && std::ferror(file)) error.problem = SourceProblem::CantRead;
+  if (!error && input.Failed()) error.problem = SourceProblem::CantRead;
   if (!error && !line.empty()) error = reader.Line(line);
   if (!error) error = reader.Finish();
-  std::fclose(file);
   return error;
 }
 
-// The first line of the text that is neither blank nor a comment holds two numbers.
-bool LooksLikePointList(const std::string& text) {
+// The kind the name gives, or false when the name does not tell.
+bool KindOfName(const std::string& name, SourceKind* kind) {
+  if (EndsWith(name, ".svg")) *kind = SourceKind::Svg;
+  else if (EndsWith(name, ".txt") || EndsWith(name, ".csv")) *kind = SourceKind::PointList;
+  else if (EndsWith(name, ".prf")) *kind = SourceKind::ProfileFile;
+  else return false;
+  return true;
+}
+
+// The text's line number (1 up) without its line end; empty when the text has fewer lines.
+std::string LineOf(const std::string& text, int number) {
   std::size_t at = 0;
-  while (at < text.size()) {
+  for (int k = 1; k < number; ++k) {
+    at = text.find('\n', at);
+    if (at == std::string::npos) return "";
+    ++at;
+  }
+  const std::size_t end = text.find('\n', at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// Line 1 reads as Profile-Read's header, or line 2 as one of its point lines: the fields that
+// reader scans for, whatever their values.
+bool LooksLikeProfileFile(const std::string& text) {
+  long count = 0, index = 0, pixelX = 0, pixelY = 0;
+  float xSnap = 0, ySnap = 0, x = 0, y = 0;
+  if (std::sscanf(LineOf(text, 1).c_str(), "%ld %f %f", &count, &xSnap, &ySnap) == 3) return true;
+  return std::sscanf(LineOf(text, 2).c_str(), "%ld %ld %ld %f %f", &index, &pixelX, &pixelY, &x, &y) == 5;
+}
+
+// The text's first point, as the point list reader takes lines (blank lines, comments and a
+// heading such as "x,y" before it), reads as a point.
+bool LooksLikePointList(const std::string& text) {
+  std::vector<ProfileXY> points;
+  PointListReader reader(&points);
+  std::size_t at = 0;
+  while (at < text.size() && points.empty()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
+    if (reader.Line(std::string_view(text).substr(at, end - at))) return false;
     at = end + 1;
-    const std::size_t hash = line.find('#');
-    if (hash == 0) continue;
-    if (hash != std::string::npos) line.resize(hash);
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::vector<ProfileXY> points;
-    ParsePointList(line, &points);
-    return points.size() == 1;
   }
-  return false;
+  return !points.empty();
 }
 
 std::string Number(double value) {
@@ -96,28 +110,72 @@ std::string Number(double value) {
 
 }  // namespace
 
-SourceKind SourceKindOf(const char* path) {
+OpenedSource::~OpenedSource() {
+  if (ownsFile_) std::fclose(file_);
+}
+
+int OpenedSource::Next() {
+  if (at_ < start_.size()) return static_cast<unsigned char>(start_[at_++]);
+  return file_ == nullptr ? EOF : std::fgetc(file_);
+}
+
+bool OpenedSource::Failed() const { return file_ != nullptr && std::ferror(file_) != 0; }
+
+SourceError OpenProfileSource(const char* path, OpenedSource* opened) {
+  SourceError error;
   const std::string name = path;
-  if (EndsWith(name, ".svg")) return SourceKind::Svg;
-  if (EndsWith(name, ".txt") || EndsWith(name, ".csv")) return SourceKind::PointList;
-  std::string text;
-  bool whole = false;
-  if (ReadStart(path, 4096, &text, &whole) != SourceProblem::None) return SourceKind::ProfileFile;
+  const bool named = KindOfName(name, &opened->kind);
+  if (!named) opened->kind = SourceKind::ProfileFile;
+  if (name == StandardInputName) {
+    opened->file_ = StandardInput();
+    opened->ownsFile_ = false;
+  } else {
+    NameMatch match = NameMatch::None;
+    opened->file_ = OpenInputFile(path, &match);
+    if (opened->file_ == nullptr) {
+      error.problem = match == NameMatch::Several ? SourceProblem::SeveralMatch : SourceProblem::CantOpen;
+      return error;
+    }
+    opened->ownsFile_ = true;
+  }
+  if (named) return error;
+  // The start is read once and kept for the reader, so that a pipe loses none of it.
+  std::string& text = opened->start_;
+  int c = 0;
+  while (text.size() < KindSniffBytes && (c = std::fgetc(opened->file_)) != EOF) text.push_back(static_cast<char>(c));
+  if (std::ferror(opened->file_)) {
+    error.problem = SourceProblem::CantRead;
+    return error;
+  }
   const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] == '<') return SourceKind::Svg;
-  if (text.rfind("\xEF\xBB\xBF<", 0) == 0) return SourceKind::Svg;
-  return LooksLikePointList(text) ? SourceKind::PointList : SourceKind::ProfileFile;
+  if ((first != std::string::npos && text[first] == '<') || text.rfind("\xEF\xBB\xBF<", 0) == 0)
+    opened->kind = SourceKind::Svg;
+  else if (LooksLikeProfileFile(text))
+    opened->kind = SourceKind::ProfileFile;
+  else if (LooksLikePointList(text))
+    opened->kind = SourceKind::PointList;
+  return error;
+}
+
+SourceKind SourceKindOf(const char* path) {
+  OpenedSource opened;
+  OpenProfileSource(path, &opened);
+  return opened.kind;
 }
 
 SourceError ReadProfileSource(const char* path, const SourceOptions& options, ProfileSource* source) {
+  OpenedSource opened;
+  if (const SourceError error = OpenProfileSource(path, &opened)) return error;
+  return ReadProfileSource(opened, options, source);
+}
+
+SourceError ReadProfileSource(OpenedSource& opened, const SourceOptions& options, ProfileSource* source) {
   SourceError error;
-  const SourceKind kind = SourceKindOf(path);
+  const SourceKind kind = opened.kind;
   if (kind == SourceKind::ProfileFile) {
     static ProfileFileData data;
-    if (const ProfileReadError profile = ReadProfileFile(path, &data)) {
-      error.problem = profile.problem == ProfileProblem::CantOpen ? SourceProblem::CantOpen
-                      : profile.problem == ProfileProblem::SeveralMatch ? SourceProblem::SeveralMatch
-                                                                        : SourceProblem::ProfileFile;
+    if (const ProfileReadError profile = ReadProfileFrom(opened, &data)) {
+      error.problem = SourceProblem::ProfileFile;
       error.profileError = profile;
       return error;
     }
@@ -134,13 +192,13 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
   ProfileCurve curve;
   if (kind == SourceKind::PointList) {
     std::vector<ProfileXY> points;
-    if ((error = ReadPointListFile(path, &points, &source->lines))) return error;
+    if ((error = ReadPointList(opened, &points, &source->lines))) return error;
     curve = PolylineCurve(points, false);
     source->points = std::move(points);
   } else {
     std::string text;
     bool whole = false;
-    if ((error.problem = ReadStart(path, MaxSvgBytes, &text, &whole)) != SourceProblem::None) return error;
+    if ((error.problem = ReadAll(opened, MaxSvgBytes, &text, &whole)) != SourceProblem::None) return error;
     if (!whole) {
       error.problem = SourceProblem::TooLarge;
       error.count = MaxSvgBytes;
@@ -160,8 +218,10 @@ SourceError ReadProfileSource(const char* path, const SourceOptions& options, Pr
 std::string SourceErrorText(const SourceError& e) {
   const std::string line = "line " + std::to_string(e.line);
   const std::string element = e.element + " on " + line;
+  // A piece of a path is named by its command; a basic shape by itself.
   const std::string piece =
-      element + ": command " + std::to_string(e.command) + " (" + std::string(1, e.letter) + ")";
+      e.command == 0 ? element
+                     : element + ": command " + std::to_string(e.command) + " (" + std::string(1, e.letter) + ")";
   switch (e.problem) {
     case SourceProblem::None:
     case SourceProblem::CantOpen: return "";
@@ -191,10 +251,16 @@ std::string SourceErrorText(const SourceError& e) {
       return "the file is larger than " + std::to_string(e.count >> 20) + " MB, more than a drawing of one profile needs";
     case SourceProblem::NotXml: return line + " is not well-formed XML (" + e.text + ")";
     case SourceProblem::NotSvg: return "its root element is <" + e.text + ">, not <svg>";
-    case SourceProblem::NoPath: return "it has no <path> element to take the profile from";
+    case SourceProblem::NoPath:
+      return "it has no <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line> element to take the "
+             "profile from";
     case SourceProblem::NoSuchId: return "no element has id=\"" + e.text + "\" (--svg-path)";
-    case SourceProblem::NotAPath: return element + " is not a <path>; --svg-path names a path";
-    case SourceProblem::NoPathData: return element + " draws nothing (no d attribute, or only movetos)";
+    case SourceProblem::NotAPath:
+      return element + " is not a <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line>; --svg-path "
+                       "names one of them";
+    case SourceProblem::NoPathData:
+      return element + " draws nothing (" + (e.text.empty() ? "no d attribute, or only movetos" : e.text) + ")";
+    case SourceProblem::BadAttribute: return element + ": " + e.text;
     case SourceProblem::PathData:
       return element + ": the path data at character " + std::to_string(e.pathData.position) +
              (e.pathData.command ? std::string(" (in ") + e.pathData.command + ")" : std::string()) + ": " +

@@ -1,5 +1,5 @@
 // Where `gyrolux build` takes its profile from: the profile file that Profile-Save writes, a
-// plain list of points, or a path of an SVG drawing. Each reader checks the whole input and
+// plain list of points, or a path or basic shape of an SVG drawing. Each reader checks the whole input and
 // refuses it as a value that names the line or the element and what is wrong; nothing reaches
 // the model (a profile file is taken into it by the caller, as Profile-Read takes it).
 //
@@ -7,7 +7,9 @@
 // lengths are millimetres.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,12 @@
 enum class SourceKind {
   ProfileFile,  // Profile-Save's file: a header line, then a line per point with its pixels
   PointList,    // x y or x,y per line (.txt, .csv)
-  Svg,          // a path of an SVG document (.svg)
+  Svg,          // a path or basic shape of an SVG document (.svg)
 };
 
 // What the readers take beside the file.
 struct SourceOptions {
-  std::string svgPath;     // the id of the SVG path to read; empty: the first path drawn
+  std::string svgPath;     // the id of the SVG path or shape to read; empty: the first drawn
   bool axisGiven = false;  // axisX was given
   double axisX = 0;        // the axis's x in the SVG document's coordinates
 };
@@ -54,10 +56,12 @@ enum class SourceProblem {
   TooLarge,         // the SVG is larger than MaxSvgBytes
   NotXml,           // the SVG is not well-formed XML (text: the XML reader's reason)
   NotSvg,           // its root element is not <svg> (text: the root's name)
-  NoPath,           // no <path> is drawn
+  NoPath,           // no <path> or basic shape is drawn
   NoSuchId,         // --svg-path names no element (text: the id)
-  NotAPath,         // --svg-path names an element that is not a <path>
-  NoPathData,       // the path draws nothing: no d, or only movetos
+  NotAPath,         // --svg-path names an element that is neither a <path> nor a basic shape
+  NoPathData,       // the element draws nothing: a path without d or with only movetos, a shape
+                    // of no size or too few points (text: why, for a shape)
+  BadAttribute,     // a basic shape's attribute cannot be taken (text: attribute="value" and why)
   PathData,         // the path data is malformed (pathData)
   SeveralSubpaths,  // the path has more than one subpath (count)
   BadLength,        // width or height is not an absolute length (text: attribute="value")
@@ -95,12 +99,49 @@ struct ProfileSource {
                                      // their command's number as from and to
 };
 
-// The kind of a file: .svg is SVG and .txt or .csv a point list, in any letter case; any other
-// name is told by its content: SVG when it begins with '<', a point list when its first line
-// that is neither blank nor a comment holds two numbers, otherwise a profile file.
+// The name that stands for standard input.
+constexpr const char* StandardInputName = "-";
+
+// A profile source opened once and read once from its start, so that standard input, a pipe or
+// /dev/stdin is read as a file is: the first bytes read to tell its kind are kept and read
+// again by the kind's reader, and the file is never opened a second time.
+class OpenedSource final : public ProfileInput {
+ public:
+  OpenedSource() = default;
+  OpenedSource(const OpenedSource&) = delete;
+  OpenedSource& operator=(const OpenedSource&) = delete;
+  ~OpenedSource() override;
+
+  SourceKind kind = SourceKind::ProfileFile;
+
+  // The next byte: first those kept, then the file's.
+  int Next() override;
+  bool Failed() const override;
+
+ private:
+  friend SourceError OpenProfileSource(const char* path, OpenedSource* opened);
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;  // false for standard input, which stays open
+  std::string start_;      // the bytes read to tell the kind
+  std::size_t at_ = 0;     // the next of them to hand on
+};
+
+// Opens the source at path ("-": standard input) and tells its kind. The name decides first:
+// .svg is SVG, .txt or .csv a point list and .prf a profile file, in any letter case. Any other
+// name, and standard input, is told by the content: SVG when it begins with '<'; a profile file
+// when its first line reads as Profile-Read's header (a count and two scales) or its second as
+// a profile point (index, two pixels, x and y), so that a profile file with a damaged header is
+// still refused as one; a point list when its first line that is neither blank nor a comment
+// holds two numbers; otherwise a profile file. On a refusal (CantOpen, SeveralMatch, CantRead)
+// the kind is still the one the name gives, or a profile file.
+SourceError OpenProfileSource(const char* path, OpenedSource* opened);
+// The kind of the source at path, as OpenProfileSource tells it; a profile file when it does not
+// open. Standard input or a pipe is read in doing so.
 SourceKind SourceKindOf(const char* path);
 
-// Reads the profile at path as its kind says. On a refusal *source is left unused.
+// Reads the opened source as its kind says. On a refusal *source is left unused.
+SourceError ReadProfileSource(OpenedSource& opened, const SourceOptions& options, ProfileSource* source);
+// Opens the source at path and reads it.
 SourceError ReadProfileSource(const char* path, const SourceOptions& options, ProfileSource* source);
 
 // The source stage of a recipe: what its reader takes from the recipe's source, and the profile

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -160,20 +161,165 @@ bool ReadLength(const char* text, double* mm) {
   return false;
 }
 
+// A coordinate or size of a shape in user units: a number, with no unit or an absolute one
+// (px is one user unit; mm, cm, in, pt, pc and Q are taken at 96 px to the inch).
+bool ReadUserLength(const char* text, double* value) {
+  std::string s(text);
+  while (!s.empty() && IsSpace(s.back())) s.pop_back();
+  const char* p = s.c_str();
+  while (IsSpace(*p)) ++p;
+  char* end = nullptr;
+  const double number = std::strtod(p, &end);
+  if (end == p || !std::isfinite(number)) return false;
+  for (const char* q = p; q < end; ++q)
+    if (std::isalpha(static_cast<unsigned char>(*q)) && *q != 'e' && *q != 'E') return false;
+  if (*end == '\0') {
+    *value = number;
+    return true;
+  }
+  double mm = 0;
+  if (std::strcmp(end, "px") != 0 && !ReadLength(("1" + std::string(end)).c_str(), &mm)) return false;
+  *value = std::strcmp(end, "px") == 0 ? number : number * mm / MmPerPx;
+  return std::isfinite(*value);
+}
+
+// The shapes a profile is taken from: a path, and the basic shapes, each read as the path that
+// SVG gives as its equivalent.
+bool IsShape(const std::string& name) {
+  return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "polygon" ||
+         name == "polyline" || name == "line";
+}
+
+// A shape's length attribute: *value gets it, or fallback when it is not given. Refuses a value
+// that is no length, and one below 0 where it is a size.
+SourceError ShapeLength(const XmlElement* element, const char* name, double fallback, bool size, double* value,
+                        bool* given = nullptr) {
+  const char* text = element->Attribute(name);
+  if (given != nullptr) *given = text != nullptr && std::strcmp(text, "auto") != 0;
+  *value = fallback;
+  if (text == nullptr || (given != nullptr && !*given)) return {};
+  SourceError e;
+  if (!ReadUserLength(text, value)) {
+    e = ElementError(SourceProblem::BadAttribute, element);
+    e.text = std::string(name) + "=\"" + Quotable(text) + "\" is not a number, in user units or mm, cm, in, pt, pc or px";
+  } else if (size && *value < 0) {
+    e = ElementError(SourceProblem::BadAttribute, element);
+    e.text = std::string(name) + "=\"" + Quotable(text) + "\" is below 0";
+  }
+  return e;
+}
+
+// A number as path data writes it, exactly.
+std::string PathNumber(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The path data equivalent to a basic shape (SVG 2, chapter 10): a rectangle clockwise from
+// the end of its top left corner with elliptical arcs for rounded corners, a circle or ellipse
+// as four arcs from its rightmost point, a polygon closed, a polyline and a line open. Empty
+// data, with *why saying why, when the shape draws nothing.
+SourceError ShapePathData(const XmlElement* element, std::string* data, std::string* why) {
+  const std::string name = LocalName(element);
+  data->clear();
+  auto n = PathNumber;
+  SourceError e;
+  if (name == "rect") {
+    double x, y, width, height, rx, ry;
+    bool rxGiven = false, ryGiven = false;
+    if ((e = ShapeLength(element, "x", 0, false, &x)) || (e = ShapeLength(element, "y", 0, false, &y)) ||
+        (e = ShapeLength(element, "width", 0, true, &width)) || (e = ShapeLength(element, "height", 0, true, &height)) ||
+        (e = ShapeLength(element, "rx", 0, true, &rx, &rxGiven)) ||
+        (e = ShapeLength(element, "ry", 0, true, &ry, &ryGiven)))
+      return e;
+    if (!(width > 0) || !(height > 0)) {
+      *why = "its width or height is not above 0";
+      return e;
+    }
+    // One radius given stands for both; each is at most half the side it rounds.
+    if (rxGiven && !ryGiven) ry = rx;
+    if (ryGiven && !rxGiven) rx = ry;
+    rx = std::min(rx, width / 2);
+    ry = std::min(ry, height / 2);
+    if (!(rx > 0) || !(ry > 0)) rx = ry = 0;
+    const std::string arc = rx > 0 ? "A" + n(rx) + " " + n(ry) + " 0 0 1 " : "";
+    *data = "M" + n(x + rx) + " " + n(y);
+    if (width > 2 * rx) *data += "H" + n(x + width - rx);
+    if (rx > 0) *data += arc + n(x + width) + " " + n(y + ry);
+    if (height > 2 * ry) *data += "V" + n(y + height - ry);
+    if (rx > 0) *data += arc + n(x + width - rx) + " " + n(y + height);
+    if (width > 2 * rx) *data += "H" + n(x + rx);
+    if (rx > 0) *data += arc + n(x) + " " + n(y + height - ry);
+    if (height > 2 * ry) *data += "V" + n(y + ry);
+    if (rx > 0) *data += arc + n(x + rx) + " " + n(y);
+    *data += "Z";
+  } else if (name == "circle" || name == "ellipse") {
+    double cx, cy, rx, ry;
+    bool rxGiven = false, ryGiven = false;
+    if ((e = ShapeLength(element, "cx", 0, false, &cx)) || (e = ShapeLength(element, "cy", 0, false, &cy)))
+      return e;
+    if (name == "circle") {
+      if ((e = ShapeLength(element, "r", 0, true, &rx))) return e;
+      ry = rx;
+    } else {
+      if ((e = ShapeLength(element, "rx", 0, true, &rx, &rxGiven)) ||
+          (e = ShapeLength(element, "ry", 0, true, &ry, &ryGiven)))
+        return e;
+      // A radius not given (or auto) is the other one.
+      if (rxGiven && !ryGiven) ry = rx;
+      if (ryGiven && !rxGiven) rx = ry;
+    }
+    if (!(rx > 0) || !(ry > 0)) {
+      *why = name == "circle" ? "its r is not above 0" : "its rx or ry is not above 0";
+      return e;
+    }
+    const std::string arc = "A" + n(rx) + " " + n(ry) + " 0 0 1 ";
+    *data = "M" + n(cx + rx) + " " + n(cy) + arc + n(cx) + " " + n(cy + ry) + arc + n(cx - rx) + " " + n(cy) + arc +
+            n(cx) + " " + n(cy - ry) + arc + n(cx + rx) + " " + n(cy) + "Z";
+  } else if (name == "line") {
+    double x1, y1, x2, y2;
+    if ((e = ShapeLength(element, "x1", 0, false, &x1)) || (e = ShapeLength(element, "y1", 0, false, &y1)) ||
+        (e = ShapeLength(element, "x2", 0, false, &x2)) || (e = ShapeLength(element, "y2", 0, false, &y2)))
+      return e;
+    *data = "M" + n(x1) + " " + n(y1) + "L" + n(x2) + " " + n(y2);
+  } else {  // polygon, polyline
+    const char* points = element->Attribute("points");
+    std::vector<double> v;
+    if (points != nullptr && !ReadNumbers(points, &v)) {
+      e = ElementError(SourceProblem::BadAttribute, element);
+      e.text = "points=\"" + Quotable(points) + "\" is not a list of numbers";
+      return e;
+    }
+    if (v.size() % 2 != 0) {
+      e = ElementError(SourceProblem::BadAttribute, element);
+      e.text = "points=\"" + Quotable(points) + "\" has an odd count of numbers; give x,y pairs";
+      return e;
+    }
+    if (v.size() < 4) {
+      *why = "its points attribute gives fewer than two points";
+      return e;
+    }
+    for (std::size_t k = 0; k < v.size(); k += 2) *data += (k == 0 ? "M" : "L") + n(v[k]) + " " + n(v[k + 1]);
+    if (name == "polygon") *data += "Z";
+  }
+  return e;
+}
+
 // Elements whose content is not drawn where it stands, so their paths are not the first drawn.
 bool HoldsUndrawn(const std::string& name) {
   return name == "defs" || name == "symbol" || name == "clipPath" || name == "mask" ||
          name == "marker" || name == "pattern";
 }
 
-// The first path in document order below element that is drawn. This walk and the next
+// The first shape in document order below element that is drawn. This walk and the next
 // recurse once a level, which the XML reader bounds at MaxXmlDepth.
-const XmlElement* FirstDrawnPath(const XmlElement* element) {
+const XmlElement* FirstDrawnShape(const XmlElement* element) {
   for (const XmlElement* child = element->firstChild; child; child = child->nextSibling) {
     const std::string name = LocalName(child);
-    if (name == "path") return child;
+    if (IsShape(name)) return child;
     if (HoldsUndrawn(name)) continue;
-    if (const XmlElement* found = FirstDrawnPath(child)) return found;
+    if (const XmlElement* found = FirstDrawnShape(child)) return found;
   }
   return nullptr;
 }
@@ -216,9 +362,9 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
       e.text = Quotable(options.svgPath.c_str());
       return e;
     }
-    if (LocalName(path) != "path") return ElementError(SourceProblem::NotAPath, path);
+    if (!IsShape(LocalName(path))) return ElementError(SourceProblem::NotAPath, path);
   } else {
-    path = FirstDrawnPath(root);
+    path = FirstDrawnShape(root);
     if (path == nullptr) {
       SourceError e;
       e.problem = SourceProblem::NoPath;
@@ -278,7 +424,12 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
   toModel.f = bottom * scaleY;
   const Affine map = Then(place, toModel);
 
-  const char* data = path->Attribute("d");
+  // A path's own data, or the data of the path a basic shape stands for.
+  const bool isPath = LocalName(path) == "path";
+  std::string shapeData, nothingDrawn;
+  if (!isPath)
+    if (SourceError e = ShapePathData(path, &shapeData, &nothingDrawn)) return e;
+  const char* data = isPath ? path->Attribute("d") : shapeData.c_str();
   std::vector<SvgSubpath> subpaths;
   if (data != nullptr) {
     if (const PathDataError error = ParsePathData(data, &subpaths)) {
@@ -287,7 +438,11 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
       return e;
     }
   }
-  if (subpaths.empty()) return ElementError(SourceProblem::NoPathData, path);
+  if (subpaths.empty()) {
+    SourceError e = ElementError(SourceProblem::NoPathData, path);
+    e.text = nothingDrawn;
+    return e;
+  }
   if (subpaths.size() > 1) {
     SourceError e = ElementError(SourceProblem::SeveralSubpaths, path);
     e.count = subpaths.size();
@@ -299,9 +454,10 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
   for (std::size_t k = 0; k < out.pieces.size(); ++k) {
     CurvePiece& piece = out.pieces[k];
     for (ProfileXY& p : piece.p) p = map(p);
+    // A basic shape's pieces are named by the shape alone: its path was not written by the user.
     SourceError e = ElementError(SourceProblem::None, path);
-    e.command = drawn.command[k];
-    e.letter = drawn.letter[k];
+    e.command = isPath ? drawn.command[k] : 0;
+    e.letter = isPath ? drawn.letter[k] : 0;
     for (const ProfileXY& p : piece.p)
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
         e.problem = SourceProblem::NotFinite;

@@ -198,6 +198,67 @@ TEST_F(ProfileSourceTest, OneVaseFromAProfileFileAPointListAndAnSvgGivesOneMesh)
   EXPECT_GT(worst, tolerance / 100);  // sampled by the tolerance, not much finer
 }
 
+// Standard input ("-") and /dev/stdin through a pipe give the bytes that the file itself gives:
+// the kind told by the content alone, and nothing of the start lost to telling it.
+TEST_F(ProfileSourceTest, StandardInputThroughAPipeIsReadAsTheFileIs) {
+  WriteFile("vase.prf", VaseProfileFile());
+  WriteFile("vase.csv", "x,y\n" + VasePointList());
+  WriteFile("vase.svg", VaseSvg());
+  const struct {
+    const char* what;
+    const char* file;
+    const char* output;  // its extension picks the format
+    const char* name;    // the profile as the command names it
+  } cases[] = {
+      {"a point list on -", "vase.csv", "stl", "-"},
+      {"a profile file on -, classic", "vase.prf", "dat", "-"},
+      {"a profile file on -, modern", "vase.prf", "obj", "-"},
+      {"an SVG on -", "vase.svg", "obj", "-"},
+      {"a point list on /dev/stdin", "vase.csv", "stl", "/dev/stdin"},
+      {"a profile file on /dev/stdin", "vase.prf", "dat", "/dev/stdin"},
+      {"an SVG on /dev/stdin", "vase.svg", "stl", "/dev/stdin"},
+  };
+  for (const auto& c : cases) {
+    const std::string fromFile = std::string("file.") + c.output, fromPipe = std::string("pipe.") + c.output;
+    ASSERT_EQ(Build(std::string(c.file) + " --quiet -o " + fromFile).status, 0) << c.what;
+    const std::string command = "cat " + std::string(c.file) + " | " + Quoted(GYROLUX_BINARY) + " build " + c.name +
+                                " --quiet -o " + fromPipe + " >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << c.what << ": " << ReadFile(".err");
+    EXPECT_EQ(ReadFile(".err"), "") << c.what;
+    EXPECT_EQ(ReadFile(fromPipe), ReadFile(fromFile)) << c.what;
+    std::filesystem::remove(fromPipe);
+  }
+}
+
+// What is wrong with piped input is told as for a file, under the name "standard input", and the
+// size limits hold for a pipe too.
+TEST_F(ProfileSourceTest, BadStandardInputIsRefusedWithItsReason) {
+  const struct {
+    const char* what;
+    const char* feed;  // shell command whose output is piped in
+    const char* line;  // stderr after "gyrolux build: "
+  } cases[] = {
+      {"nothing", "true", "cannot read a profile from standard input: the file is empty"},
+      {"a profile file's header without its second scale",
+       "printf '    2      0.01000\n    0    0    0  0.0  0.0\n    1   10    0  0.1  0.0\n'",
+       "cannot read a profile from standard input: line 1 needs a point count and two scales"},
+      {"an SVG over the size limit", "printf '<svg>'; head -c 67108864 /dev/zero | tr '\\0' ' '",
+       "cannot read a profile from standard input: the file is larger than 64 MB, more than a drawing of one "
+       "profile needs"},
+      {"a point list line over the length limit", "printf '0 0\n'; head -c 5000 /dev/zero | tr '\\0' 1",
+       "cannot read a profile from standard input: line 2 is longer than 4096 characters"},
+  };
+  for (const auto& c : cases) {
+    const std::string command =
+        "(" + std::string(c.feed) + ") | " + Quoted(GYROLUX_BINARY) + " build - -o out.stl >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << c.what;
+    EXPECT_EQ(ReadFile(".err"), "gyrolux build: " + std::string(c.line) + "\n") << c.what;
+    EXPECT_FALSE(std::filesystem::exists("out.stl")) << c.what;
+  }
+}
+
 TEST_F(ProfileSourceTest, TheKindComesFromTheNameOrTheContent) {
   const struct {
     const char* name;
@@ -213,6 +274,12 @@ TEST_F(ProfileSourceTest, TheKindComesFromTheNameOrTheContent) {
       {"points", "0,0\n1,1\n", SourceKind::PointList},
       {"GYROLUX.PRF", "    2      0.01000      0.01000\n", SourceKind::ProfileFile},
       {"broken.prf", "hello\n", SourceKind::ProfileFile},
+      // A profile file whose header lost a scale: the name tells, or else its point lines.
+      {"damaged.prf", "    1      0.01000\n    0    0    0  0.0  0.0\n", SourceKind::ProfileFile},
+      {"damaged.dat", "    1      0.01000\n    0    0    0  0.0  0.0\n", SourceKind::ProfileFile},
+      {"header.dat", "    0      0.01000      0.01000\n", SourceKind::ProfileFile},
+      {"headed", "x,y\n0,0\n1,1\n", SourceKind::PointList},
+      {"PROFILE.Prf", "0 0\n1 1\n", SourceKind::ProfileFile},
       {"missing.prf", nullptr, SourceKind::ProfileFile},
   };
   for (const auto& c : cases) {
@@ -235,7 +302,11 @@ TEST_F(ProfileSourceTest, EachBadPointListAndSvgIsRefusedInOneLine) {
       {"nan.csv", "0,0\n1,NaN\n", "", "line 2: NaN is not a finite number"},
       {"left.txt", "0 0\n-3 2\n", "", "line 2: the point (-3, 2) lies left of the axis; x must be 0 or more"},
       {"broken.svg", page + "<path d=\"M 0 0 L 1 1\">\n", "", "line 2 is not well-formed XML (unclosed element)"},
-      {"nopath.svg", page + "<circle r=\"3\"/></svg>\n", "", "it has no <path> element to take the profile from"},
+      {"nopath.svg", page + "<text>vase</text></svg>\n", "",
+       "it has no <path>, <rect>, <circle>, <ellipse>, <polygon>, <polyline> or <line> element to take the profile "
+       "from"},
+      {"shape.svg", page + "<circle r=\"3\"/></svg>\n", "",
+       "<circle> on line 2 reaches x -1.14805 mm, left of the axis; move the drawing or give --axis-x"},
       {"moves.svg", page + "<path id=\"p\" d=\"M 1 1 M 2 2\"/></svg>\n", "",
        "<path id=\"p\"> on line 2 draws nothing (no d attribute, or only movetos)"},
       {"data.svg", page + "<path d=\"M 0 60 L 10 x\"/></svg>\n", "",
@@ -284,6 +355,41 @@ TEST_F(ProfileSourceTest, ACrossingIsNamedByTheLinesOrTheCommands) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.err, "gyrolux build: " + std::string(c.line) + "\n") << c.name;
     EXPECT_FALSE(std::filesystem::exists("out.stl")) << c.name;
+  }
+}
+
+// A profile file whose header lost a field reads as one, for the classic format and the modern
+// ones alike: Profile-Read's reason, not a point list's, and not a refusal of the format.
+TEST_F(ProfileSourceTest, ADamagedProfileFileIsRefusedAsAProfileFile) {
+  const std::string points = "    0      0    600       0.00000       0.00000\n"
+                             "    1    300    600      30.00000       0.00000\n"
+                             "    2    150    300      15.00000      30.00000\n";
+  const struct {
+    const char* what;
+    const char* name;
+    std::string text;
+    const char* output;
+    const char* line;  // stderr, after "gyrolux build: cannot read a profile from NAME: "
+  } cases[] = {
+      {"a .prf without its second scale, classic", "lost.prf", "    3      0.10000\n" + points, "x.dat",
+       "line 1 needs a point count and two scales"},
+      {"a .prf without its second scale, modern", "lost.prf", "    3      0.10000\n" + points, "x.stl",
+       "line 1 needs a point count and two scales"},
+      {"another name, told by its point lines", "lost.dat", "    3      0.10000\n" + points, "x.dat",
+       "line 1 needs a point count and two scales"},
+      {"a .prf of two numbers a line", "pairs.prf", "0 0\n30 0\n15 30\n", "x.dat",
+       "line 1 needs a point count and two scales"},
+      {"a .prf whose point line lost its y", "point.prf",
+       "    2      0.10000      0.10000\n    0      0    600       0.00000\n    1    300    600      30.00000  0.0\n",
+       "x.stl", "line 2 is not a profile point"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.name, c.text);
+    const BuildRun run = Build(std::string(c.name) + " -o " + c.output);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.err, "gyrolux build: cannot read a profile from " + std::string(c.name) + ": " + c.line + "\n")
+        << c.what;
+    EXPECT_FALSE(std::filesystem::exists(c.output)) << c.what;
   }
 }
 
