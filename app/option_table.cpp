@@ -471,7 +471,7 @@ const OptionRow Table[] = {
     // Where the profile comes from.
     {.name = "--svg-path", .commands = Solid, .kind = K::Text, .count = 1, .needs = "the id of a path",
      .valueName = "ID", .group = G::Source,
-     .help = "the SVG path with this id (default: the first one drawn)", .field = "recipe.source.svgPath",
+     .help = "the SVG path or shape with this id (default: the first one drawn)", .field = "recipe.source.svgPath",
      .set = SetSvgPath},
     {.name = "--axis-x", .commands = Solid, .kind = K::Number, .count = 1, .needs = "a number", .valueName = "X",
      .defaultText = "0", .group = G::Source, .help = "the axis's x in the SVG's own coordinates (default 0)",
@@ -902,16 +902,17 @@ const HelpSection Sections[] = {
      "\n"
      "Reads a profile, spins it, transforms it and writes the solid in one go, with no\n"
      "screen. PROFILE is one of:\n"
-     "  a profile file           as Profile-Save writes it\n"
+     "  a profile file           as Profile-Save writes it (.prf)\n"
      "  a point list             .txt or .csv: one point a line, \"x y\" or \"x,y\"; # starts a\n"
      "                           comment; a first line of two words (a heading) is skipped\n"
-     "  an SVG drawing           .svg: one path, its lines, curves and arcs, absolute or\n"
-     "                           relative; curves stay curves, sampled finely. Lengths in mm\n"
-     "                           from the width and height against the viewBox (without a\n"
-     "                           size 1 unit is 1 px, 1/96 inch); y turned up from the\n"
-     "                           viewBox's bottom edge\n"
-     "Any other name is told by its content. x is the distance from the axis, y the\n"
-     "height. Point lists and SVGs go to the modern formats only.\n"
+     "  an SVG drawing           .svg: one path or basic shape (rect, circle, ellipse,\n"
+     "                           polygon, polyline, line), its lines, curves and arcs,\n"
+     "                           absolute or relative; curves stay curves, sampled finely.\n"
+     "                           Lengths in mm from the width and height against the\n"
+     "                           viewBox (without a size 1 unit is 1 px, 1/96 inch); y\n"
+     "                           turned up from the viewBox's bottom edge\n"
+     "Any other name, and - (standard input), is told by its content. x is the distance\n"
+     "from the axis, y the height. Point lists and SVGs go to the modern formats only.\n"
      "\n",
      "\n"
      "The classic format is the menus' solid, byte for byte; the modern formats get a\n"
