@@ -524,7 +524,7 @@ void FitToDisplay() {
   int innerWidth = area.w - left - right, innerHeight = area.h - top - bottom;
   int scale = OpeningScale(innerWidth, innerHeight);
   // The panel opens beside the screen where the display has room for it at the screen's scale.
-  const int panel = panel::Installed() == nullptr ? 0 : OpeningPanelWidth(innerWidth - ScreenWidth * scale, scale);
+  const int panel = panel::Installed() == nullptr ? 0 : StartingPanelWidth(innerWidth - ScreenWidth * scale, scale);
   device.panelShown = panel > 0;
   int width = ScreenWidth * scale + panel, height = SizingHeight * scale;
   SDL_SetWindowSize(device.window, width, height);
@@ -646,6 +646,8 @@ int OpeningPanelWidth(int room, int scale) {
   const int width = std::min(room, SizingHeight * scale);
   return width >= PanelOpeningWidth ? width : 0;
 }
+
+int StartingPanelWidth(int room, int scale) { return scale >= PanelStartingScale ? OpeningPanelWidth(room, scale) : 0; }
 
 bool IsPanelKey(int32_t keycode) { return keycode == SDLK_F12; }
 

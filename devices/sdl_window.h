@@ -24,8 +24,9 @@
 //  [X] The 3D panel (devices/panel_source.h) beside the screen, filling the rest of the window:
 //      a left drag over it turns the solid, its wheel zooms, a double click resets; F12 shows
 //      and hides it (growing the window by up to the screen's height where the display has
-//      room, or shrinking it by the panel's width, so the screen keeps its scale). It opens shown where the display has room for a panel at least
-//      PanelOpeningWidth wide beside the screen at the scale it would have alone, and a window
+//      room, or shrinking it by the panel's width, so the screen keeps its scale). It opens shown
+//      where the display has room for a panel at least PanelOpeningWidth wide beside the screen
+//      at the scale it would have alone, that scale being PanelStartingScale or more, and a window
 //      of a given size shows it where that size leaves room. It is drawn only when its picture
 //      changed.
 //  [X] Idle: after 16 input requests in a row that find nothing new the device sleeps until
@@ -101,6 +102,11 @@ constexpr int PanelOpeningWidth = 480;
 // The panel's opening width beside a screen at that scale when room pixels are free beside it:
 // as wide as the screen is high at most, and 0 (not shown) when that is below PanelOpeningWidth.
 int OpeningPanelWidth(int room, int scale);
+// The window opens with the panel only where the screen keeps this scale beside it: at 1x the
+// text beside a panel is 8 pixels high. F12 shows the panel at any scale.
+constexpr int PanelStartingScale = 2;
+// The panel's width as the window opens: OpeningPanelWidth from PanelStartingScale up, else 0.
+int StartingPanelWidth(int room, int scale);
 // True for the key that shows and hides the panel (F12); it is not the program's.
 bool IsPanelKey(int32_t keycode);
 

@@ -58,6 +58,11 @@ TEST(WindowLayout, ThePanelOpensWhereTheDisplayHasRoomForIt) {
   // {room beside the screen, scale, opening width}
   const int cases[][3] = {{726, 1, 480}, {479, 1, 0}, {1000, 1, 480}, {636, 2, 636}, {2000, 2, 960}, {0, 3, 0}};
   for (const auto& c : cases) EXPECT_EQ(sdlwindow::OpeningPanelWidth(c[0], c[1]), c[2]) << c[0] << " at " << c[1] << "x";
+  // As the window opens, a screen at 1x (a 1366 x 768 laptop) opens without the panel, whose
+  // room would leave its text 8 pixels high; F12 still shows it there.
+  const int starting[][3] = {{726, 1, 0}, {1000, 1, 0}, {636, 2, 636}, {2000, 2, 960}, {479, 2, 0}};
+  for (const auto& c : starting)
+    EXPECT_EQ(sdlwindow::StartingPanelWidth(c[0], c[1]), c[2]) << c[0] << " at " << c[1] << "x";
 }
 
 // The test's panel: one colour, its calls counted.

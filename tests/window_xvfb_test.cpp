@@ -412,10 +412,10 @@ TEST(WindowOnX11, AnEventThatReachesTheWindowAfterItClosedEndsNothing) {
 
 // The start screen, the menu bar and Quit through the X server; the window opened at the
 // largest whole-number scale that fits the screen (1x: 2x would be 1280 x 960) and inside it,
-// with the 3D panel beside the screen, for which the screen has room (480 x 480).
+// without the 3D panel, which would leave the screen's text 8 pixels high beside it.
 TEST_F(ProgramInWindow, OpensInsideTheScreenAndKeysShowTheMenuBarAndQuitEndsWithStatus0) {
   std::map<std::string, int> at = ShellValues({"getwindowgeometry", "--shell", window_});
-  EXPECT_EQ(at["WIDTH"], 640 + 480);
+  EXPECT_EQ(at["WIDTH"], 640);
   EXPECT_EQ(at["HEIGHT"], 480);
   EXPECT_GE(at["X"], 0);
   EXPECT_GE(at["Y"], 0);
