@@ -2,7 +2,10 @@
 #include "app/povray_render.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "app/build_lines.h"
 #include "pc/platform.h"
@@ -41,31 +44,60 @@ std::string PovrayComplaint(const std::string& logPath) {
   return complaint.empty() ? last : complaint;
 }
 
+// A folder of the system's temporary one, of an ASCII name of its own, removed with what it
+// holds when the render is done.
+class RenderFolder {
+ public:
+  RenderFolder() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+      char name[40];
+      std::snprintf(name, sizeof name, "gyrolux-render-%08x", static_cast<unsigned>(random()));
+      if (fs::create_directory(base / name, error)) path_ = (base / name).string();
+    }
+  }
+  ~RenderFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
+// povray reads only ASCII file names well: it renders a copy of the scene under an ASCII name
+// in a folder of its own, and the picture is moved into place under the name given.
 int RenderWithPovray(const BuildOptions& o) {
-  std::string temp = o.image + ".gyrolux-render.png";
+  const RenderFolder folder;
+  std::error_code copyError;
+  const std::string scene = folder.Path() + "/scene.pov", temp = folder.Path() + "/picture.png";
+  if (folder.Path().empty() ||
+      !std::filesystem::copy_file(o.output, scene, std::filesystem::copy_options::overwrite_existing, copyError))
+    return Fail(BuildFailed, "cannot make a temporary copy of " + o.output + " for povray (" + o.output +
+                                 " was written)");
   std::string input, output;
-  if (!PovOption("Input_File_Name", o.output, &input) || !PovOption("Output_File_Name", temp, &output))
-    return Fail(BuildFailed, "cannot pass a file name holding both kinds of quotes to povray");
+  if (!PovOption("Input_File_Name", scene, &input) || !PovOption("Output_File_Name", temp, &output))
+    return Fail(BuildFailed, "cannot pass the temporary folder's name to povray");
   std::string width = "+W" + std::to_string(o.width), height = "+H" + std::to_string(o.height);
   const char* args[] = {"povray", input.c_str(), output.c_str(), width.c_str(), height.c_str(),
                         "-D", "+FN", "+A", "-V", "-GS", "-GR", nullptr};
-  std::remove(temp.c_str());
   // povray's banner and statistics go to a log; only its error, if any, reaches the user.
-  // The log sits beside the pov file, whose folder is known to be writable.
-  std::string log = o.output + ".gyrolux-povray.log";
+  const std::string log = folder.Path() + "/povray.log";
   int status = RunProgram(args, log.c_str());
   std::string povrayError = PovrayComplaint(log);
-  std::remove(log.c_str());
   if (status == 127) {
-    std::remove(temp.c_str());
     return Fail(BuildFailed, "cannot run povray: is POV-Ray installed and on the PATH? (" +
                                  o.output + " was written)");
   }
   std::FILE* rendered = status == 0 ? std::fopen(temp.c_str(), "rb") : nullptr;
   if (rendered == nullptr) {
-    std::remove(temp.c_str());
     if (status == 0) return Fail(BuildFailed, "povray made no picture of " + o.output);
     return Fail(BuildFailed, "povray failed on " + o.output + " (exit status " +
                                  std::to_string(status) + (povrayError.empty() ? "" : ": ") +
@@ -78,7 +110,6 @@ int RenderWithPovray(const BuildOptions& o) {
   while (ok && (n = std::fread(buffer, 1, sizeof buffer, rendered)) > 0) SaveWrite(save, buffer, n);
   if (std::ferror(rendered)) ok = false;
   std::fclose(rendered);
-  std::remove(temp.c_str());
   if (save == nullptr) return Fail(BuildFailed, CantCreate(o.image));
   if (!ok) {
     SaveAbandon(save);

@@ -519,14 +519,25 @@ TEST_F(BuildCommandTest, RenderFailuresAreClearAndLeaveNoPicture) {
   EXPECT_FALSE(fs::exists(Path("s.png")));
   EXPECT_TRUE(fs::exists(Path("s.pov")));
 
+  // povray renders in a folder of its own; the picture's own folder is found missing as the
+  // picture is moved into place.
   BuildRun failed = Build({"sphere.prf", "-o", "t.pov", "--render", "no/such/dir/t.png"});
   EXPECT_EQ(failed.status, 1);
-  // One line, which carries povray's own complaint.
-  EXPECT_EQ(failed.err.rfind("gyrolux build: povray failed on t.pov (exit status ", 0), 0u) << failed.err;
-  EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
-  EXPECT_NE(failed.err.find("Cannot create"), std::string::npos) << failed.err;
-  EXPECT_NE(failed.err.find("), no picture written\n"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err,
+            "gyrolux build: cannot create no/such/dir/t.png; check that its folder exists and may be written\n");
   EXPECT_EQ(Files(), (std::set<std::string>{"sphere.prf", "thread.prf", "empty", "s.pov", "t.pov"}));
+}
+
+// povray takes ASCII names only: the scene is rendered under one, and the picture moved to the
+// name given.
+TEST_F(BuildCommandTest, RenderTakesANameBeyondAscii) {
+  BuildRun run = Build({"sphere.prf", "-o", "v\xC3\xA2se.pov", "--render", "v\xC3\xA2se.png", "--size", "64x48"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  PngImage png = ReadPng(Path("v\xC3\xA2se.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 64);
+  EXPECT_EQ(Files(), (std::set<std::string>{"sphere.prf", "thread.prf", "v\xC3\xA2se.pov", "v\xC3\xA2se.png"}));
 }
 
 TEST_F(BuildCommandTest, AssimpReadsEveryTriangleOfObjAndStl) {
