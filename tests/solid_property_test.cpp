@@ -74,7 +74,9 @@ TEST(SolidProperty, TheReportAgreesWithTheMeshForRandomProfiles) {
     EXPECT_EQ(build.facts.misorientedEdges, found.misorientedEdges);
     // Only rows at one place (a profile back at a point of its own) meet in edges of more than
     // two triangles; otherwise every edge of the sweep pairs up.
-    if (found.coincidentVertices == 0) EXPECT_EQ(found.nonManifoldEdges + found.misorientedEdges, 0u);
+    if (found.coincidentVertices == 0) {
+      EXPECT_EQ(found.nonManifoldEdges + found.misorientedEdges, 0u);
+    }
     EXPECT_EQ(JudgeSolid(build.facts), JudgeSolid(found))
         << MeshSummary(build.facts, false) << " | " << MeshSummary(found, false);
     if (build.facts.Closed()) {
