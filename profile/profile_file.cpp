@@ -141,6 +141,7 @@ std::string ProfileProblemText(const ProfileReadError& e) {
     case ProfileProblem::CantOpen: break;
     case ProfileProblem::SeveralMatch: return "Several files match that name but for case";
     case ProfileProblem::CantRead: return "The file can't be read";
+    case ProfileProblem::IsFolder: return "It is a folder, not a file";
     case ProfileProblem::Empty: return "The file is empty";
     case ProfileProblem::LineTooLong:
       std::snprintf(text, sizeof text, "Line %ld is longer than %d characters", e.line, MaxLineLength);
@@ -183,8 +184,10 @@ std::string ProfileReadMessage(const ProfileReadError& error, const char* path) 
 ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
   // A name typed in other letter cases than the file's finds it, as on the PC.
   NameMatch match;
-  std::FILE* file = OpenInputFile(path, &match);
+  InputProblem why = InputProblem::None;
+  std::FILE* file = OpenInputFile(path, &match, &why);
   if (!file && match == NameMatch::Several) return {ProfileProblem::SeveralMatch, 0, 0};
+  if (!file && why == InputProblem::Folder) return {ProfileProblem::IsFolder, 0, 0};
   if (!file) return {ProfileProblem::CantOpen, 0, 0};
   ProfileReadError error;
   FileLine line;
