@@ -212,7 +212,8 @@ void HeapFailFrom(long n);
 // A file being saved: written to a temporary file beside the target and renamed over it only
 // when every byte is written and synced, so a failed save leaves the old file, and a save
 // killed while it writes leaves no temporary file behind where the file system allows it (and,
-// where it has no unnamed files, when it is ended by SIGTERM or SIGHUP). A target that is a
+// where it has no unnamed files, when it is ended by SIGTERM or SIGHUP that it does not handle
+// itself). A target that is a
 // symbolic link is written through it: the file it names (even one that does not exist yet) is
 // replaced, and the link stays.
 struct SaveFile;

@@ -96,7 +96,9 @@ void EndProgram(int status) {
 //
 // A named temporary file is listed, while it exists, in a fixed table that a handler of SIGTERM
 // and SIGHUP reads: it removes them and ends the program by the signal's default action, so a
-// save ended that way leaves nothing behind on a file system without unnamed files either.
+// save ended that way leaves nothing behind on a file system without unnamed files either. The
+// handler goes only where the signal's action is the default: a signal the program ignores or
+// handles itself is left to it.
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -116,35 +118,25 @@ constexpr std::size_t PendingNameBytes = 4096;
 char pendingNames[PendingSlots][PendingNameBytes];
 volatile sig_atomic_t pendingUsed[PendingSlots];
 constexpr int CleanupSignals[] = {SIGTERM, SIGHUP};
-// The handlers that were in place before ours, called after the files are removed.
+// What the signals did before, for the handler to be installed only where that was the default.
 struct sigaction previousActions[sizeof CleanupSignals / sizeof CleanupSignals[0]];
 constinit bool cleanupInstalled = false;
 
-// Removes the pending temporary files (async-signal-safe: unlink only), then hands the signal to
-// the handler that was there before ours, or ends the program by its default action.
+// Removes the pending temporary files (async-signal-safe: unlink only), then ends the program
+// by the signal's default action.
 void RemovePendingOnSignal(int signal) {
   const int saved = errno;
   for (int k = 0; k < PendingSlots; ++k)
     if (pendingUsed[k]) unlink(pendingNames[k]);
-  for (std::size_t k = 0; k < sizeof CleanupSignals / sizeof CleanupSignals[0]; ++k) {
-    if (CleanupSignals[k] != signal) continue;
-    const struct sigaction& before = previousActions[k];
-    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) break;
-    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler != SIG_DFL) {
-      before.sa_handler(signal);
-      break;
-    }
-    if (before.sa_flags & SA_SIGINFO) break;  // a handler that wants its siginfo is not called bare
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
   errno = saved;
 }
 
@@ -173,8 +165,10 @@ void InstallCleanupHandler() {
     for (int signal : CleanupSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     sigaction(CleanupSignals[k], &action, &previousActions[k]);
-    // A signal the program was told to ignore stays ignored.
-    if (!(previousActions[k].sa_flags & SA_SIGINFO) && previousActions[k].sa_handler == SIG_IGN)
+    // Only a signal that would end the program by its default action gets the handler: one the
+    // program ignores stays ignored, and one it handles itself (a window asked to close) is
+    // its own to answer, and its saves end as it lets them.
+    if ((previousActions[k].sa_flags & SA_SIGINFO) || previousActions[k].sa_handler != SIG_DFL)
       sigaction(CleanupSignals[k], &previousActions[k], nullptr);
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -399,10 +398,12 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
   }
 }
 
-// The folder that RemoveSaveFolder takes away under a save (its file has no name yet, so the
-// folder is empty).
+// The folder that RemoveSaveFolder takes away under a save, with whatever it holds.
 std::string saveFolder;
-void RemoveSaveFolder(std::size_t) { rmdir(saveFolder.c_str()); }
+void RemoveSaveFolder(std::size_t) {
+  std::error_code error;
+  fs::remove_all(saveFolder, error);
+}
 
 // A failed save is worded by the cause the save gave: the output a folder, or its folder gone
 // while the file was written, rather than a missing folder or a full disk.

@@ -378,10 +378,11 @@ TEST_F(ServicesTest, ALinkIsWrittenThroughToTheFileItNames) {
   rmdir(folder.c_str());
 }
 
-// Removes the save's folder under it (the save's file has no name yet, so the folder is empty).
+// Removes the save's folder under it, with whatever it holds.
 std::string folderToRemove;
 void RemoveTheFolder(std::size_t) {
-  if (!folderToRemove.empty()) rmdir(folderToRemove.c_str());
+  std::error_code error;
+  if (!folderToRemove.empty()) std::filesystem::remove_all(folderToRemove, error);
 }
 
 // A failed save says why, so that its message can name the cause.
@@ -407,12 +408,7 @@ TEST_F(ServicesTest, AFailedSaveSaysWhy) {
   SaveWrite(f, std::string(1 << 17, 'x').data(), 1 << 17);
   machine::SetSaveWriteHook(nullptr);
   folderToRemove.clear();
-  struct stat st;
-  if (stat(sub.c_str(), &st) == 0) {
-    SaveAbandon(f);
-    rmdir(sub.c_str());
-    GTEST_SKIP() << "the folder holds the named temporary file and cannot be removed";
-  }
+  ASSERT_FALSE(std::filesystem::exists(sub));
   EXPECT_FALSE(SaveCommit(f));
   EXPECT_EQ(LastSaveFailure(), SaveFailure::FolderGone);
 }
