@@ -202,7 +202,8 @@ SaveFailure ProblemOf(int error, const std::string& folder, bool began) {
     return began ? SaveFailure::FolderGone : SaveFailure::NoFolder;
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return began ? SaveFailure::FolderGone : SaveFailure::NoFolder;
+    case ENOTDIR:  // the folder is there (looked at above): something else went missing
+      return began ? SaveFailure::Failed : SaveFailure::NoFolder;
     case EISDIR: return SaveFailure::IsFolder;
     case EACCES:
     case EPERM:
