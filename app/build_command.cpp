@@ -75,6 +75,11 @@ void ApplyStep(const TransformStep& step) {
 // A refused profile in the batch's words: what is wrong with which file.
 std::string SourceFailure(const std::string& path, const SourceError& error) {
   const std::string name = path == StandardInputName ? "standard input" : path;
+  // A folder is named as one, whichever reader of source/ gave up on it.
+  InputProblem why = InputProblem::None;
+  if (path != StandardInputName)
+    if (std::FILE* file = OpenInputFile(path.c_str(), nullptr, &why)) std::fclose(file);
+  if (why == InputProblem::Folder) return "cannot read a profile from " + name + ": " + name + " is a folder";
   if (error.problem == SourceProblem::CantOpen) return "cannot open the profile file " + name;
   return "cannot read a profile from " + name + ": " + SourceErrorText(error);
 }

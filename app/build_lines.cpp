@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "pc/platform.h"
 #include "text/escape_text.h"
 
 int Fail(int status, const std::string& reason) {
@@ -14,10 +15,16 @@ void Note(const std::string& text) {
   std::fprintf(stderr, "gyrolux build: %s\n", EscapeControlCharacters(text).c_str());
 }
 
+// The cause comes from the save that failed last, which is the one being worded.
 std::string CantCreate(const std::string& path) {
+  if (LastSaveFailure() == SaveFailure::IsFolder)
+    return "cannot create " + path + ": " + path + " is a folder; give the name of a file to write";
   return "cannot create " + path + "; check that its folder exists and may be written";
 }
 std::string WriteError(const std::string& path) {
+  if (LastSaveFailure() == SaveFailure::FolderGone)
+    return "error writing " + path + ": the folder of " + path + " is gone (removed while the file was "
+           "written); nothing was saved";
   return "error writing " + path + " (is the disk full?); nothing was saved, any old file of "
          "that name is unchanged";
 }

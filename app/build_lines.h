@@ -12,7 +12,8 @@ int Fail(int status, const std::string& reason);
 // of a build that went ahead.
 void Note(const std::string& text);
 
-// The failures of a save, in the batch's words.
+// The failures of a save, in the batch's words, with the cause that the failed save gave
+// (LastSaveFailure) where it names one: the target a folder, its folder gone while it was written.
 std::string CantCreate(const std::string& path);
 std::string WriteError(const std::string& path);
 std::string NotFinite();

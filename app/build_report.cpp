@@ -112,6 +112,8 @@ std::string JsonReport(const JsonReportFile& o, const MeshOptions& options, cons
   out += facts.Closed() ? "true" : "false";
   AppendKey(&out, "boundary_edges");
   out += std::to_string(facts.boundaryEdges);
+  AppendKey(&out, "nonmanifold_edges");
+  out += std::to_string(facts.nonManifoldEdges);
   // An open surface encloses nothing: its signed volume depends on the point it is taken about.
   const double volume = facts.Closed() ? facts.volume : NAN;
   AppendKey(&out, "volume");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/build_lines.h"
 #include "devices/snapshot.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
@@ -33,13 +34,12 @@ bool WritePreview(const Mesh& mesh, bool closed, const PreviewRequest& request, 
   }
   SaveFile* save = SaveOpen(request.path.c_str());
   if (save == nullptr) {
-    *error = "cannot create " + request.path + "; check that its folder exists and may be written";
+    *error = CantCreate(request.path);
     return false;
   }
   SaveWrite(save, png.data(), png.size());
   if (!SaveCommit(save)) {
-    *error = "error writing " + request.path + " (is the disk full?); any old file of that name "
-             "is unchanged";
+    *error = WriteError(request.path);
     return false;
   }
   return true;

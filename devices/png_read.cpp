@@ -6,9 +6,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/platform.h"
+
 std::string ReadGreyPng(const std::string& path, GreyPicture* picture) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "cannot open it";
+  InputProblem problem = InputProblem::None;
+  FILE* file = OpenBinaryInput(path.c_str(), &problem);
+  if (file == nullptr) {
+    switch (problem) {
+      case InputProblem::Folder: return "it is a folder";
+      case InputProblem::Missing: return "no file has that name";
+      case InputProblem::NotPermitted: return "it may not be read";
+      default: return "cannot open it";
+    }
+  }
   unsigned char signature[8] = {};
   const bool png = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
   std::fclose(file);

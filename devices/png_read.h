@@ -12,6 +12,6 @@ struct GreyPicture {
   std::vector<float> grey;  // row by row from the top, 0 black to 1 white
 };
 
-// Reads path into *picture; "" when it was read, else the reason in a few words ("not a PNG
-// file", "cannot open it").
+// Reads path into *picture; "" when it was read, else the reason in a few words ("it is a
+// folder", "no file has that name", "it is not a PNG file").
 std::string ReadGreyPng(const std::string& path, GreyPicture* picture);

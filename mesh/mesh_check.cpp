@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,9 +125,11 @@ void CountEdges(const Mesh& mesh, MeshFacts* facts) {
 }  // namespace
 
 double NegligibleVolume(const MeshFacts& facts) {
-  double side = 0;
-  for (int k = 0; k < 3; ++k) side = std::max(side, facts.max[k] - facts.min[k]);
-  return NegligibleVolumeShare * side * side * side;
+  double largest = 0;
+  for (int k = 0; k < 3; ++k) largest = std::max({largest, std::fabs(facts.min[k]), std::fabs(facts.max[k])});
+  // One step of single precision at the largest coordinate: the spacing of floats there.
+  const double step = largest * std::numeric_limits<float>::epsilon();
+  return FlatThicknessSteps * step * facts.area;
 }
 
 SolidVerdict JudgeSolid(const MeshFacts& facts) {
@@ -183,6 +188,88 @@ uint64_t CountCoincidentVertices(const Mesh& mesh) {
   return coincident;
 }
 
+void CountEdgesByPosition(const Mesh& mesh, MeshFacts* facts) {
+  // Each welded vertex's place: the first welded vertex at its position.
+  std::vector<uint32_t> place(mesh.weldedCount);
+  {
+    std::vector<std::pair<std::array<uint32_t, 3>, uint32_t>> byPosition;
+    std::vector<uint8_t> seen(mesh.weldedCount, 0);
+    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+      const uint32_t w = mesh.weldedIndex[v];
+      if (seen[w]) continue;
+      seen[w] = 1;
+      const Vec3f& p = mesh.positions[v];
+      byPosition.push_back({{Bits(p.x), Bits(p.y), Bits(p.z)}, w});
+    }
+    std::sort(byPosition.begin(), byPosition.end());
+    for (std::size_t k = 0; k < byPosition.size(); ++k)
+      place[byPosition[k].second] = k > 0 && byPosition[k].first == byPosition[k - 1].first
+                                        ? place[byPosition[k - 1].second]
+                                        : byPosition[k].second;
+  }
+  // One use of an edge: its ends' places (lower first), its welded ends (lower first), and
+  // whether the triangle runs it from the lower welded end.
+  struct Use {
+    uint32_t low, high, weldLow, weldHigh;
+    bool forward;
+    bool operator<(const Use& o) const {
+      return std::tie(low, high, weldLow, weldHigh) < std::tie(o.low, o.high, o.weldLow, o.weldHigh);
+    }
+  };
+  std::vector<Use> uses;
+  uses.reserve(3 * mesh.triangles.size());
+  for (const auto& tri : mesh.triangles) {
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t from = mesh.weldedIndex[tri[k]], to = mesh.weldedIndex[tri[(k + 1) % 3]];
+      if (place[from] == place[to]) continue;  // no edge between two corners at one place
+      uses.push_back({std::min(place[from], place[to]), std::max(place[from], place[to]), std::min(from, to),
+                      std::max(from, to), from < to});
+    }
+  }
+  std::sort(uses.begin(), uses.end());
+  facts->boundaryEdges = facts->nonManifoldEdges = facts->misorientedEdges = 0;
+  for (std::size_t at = 0; at < uses.size();) {
+    std::size_t end = at;
+    bool single = false;  // a welded edge here has one triangle
+    while (end < uses.size() && uses[end].low == uses[at].low && uses[end].high == uses[at].high) {
+      std::size_t next = end;
+      while (next < uses.size() && !(uses[end] < uses[next])) ++next;
+      single = single || next - end == 1;
+      end = next;
+    }
+    // A welded edge of one triangle where other triangles meet it is no boundary: the place is
+    // one edge of three or more triangles.
+    const bool sharedBoundary = single && end - at > 2;
+    if (sharedBoundary) ++facts->nonManifoldEdges;
+    for (std::size_t e = at; e < end;) {
+      std::size_t next = e;
+      std::size_t forward = 0;
+      while (next < end && !(uses[e] < uses[next])) forward += uses[next++].forward ? 1 : 0;
+      const std::size_t count = next - e;
+      if (sharedBoundary) {
+        if (count == 2 && forward != 1) ++facts->misorientedEdges;
+      } else if (count == 1) {
+        ++facts->boundaryEdges;
+      } else if (count > 2) {
+        ++facts->nonManifoldEdges;
+      } else if (forward != 1) {
+        ++facts->misorientedEdges;
+      }
+      e = next;
+    }
+    at = end;
+  }
+}
+
+double MeshArea(const Mesh& mesh) {
+  double area = 0;
+  for (const auto& tri : mesh.triangles) {
+    const Vec3d a = ToDouble(mesh.positions[tri[0]]);
+    area += Length(Cross(ToDouble(mesh.positions[tri[1]]) - a, ToDouble(mesh.positions[tri[2]]) - a));
+  }
+  return area / 2.0;
+}
+
 MeshFacts CheckMesh(const Mesh& mesh) {
   MeshFacts facts;
   facts.triangles = mesh.triangles.size();
@@ -190,20 +277,23 @@ MeshFacts CheckMesh(const Mesh& mesh) {
 
   std::vector<uint8_t> used(mesh.weldedCount, 0);
   const Vec3d origin = mesh.positions.empty() ? Vec3d{0, 0, 0} : ToDouble(mesh.positions[0]);
-  double volume = 0;
+  double volume = 0, area = 0;
   for (const auto& tri : mesh.triangles) {
     for (uint32_t v : tri) used[mesh.weldedIndex[v]] = 1;
     const Vec3d a = ToDouble(mesh.positions[tri[0]]) - origin, b = ToDouble(mesh.positions[tri[1]]) - origin,
                 c = ToDouble(mesh.positions[tri[2]]) - origin;
     volume += Dot(a, Cross(b, c));
+    area += Length(Cross(b - a, c - a));
   }
   facts.volume = volume / 6.0;
+  facts.area = area / 2.0;
   facts.vertices = static_cast<uint32_t>(std::count(used.begin(), used.end(), uint8_t{1}));
 
   const bool narrow = mesh.weldedCount < (1u << 31) && 3 * facts.triangles <= UINT32_MAX;
   if (narrow) CountEdges<uint32_t>(mesh, &facts);
   else CountEdges<uint64_t>(mesh, &facts);
   facts.coincidentVertices = CountCoincidentVertices(mesh);
+  if (facts.coincidentVertices > 0) CountEdgesByPosition(mesh, &facts);
   return facts;
 }
 
@@ -249,18 +339,20 @@ std::string MeshState(const MeshFacts& facts) {
       return text;
     default: break;
   }
-  std::snprintf(text, sizeof text, "open (%" PRIu64 " boundary edges", facts.boundaryEdges);
-  std::string state = text;
-  if (facts.nonManifoldEdges > 0) {
-    std::snprintf(text, sizeof text, ", %" PRIu64 " non-manifold edges", facts.nonManifoldEdges);
-    state += text;
-  }
-  if (facts.misorientedEdges > 0) {
-    std::snprintf(text, sizeof text, ", %" PRIu64 " edges between triangles facing opposite ways",
-                  facts.misorientedEdges);
-    state += text;
-  }
-  return state + ")";
+  // Boundary edges make the mesh open; without them, the edges that more than two triangles
+  // share, or two facing opposite ways, make it no consistent shell.
+  std::string state;
+  auto add = [&state](uint64_t count, const char* what) {
+    if (count == 0) return;
+    char part[100];
+    std::snprintf(part, sizeof part, "%s%" PRIu64 " %s", state.empty() ? "" : ", ", count, what);
+    state += part;
+  };
+  add(facts.boundaryEdges, "boundary edges");
+  add(facts.nonManifoldEdges, "non-manifold edges");
+  add(facts.misorientedEdges, "edges between triangles facing opposite ways");
+ if (state.empty()) return "open (0 boundary edges)";  // no triangles
+  return (facts.boundaryEdges > 0 ? "open (" : "not one consistent shell (") + state + ")";
 }
 
 std::string MeshSummary(const MeshFacts& facts, bool turnsOverlap) {

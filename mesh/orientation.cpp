@@ -34,7 +34,11 @@ void MeasureMesh(const SweepGrid& s, const GridPositions& welds, double volume, 
   facts->triangles = mesh.triangles.size();
   GridLayoutFacts(s, facts);
   facts->volume = volume;
+  facts->area = MeshArea(mesh);
   facts->coincidentVertices = coincident;
+  // Rows at one place (a profile that comes back to a point of its own) meet in edges that the
+  // layout cannot see: the mesh's own edges are counted by position.
+  if (coincident > 0) CountEdgesByPosition(mesh, facts);
   for (int k = 0; k < 3; ++k) {
     facts->min[k] = welds.lowest[k];
     facts->max[k] = welds.highest[k];

@@ -211,10 +211,14 @@ void HeapFailFrom(long n);
 
 // A file being saved: written to a temporary file beside the target and renamed over it only
 // when every byte is written and synced, so a failed save leaves the old file, and a save
-// killed while it writes leaves no temporary file behind where the file system allows it.
+// killed while it writes leaves no temporary file behind where the file system allows it (and,
+// where it has no unnamed files, when it is ended by SIGTERM or SIGHUP that it does not handle
+// itself). A target that is a
+// symbolic link is written through it: the file it names (even one that does not exist yet) is
+// replaced, and the link stays.
 struct SaveFile;
 // Starts saving to path; null when the target is a folder, exists but may not be written, or no
-// temporary file can be created beside it (nothing is changed).
+// temporary file can be created beside it (nothing is changed; LastSaveFailure says why).
 SaveFile* SaveOpen(const char* path);
 // Formatted text into the file; a failure is remembered and reported by SaveCommit.
 void SavePrintf(SaveFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -227,6 +231,20 @@ bool SaveCommit(SaveFile* file);
 // Gives a save up: the temporary file is removed and the target left alone.
 void SaveAbandon(SaveFile* file);
 
+// Why the last SaveOpen or SaveCommit that failed did so, for the message that names the cause.
+enum class SaveFailure {
+  None,
+  IsFolder,      // the target is a folder
+  NoFolder,      // the target's folder does not exist
+  FolderGone,    // the target's folder was there when the save began and is gone now
+  NotPermitted,  // the target or its folder may not be written
+  DiskFull,      // no room left on the disk, or in the user's quota
+  Failed,        // the system refused for another reason
+};
+// The cause of the last failed SaveOpen or SaveCommit; None when none has failed since the
+// last SaveOpen that succeeded.
+SaveFailure LastSaveFailure();
+
 // How a file to be read was found under the name asked for.
 enum class NameMatch {
   Exact,         // the name exists as it was given
@@ -235,12 +253,26 @@ enum class NameMatch {
   Several,       // it does not, and two or more files of its folder have it in other cases
 };
 
+// Why a file to be read did not open.
+enum class InputProblem {
+  None,          // it opened
+  Missing,       // no file has the name
+  Folder,        // the name is a folder's
+  NotPermitted,  // the file may not be read
+  Other,         // the system refused for another reason (or several files match but for case)
+};
+
 // Opens a file for reading in text mode under its name as the PC's file system knew it, blind to
 // the case of letters: the name as given when it exists, otherwise the one regular file in that
 // folder whose name differs from it only in the case of the letters A to Z (the folder itself
-// is taken as given). Null when no file matches, when two or more do, or when the file cannot be
-// opened; match, when given, says which of the first three. Saving keeps the name as given.
-std::FILE* OpenInputFile(const char* path, NameMatch* match = nullptr);
+// is taken as given). Null when no file matches, when two or more do, when the name is a
+// folder's, or when the file cannot be opened; match, when given, says which of the first three,
+// and problem why it did not open. Saving keeps the name as given.
+std::FILE* OpenInputFile(const char* path, NameMatch* match = nullptr, InputProblem* problem = nullptr);
+
+// Opens a file for reading in binary mode under its name exactly as given (a picture); null when
+// it does not open, and problem, when given, says why (a folder is refused).
+std::FILE* OpenBinaryInput(const char* path, InputProblem* problem = nullptr);
 
 // Standard input as a file to read, for a name of "-"; it stays open (the caller does not close
 // it), and like a pipe its bytes can be read only once.

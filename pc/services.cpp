@@ -2,6 +2,7 @@
 // files, the data file search and running another program.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -89,7 +90,15 @@ void EndProgram(int status) {
 // the temporary file is named from the start. Temporary names are short (".gyrolux-" and six
 // random characters), so that a target whose name is as long as the system allows can be
 // saved. A target that exists but is no regular file (a device, a pipe) is written directly:
-// renaming over it would replace the device node with a plain file.
+// renaming over it would replace the device node with a plain file. A symbolic link is written
+// through, as editors do: the temporary file goes beside the file the link names and is renamed
+// onto that name, so the link stays a link (a dangling one then names the new file).
+//
+// A named temporary file is listed, while it exists, in a fixed table that a handler of SIGTERM
+// and SIGHUP reads: it removes them and ends the program by the signal's default action, so a
+// save ended that way leaves nothing behind on a file system without unnamed files either. The
+// handler goes only where the signal's action is the default: a signal the program ignores or
+// handles itself is left to it.
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -99,7 +108,116 @@ constexpr std::size_t SaveBufferBytes = 1 << 16;
 
 constinit machine::SaveWriteHook saveWriteHook = nullptr;
 
+constinit SaveFailure lastSaveFailure = SaveFailure::None;
+
+// The named temporary files that exist now, for the signal handler. A slot is in use while its
+// flag is set; the name is written before the flag is set and the flag cleared before the slot
+// is used again, with the two signals blocked, so the handler never reads half a name.
+constexpr int PendingSlots = 8;
+constexpr std::size_t PendingNameBytes = 4096;
+char pendingNames[PendingSlots][PendingNameBytes];
+volatile sig_atomic_t pendingUsed[PendingSlots];
+constexpr int CleanupSignals[] = {SIGTERM, SIGHUP};
+// What the signals did before, for the handler to be installed only where that was the default.
+struct sigaction previousActions[sizeof CleanupSignals / sizeof CleanupSignals[0]];
+constinit bool cleanupInstalled = false;
+
+// Removes the pending temporary files (async-signal-safe: unlink only), then ends the program
+// by the signal's default action.
+void RemovePendingOnSignal(int signal) {
+  const int saved = errno;
+  for (int k = 0; k < PendingSlots; ++k)
+    if (pendingUsed[k]) unlink(pendingNames[k]);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  errno = saved;
+}
+
+// Blocks the cleanup signals for the life of the value, so the table changes as one step.
+class CleanupSignalsBlocked {
+ public:
+  CleanupSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : CleanupSignals) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &before_);
+  }
+  ~CleanupSignalsBlocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
+void InstallCleanupHandler() {
+  if (cleanupInstalled) return;
+  cleanupInstalled = true;
+  for (std::size_t k = 0; k < sizeof CleanupSignals / sizeof CleanupSignals[0]; ++k) {
+    struct sigaction action {};
+    action.sa_handler = RemovePendingOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : CleanupSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;
+    sigaction(CleanupSignals[k], &action, &previousActions[k]);
+    // Only a signal that would end the program by its default action gets the handler: one the
+    // program ignores stays ignored, and one it handles itself (a window asked to close) is
+    // its own to answer, and its saves end as it lets them.
+    if ((previousActions[k].sa_flags & SA_SIGINFO) || previousActions[k].sa_handler != SIG_DFL)
+      sigaction(CleanupSignals[k], &previousActions[k], nullptr);
+  }
+}
+
+// Lists a named temporary file for the signal handler; the slot it took, or -1 when the table
+// is full or the name too long (the file is then removed only by the program itself).
+int ListPending(const std::string& name) {
+  if (name.size() >= PendingNameBytes) return -1;
+  CleanupSignalsBlocked blocked;
+  InstallCleanupHandler();
+  for (int k = 0; k < PendingSlots; ++k) {
+    if (pendingUsed[k]) continue;
+    std::memcpy(pendingNames[k], name.c_str(), name.size() + 1);
+    pendingUsed[k] = 1;
+    return k;
+  }
+  return -1;
+}
+
+void Unlist(int slot) {
+  if (slot < 0) return;
+  CleanupSignalsBlocked blocked;
+  pendingUsed[slot] = 0;
+}
+
+// The cause of a failed save from the system's errno, the target's folder looked at again: a
+// folder that is no longer there is the cause whatever the call that failed said.
+SaveFailure ProblemOf(int error, const std::string& folder, bool began) {
+  struct stat st;
+  if (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return began ? SaveFailure::FolderGone : SaveFailure::NoFolder;
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:  // the folder is there (looked at above): something else went missing
+      return began ? SaveFailure::Failed : SaveFailure::NoFolder;
+    case EISDIR: return SaveFailure::IsFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SaveFailure::NotPermitted;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return SaveFailure::DiskFull;
+    default: return SaveFailure::Failed;
+  }
+}
+
 }  // namespace
+
+SaveFailure LastSaveFailure() { return lastSaveFailure; }
 
 namespace machine {
 void SetSaveWriteHook(SaveWriteHook hook) { saveWriteHook = hook; }
@@ -109,12 +227,14 @@ struct SaveFile {
   std::string target;   // the file being replaced (symbolic links resolved)
   std::string folder;   // the target's folder, where the temporary file lives
   std::string temp;     // the temporary file's name once it has one
+  int slot;             // its place in the signal handler's table, or -1
   int fd;               // the file written
   bool direct;          // a device or pipe written in place: no temporary file
   bool failed;          // a write failed; the save can only be given up
   std::size_t handed;   // bytes handed to the system so far
   std::string pending;  // bytes not yet handed to the system
   std::size_t started = 0;  // bytes whose writing to the disk has been started
+  int error = 0;            // the errno of the first failure
 };
 
 namespace {
@@ -185,7 +305,10 @@ bool WriteAll(SaveFile* file, const char* bytes, std::size_t count) {
   while (count > 0) {
     ssize_t n = write(file->fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (file->error == 0) file->error = n < 0 ? errno : ENOSPC;
+      return false;
+    }
     bytes += n;
     count -= static_cast<std::size_t>(n);
     file->handed += static_cast<std::size_t>(n);
@@ -205,14 +328,20 @@ bool FlushPending(SaveFile* file) {
 // Gives the unnamed file of a save its temporary name.
 bool NameUnnamedFile(SaveFile* file) {
   const std::string descriptor = "/proc/self/fd/" + std::to_string(file->fd);
+  // Listed before it has the name, so that a signal between the two finds it.
   int error = WithTemporaryName(file->folder, &file->temp, [&](const std::string& name) {
+    file->slot = ListPending(name);
     if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
       return 0;
     // Without /proc, a privileged process can still name the file by its descriptor.
     if (errno != EEXIST && linkat(file->fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
       return 0;
-    return errno;
+    const int failure = errno;
+    Unlist(file->slot);
+    file->slot = -1;
+    return failure;
   });
+  if (error != 0 && file->error == 0) file->error = error;
   return error == 0;
 }
 
@@ -220,30 +349,59 @@ bool NameUnnamedFile(SaveFile* file) {
 void Discard(SaveFile* file) {
   if (file->fd >= 0) close(file->fd);
   if (!file->temp.empty()) unlink(file->temp.c_str());
+  Unlist(file->slot);
   delete file;
+}
+
+// The path a symbolic link leads to, through every link on the way, even when the last one names
+// no file yet; the path itself when it is no link. False on a loop of links.
+bool FollowLinks(const std::string& path, std::string* target) {
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = at;
+      return true;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = readlink(at.c_str(), buffer.data(), buffer.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) return false;
+    const std::string link(buffer.data(), static_cast<std::size_t>(n));
+    at = link[0] == '/' || at.find('/') == std::string::npos ? link : DirectoryOf(at) + "/" + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+SaveFile* Refuse(SaveFailure problem) {
+  lastSaveFailure = problem;
+  return nullptr;
 }
 
 }  // namespace
 
 SaveFile* SaveOpen(const char* path) {
-  if (path == nullptr || *path == '\0') return nullptr;
-  std::string target = path;
+  if (path == nullptr || *path == '\0') return Refuse(SaveFailure::Failed);
+  // A link is written through: the save replaces the file it names, and the link stays.
+  std::string target;
+  if (!FollowLinks(path, &target)) return Refuse(ProblemOf(errno, std::string(), false));
   struct stat st;
-  bool exists = stat(path, &st) == 0;
+  bool exists = stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return nullptr;
-    int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    return new SaveFile{target, std::string(), std::string(), fd, true, false, 0, std::string()};
+    if (S_ISDIR(st.st_mode)) return Refuse(SaveFailure::IsFolder);
+    int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return Refuse(ProblemOf(errno, std::string(), false));
+    lastSaveFailure = SaveFailure::None;
+    return new SaveFile{target, std::string(), std::string(), -1, fd, true, false, 0, std::string()};
   }
   if (exists) {
-    // Replace the file a symbolic link points at, not the link itself.
-    if (char* real = realpath(path, nullptr)) {
+    // The file's own path, its folders' links resolved too.
+    if (char* real = realpath(target.c_str(), nullptr)) {
       target = real;
       std::free(real);
     }
     // A file the user may not write is refused, as opening it for writing would refuse it.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(SaveFailure::NotPermitted);
   }
   const std::string folder = DirectoryOf(target);
   // The new file gets the old file's permissions, or the usual ones for a new file.
@@ -256,17 +414,25 @@ SaveFile* SaveOpen(const char* path) {
     mode = 0666 & ~mask;
   }
   std::string temp;
+  int slot = -1;
   int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
-    // No unnamed files here: a named temporary file, removed again if the save fails.
-    WithTemporaryName(folder, &temp, [&](const std::string& name) {
+    // No unnamed files here: a named temporary file, removed again if the save fails, and by
+    // the signal handler if the program is ended while it writes.
+    const int error = WithTemporaryName(folder, &temp, [&](const std::string& name) {
+      slot = ListPending(name);
       fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      return fd < 0 ? errno : 0;
+      if (fd >= 0) return 0;
+      const int failure = errno;
+      Unlist(slot);
+      slot = -1;
+      return failure;
     });
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Refuse(ProblemOf(error, folder, false));
   }
   fchmod(fd, mode);
-  SaveFile* file = new SaveFile{target, folder, temp, fd, false, false, 0, std::string()};
+  lastSaveFailure = SaveFailure::None;
+  SaveFile* file = new SaveFile{target, folder, temp, slot, fd, false, false, 0, std::string()};
   file->pending.reserve(SaveBufferBytes);
   return file;
 }
@@ -307,17 +473,28 @@ bool SaveCommit(SaveFile* file) {
   if (file == nullptr) return false;
   bool ok = FlushPending(file);
   if (!file->direct) {
-    if (ok && fsync(file->fd) != 0) ok = false;
+    if (ok && fsync(file->fd) != 0) {
+      file->error = errno;
+      ok = false;
+    }
     if (ok && file->temp.empty() && !NameUnnamedFile(file)) ok = false;
   }
-  if (close(file->fd) != 0) ok = false;
+  if (close(file->fd) != 0 && ok) {
+    file->error = errno;
+    ok = false;
+  }
   file->fd = -1;
-  if (ok && !file->direct && std::rename(file->temp.c_str(), file->target.c_str()) != 0) ok = false;
+  if (ok && !file->direct && std::rename(file->temp.c_str(), file->target.c_str()) != 0) {
+    file->error = errno;
+    ok = false;
+  }
   if (!ok) {
+    lastSaveFailure = ProblemOf(file->error, file->folder, true);
     Discard(file);
     return false;
   }
-  // The one place where a save has succeeded.
+  // The one place where a save has succeeded; the temporary name is the target's now.
+  Unlist(file->slot);
   if (!file->direct) SyncDirectory(file->folder);
   machine::internal::ReportFileSaved(file->target.c_str());
   delete file;
@@ -370,8 +547,42 @@ int FilesMatchingIgnoringCase(const std::string& folder, const char* name, std::
 
 }  // namespace
 
-std::FILE* OpenInputFile(const char* path, NameMatch* match) {
+namespace {
+
+// The cause of a failed open for reading, from the system's errno.
+InputProblem InputProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return InputProblem::Missing;
+    case EISDIR: return InputProblem::Folder;
+    case EACCES:
+    case EPERM: return InputProblem::NotPermitted;
+    default: return InputProblem::Other;
+  }
+}
+
+// Opens path for reading; a folder, which the system would open, is refused as one.
+std::FILE* OpenForReading(const char* path, const char* mode, InputProblem* problem) {
+  std::FILE* file = std::fopen(path, mode);
+  if (file == nullptr) {
+    *problem = InputProblemOf(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    *problem = InputProblem::Folder;
+    return nullptr;
+  }
+  *problem = InputProblem::None;
+  return file;
+}
+
+}  // namespace
+
+std::FILE* OpenInputFile(const char* path, NameMatch* match, InputProblem* problem) {
   NameMatch how = NameMatch::None;
+  InputProblem why = InputProblem::Missing;
   std::FILE* file = nullptr;
   struct stat st;
   if (path != nullptr && *path != '\0') {
@@ -379,7 +590,7 @@ std::FILE* OpenInputFile(const char* path, NameMatch* match) {
       // The name exists (or cannot be looked at for some other reason than its absence): it is
       // opened as given, so that the system's reason for a refusal stands.
       how = NameMatch::Exact;
-      file = std::fopen(path, "r");
+      file = OpenForReading(path, "r", &why);
     } else {
       const char* slash = std::strrchr(path, '/');
       const char* name = slash == nullptr ? path : slash + 1;
@@ -387,13 +598,22 @@ std::FILE* OpenInputFile(const char* path, NameMatch* match) {
       const int matches = *name == '\0' ? 0 : FilesMatchingIgnoringCase(DirectoryOf(path), name, &found);
       if (matches == 1) {
         how = NameMatch::IgnoringCase;
-        file = std::fopen(found.c_str(), "r");
+        file = OpenForReading(found.c_str(), "r", &why);
       } else if (matches > 1) {
         how = NameMatch::Several;
+        why = InputProblem::Other;
       }
     }
   }
   if (match != nullptr) *match = how;
+  if (problem != nullptr) *problem = why;
+  return file;
+}
+
+std::FILE* OpenBinaryInput(const char* path, InputProblem* problem) {
+  InputProblem why = InputProblem::Missing;
+  std::FILE* file = path != nullptr && *path != '\0' ? OpenForReading(path, "rb", &why) : nullptr;
+  if (problem != nullptr) *problem = why;
   return file;
 }
 

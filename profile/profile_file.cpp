@@ -152,6 +152,7 @@ std::string ProfileProblemText(const ProfileReadError& e) {
     case ProfileProblem::CantOpen: break;
     case ProfileProblem::SeveralMatch: return "Several files match that name but for case";
     case ProfileProblem::CantRead: return "The file can't be read";
+    case ProfileProblem::IsFolder: return "It is a folder, not a file";
     case ProfileProblem::Empty: return "The file is empty";
     case ProfileProblem::LineTooLong:
       std::snprintf(text, sizeof text, "Line %ld is longer than %d characters", e.line, MaxLineLength);
@@ -194,8 +195,10 @@ std::string ProfileReadMessage(const ProfileReadError& error, const char* path) 
 ProfileReadError ReadProfileFile(const char* path, ProfileFileData* data) {
   // A name typed in other letter cases than the file's finds it, as on the PC.
   NameMatch match;
-  std::FILE* opened = OpenInputFile(path, &match);
+  InputProblem why = InputProblem::None;
+  std::FILE* opened = OpenInputFile(path, &match, &why);
   if (!opened && match == NameMatch::Several) return {ProfileProblem::SeveralMatch, 0, 0};
+  if (!opened && why == InputProblem::Folder) return {ProfileProblem::IsFolder, 0, 0};
   if (!opened) return {ProfileProblem::CantOpen, 0, 0};
   FileInput input(opened);
   const ProfileReadError error = ReadProfileFrom(input, data);

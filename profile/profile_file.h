@@ -22,6 +22,7 @@ enum class ProfileProblem {
   CantOpen,            // the file does not open
   SeveralMatch,        // no file has the name as typed, and several match it but for case
   CantRead,            // reading failed
+  IsFolder,            // the name is a folder's
   Empty,               // no line at all
   LineTooLong,         // a line of more than MaxProfileLineLength characters
   NoHeader,            // line 1 is not a point count and two scales

@@ -12,7 +12,7 @@
 #include "mesh/surface_shaping.h"
 
 // Reads the grey picture at path into *image; "" when it was read, else the reason in a few
-// words ("cannot open it", "it is not a PNG file").
+// words ("no file has that name", "it is a folder", "it is not a PNG file").
 using ReliefImageReader = std::string (*)(const std::string& path, ReliefImage* image);
 
 // Registers the reader (null: none).

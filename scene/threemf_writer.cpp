@@ -162,9 +162,16 @@ std::string Refusal(const MeshFacts& facts) {
     case SolidVerdict::Inward:
       break;
   }
-  return "3MF holds closed solids only, and this surface is not one consistent outward shell (" +
-         std::to_string(facts.nonManifoldEdges + facts.misorientedEdges) +
-         " edges shared wrongly); write STL, OBJ or glTF instead";
+  // The edges of more than two triangles and those between triangles facing opposite ways,
+  // each kind by its own name.
+  std::string edges;
+  if (facts.nonManifoldEdges > 0) edges = std::to_string(facts.nonManifoldEdges) + " non-manifold edges";
+  if (facts.misorientedEdges > 0)
+    edges += (edges.empty() ? "" : ", ") + std::to_string(facts.misorientedEdges) +
+             " edges between triangles facing opposite ways";
+  if (edges.empty()) edges = "the volume is negative";
+  return "3MF holds closed solids only, and this surface is not one consistent outward shell (" + edges +
+         "); write STL, OBJ or glTF instead";
 }
 
 // The facts of the shell that 3MF gets: the mesh without its triangles of no area. Only meshes

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/build_lines.h"
+#include "pc/machine.h"
+#include "pc/platform.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
@@ -259,6 +262,8 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
   WriteFile(Path("spring.prf"), SpringProfile);
   WriteFile(Path("old.dat"), "the old file\n");
   fs::create_directory_symlink(".", Path("here"));  // here/sphere.prf is the profile too
+  fs::create_directory(Path("folder.stl"));
+  fs::create_directory(Path("folder.csv"));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -312,6 +317,13 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
        "cannot create no/such/dir/out.dat; check that its folder exists and may be written"},
       {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1,
        "cannot create no/such/dir/out.stl; check that its folder exists and may be written"},
+      // A folder as the output or as the profile is named as one.
+      {{"sphere.prf", "-o", "folder.stl"}, 1,
+       "cannot create folder.stl: folder.stl is a folder; give the name of a file to write"},
+      {{"sphere.prf", "-o", "folder.stl", "--format", "classic"}, 1,
+       "cannot create folder.stl: folder.stl is a folder; give the name of a file to write"},
+      {{"folder.stl", "-o", "out.stl"}, 1, "cannot read a profile from folder.stl: folder.stl is a folder"},
+      {{"folder.csv", "-o", "out.stl"}, 1, "cannot read a profile from folder.csv: folder.csv is a folder"},
       {{"sphere.prf", "-o", "/dev/full", "--format", "obj"}, 1,
        "error writing /dev/full (is the disk full?); nothing was saved, any old file of that name is unchanged"},
       {{"sphere.prf", "-o", "/dev/full", "--format", "classic"}, 1,
@@ -384,6 +396,51 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
     EXPECT_EQ(ReadFile(Path("old.dat")), "the old file\n") << shown;
     EXPECT_EQ(ReadFile(Path("sphere.prf")), SphereProfile) << shown;
   }
+}
+
+// The folder that RemoveSaveFolder takes away under a save, with whatever it holds.
+std::string saveFolder;
+void RemoveSaveFolder(std::size_t) {
+  std::error_code error;
+  fs::remove_all(saveFolder, error);
+}
+
+// A failed save is worded by the cause the save gave: the output a folder, or its folder gone
+// while the file was written, rather than a missing folder or a full disk.
+TEST_F(BuildCommandTest, ASaveFailureNamesItsCause) {
+  fs::create_directory(Path("sub"));
+  fs::create_directory(Path("gone"));
+  struct Case {
+    const char* what;
+    std::string path;
+    void (*hook)(std::size_t);  // called as the save writes
+    std::string line;           // the batch's words for the failure
+  } cases[] = {
+      {"a folder as the output", Path("sub"), nullptr,
+       "cannot create " + Path("sub") + ": " + Path("sub") + " is a folder; give the name of a file to write"},
+      {"a missing folder", Path("none/out.stl"), nullptr,
+       "cannot create " + Path("none/out.stl") + "; check that its folder exists and may be written"},
+      {"the folder removed during the write", Path("gone/out.stl"), RemoveSaveFolder,
+       "error writing " + Path("gone/out.stl") + ": the folder of " + Path("gone/out.stl") +
+           " is gone (removed while the file was written); nothing was saved"},
+      {"a full disk", "/dev/full", nullptr,
+       "error writing /dev/full (is the disk full?); nothing was saved, any old file of that name is unchanged"},
+  };
+  saveFolder = Path("gone");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteResult result = WriteResult::Written;
+    if (SaveFile* f = SaveOpen(c.path.c_str())) {
+      machine::SetSaveWriteHook(c.hook);
+      SavePrintf(f, "solid\n");
+      result = SaveCommit(f) ? WriteResult::Written : WriteResult::WriteFailed;
+      machine::SetSaveWriteHook(nullptr);
+    } else {
+      result = WriteResult::OpenFailed;
+    }
+    EXPECT_EQ(WriteFailureLine(result, c.path, ExportFormat::Stl, ""), c.line);
+  }
+  EXPECT_FALSE(fs::exists(Path("gone")));
 }
 
 // The volume admesh reports ("Volume   :  2.666667"), or NaN.

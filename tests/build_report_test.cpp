@@ -45,12 +45,24 @@ const char Band[] =
     "    0    100    100      1.00000      0.00000\n"
     "    1    100      0      1.00000      1.00000\n";
 
+// The ring with a tail from its inner lower corner to the axis: the tail's disc meets the ring on
+// the ring's inner lower edge, which three triangles share at each step.
+const char RingWithTail[] =
+    "    6      0.01000      0.01000\n"
+    "    0    100    100      1.00000      0.00000\n"
+    "    1    200    100      2.00000      0.00000\n"
+    "    2    200      0      2.00000      1.00000\n"
+    "    3    100      0      1.00000      1.00000\n"
+    "    4    100    100      1.00000      0.00000\n"
+    "    5      0    100      0.00000      0.00000\n";
+
 class BuildReport : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.Enter("report");
     for (const auto& [name, text] : {std::pair{"cylinder.prf", Cylinder}, std::pair{"ring.prf", Ring},
-                                     std::pair{"band.prf", Band}, std::pair{"spring.prf", SpringProfile}})
+                                     std::pair{"band.prf", Band}, std::pair{"spring.prf", SpringProfile},
+                                     std::pair{"tail.prf", RingWithTail}})
       std::ofstream(folder_.Path(name)) << text;
   }
   // Runs gyrolux build in the folder; returns what it printed.
@@ -169,6 +181,38 @@ TEST_F(BuildReport, AnOpenSurfaceHasNoVolume) {
   EXPECT_TRUE(r["mass_g"].is_null());
   EXPECT_FALSE(r.contains("exact_volume"));
   EXPECT_NEAR(r["surface_area"].get<double>(), 16 * 2 * std::sin(M_PI / 16), 1e-5);
+}
+
+// The edges of one triangle and those of three or more stand apart: an open surface has boundary
+// edges and no non-manifold ones, a tail to the axis the other way round, and a thin ring (a
+// hundred times wider than the square, a hundredth as high) is closed with its volume.
+TEST_F(BuildReport, BoundaryAndNonManifoldEdgesAreCountedApartAndAThinSolidIsClosed) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool closed;
+    int boundary, nonManifold;
+  } cases[] = {
+      {"an open band", {"band.prf", "-o", "band.obj", "--segments", "16"}, false, 32, 0},
+      {"a tail to the axis", {"tail.prf", "-o", "tail.stl", "--segments", "8"}, false, 0, 8},
+      {"a thin ring", {"ring.prf", "-o", "thin.stl", "--segments", "16", "--scale", "100", "0.01", "1"}, true, 0, 0},
+      {"a thin ring as 3MF", {"ring.prf", "-o", "thin.3mf", "--segments", "16", "--scale", "100", "0.01", "1"},
+       true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--report", "json"});
+    const nlohmann::json r = Report(args);
+    EXPECT_EQ(r["closed"], c.closed) << c.name;
+    EXPECT_EQ(r["boundary_edges"], c.boundary) << c.name;
+    EXPECT_EQ(r["nonmanifold_edges"], c.nonManifold) << c.name;
+    EXPECT_EQ(r["volume"].is_null(), !c.closed) << c.name;
+  }
+  // The thin ring's volume is the polygon ring's: pi (4 - 1) of the square, times 100 by 0.01,
+  // the circle's pi given up for the 16 segments' polygon.
+  const nlohmann::json thin =
+      Report({"ring.prf", "-o", "thin.stl", "--segments", "16", "--scale", "100", "0.01", "1", "--report", "json"});
+  EXPECT_NEAR(thin["volume"].get<double>(), 3 * 8 * std::sin(2 * M_PI / 16), 1e-4);
 }
 
 TEST_F(BuildReport, TheLineStaysTheDefaultAndBadReportOptionsAreUsageErrors) {

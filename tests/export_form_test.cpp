@@ -459,7 +459,7 @@ TEST_F(ExportFormTest, TheReliefImageFieldsRaiseItsWhiteAndAnUnreadableImageWrit
   ReplayRun run = Run(script);
   ASSERT_EQ(run.status, 0) << run.stderrText;
   const TextSnap missing = Snap(run, "missing");
-  EXPECT_EQ(Trimmed(missing.Text(2, 20, 78)), "Cannot read the relief image MISSING.PNG: cannot open it.");
+  EXPECT_EQ(Trimmed(missing.Text(2, 20, 78)), "Cannot read the relief image MISSING.PNG: no file has that name.");
   EXPECT_EQ(Trimmed(missing.Text(2, 24, 78)), "Nothing was saved, hit any key");
   EXPECT_EQ(ReadFile(Path("OLD.STL")), "old");
   EXPECT_EQ(Value(Snap(run, "kept"), ReliefImage), "MISSING.PNG");

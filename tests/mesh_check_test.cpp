@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -65,7 +66,7 @@ TEST(MeshCheckTest, EveryKindOfFaultIsFound) {
   unwelded.weldedCount = 5;
   const Case cases[] = {
       {"a hole", hole, 3, 0, 0, "open (3 boundary edges)"},
-      {"a flipped triangle", flipped, 0, 0, 3, "open (0 boundary edges, 3 edges between triangles facing opposite ways)"},
+      {"a flipped triangle", flipped, 0, 0, 3, "not one consistent shell (3 edges between triangles facing opposite ways)"},
       {"a fin", fin, 2, 1, 0, "open (2 boundary edges, 1 non-manifold edges)"},
       {"facing in", inside, 0, 0, 0, "inside out, volume -0.166667"},
       {"a welded seam", seam, 0, 0, 0, "closed, volume 0.166667"},
@@ -83,6 +84,77 @@ TEST(MeshCheckTest, EveryKindOfFaultIsFound) {
   EXPECT_EQ(CheckMesh(seam).vertices, 4u);
   EXPECT_EQ(CheckMesh(unwelded).vertices, 5u);
   EXPECT_NE(MeshSummary(CheckMesh(hole), true).find("boundary edges), turns overlap, X "), std::string::npos);
+}
+
+// A box of these sides from the origin, turned about the x axis by tilt degrees and rounded to
+// floats, each face two triangles facing out; its corners welded by index.
+Mesh Box(double x, double y, double z, double tilt) {
+  Mesh mesh;
+  const double c = std::cos(tilt * M_PI / 180), s = std::sin(tilt * M_PI / 180);
+  for (int k = 0; k < 8; ++k) {
+    const double px = k & 1 ? x : 0, py = k & 2 ? y : 0, pz = k & 4 ? z : 0;
+    mesh.positions.push_back(
+        {static_cast<float>(px), static_cast<float>(c * py - s * pz), static_cast<float>(s * py + c * pz)});
+    mesh.weldedIndex.push_back(static_cast<uint32_t>(k));
+  }
+  mesh.normals.assign(8, Vec3f{0, 0, 1});
+  mesh.uvs.assign(8, Vec2f{0, 0});
+  mesh.weldedCount = 8;
+  mesh.triangles = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                    {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  return mesh;
+}
+
+// Flatness is a matter of thickness against the rounding of the positions, not of the volume
+// against the size: a long thin solid is a solid, however small its volume beside the cube on
+// its longest side, and a mesh flat but for rounding stays flat at any size.
+TEST(MeshCheckTest, AThinRealSolidIsClosedAndAFlatMeshIsFlat) {
+  Mesh folded = Tetrahedron();  // one triangle and the same triangle turned round
+  folded.triangles = {{0, 1, 2}, {0, 2, 1}};
+  const struct {
+    const char* name;
+    Mesh mesh;
+    SolidVerdict verdict;
+  } cases[] = {
+      {"a thin strip 1000 by 1 by 0.01", Box(1000, 1, 0.01, 0), SolidVerdict::Solid},
+      {"the thin strip tilted", Box(1000, 1, 0.01, 30), SolidVerdict::Solid},
+      {"a thin square plate 100 by 100 by 0.01", Box(100, 100, 0.01, 17), SolidVerdict::Solid},
+      {"a box of no height", Box(1000, 1, 0, 0), SolidVerdict::Flat},
+      {"a box of no height in a tilted plane", Box(1000, 1, 0, 30), SolidVerdict::Flat},
+      {"a sheet folded onto itself", folded, SolidVerdict::Flat},
+  };
+  for (const auto& c : cases) {
+    const MeshFacts facts = CheckMesh(c.mesh);
+    EXPECT_EQ(JudgeSolid(facts), c.verdict) << c.name << ": " << MeshSummary(facts, false);
+    EXPECT_EQ(facts.boundaryEdges + facts.nonManifoldEdges + facts.misorientedEdges, 0u) << c.name;
+  }
+  // The strip's volume is far below a millionth of the cube on its longest side.
+  EXPECT_NEAR(CheckMesh(Box(1000, 1, 0.01, 0)).volume, 10.0, 1e-3);
+  EXPECT_NEAR(CheckMesh(Box(1000, 1, 0.01, 0)).area, 2 * (1000 + 10 + 0.01), 1e-3);
+}
+
+// Welded vertices at one place join their edges: a welded edge of one triangle where two other
+// triangles meet it is one edge of three, non-manifold, not a boundary.
+TEST(MeshCheckTest, EdgesAtOnePlaceOfThreeTrianglesAreNonManifoldNotBoundaries) {
+  // The tetrahedron and a fin on its edge 1-2 whose corners are copies of 1 and 2, welded apart.
+  Mesh fin = Tetrahedron();
+  for (uint32_t copy : {1u, 2u}) {
+    fin.positions.push_back(fin.positions[copy]);
+    fin.weldedIndex.push_back(static_cast<uint32_t>(fin.positions.size() - 1));
+  }
+  fin.positions.push_back({1, 1, 1});
+  fin.weldedIndex.push_back(6);
+  fin.normals.assign(7, Vec3f{0, 0, 1});
+  fin.uvs.assign(7, Vec2f{0, 0});
+  fin.weldedCount = 7;
+  fin.triangles.push_back({4, 6, 5});
+  const MeshFacts facts = CheckMesh(fin);
+  EXPECT_EQ(facts.boundaryEdges, 2u);  // the fin's edges to its free corner
+  EXPECT_EQ(facts.nonManifoldEdges, 1u);
+  EXPECT_EQ(facts.coincidentVertices, 4u);
+  EXPECT_EQ(JudgeSolid(facts), SolidVerdict::Open);
+  EXPECT_NE(MeshSummary(facts, false).find(", open (2 boundary edges, 1 non-manifold edges), X "), std::string::npos)
+      << MeshSummary(facts, false);
 }
 
 TEST(MeshCheckTest, WeldsMustMatchThePositions) {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -287,6 +288,129 @@ TEST_F(ServicesTest, WithoutUnnamedFilesASaveGoesThroughAShortNamedTemporary) {
     EXPECT_EQ(Slurp(target), c.contents);
     EXPECT_EQ(Entries(dir).size(), 1u) << "a temporary file was left behind";
   }
+}
+
+// The write end of the pipe on which a child tells that its save is under way.
+int underWay = -1;
+
+// Once the save has handed two blocks to the system, tells the parent so and waits to be ended.
+void WaitToBeEndedAfterTwoBlocks(std::size_t bytesWritten) {
+  if (bytesWritten < 2 * 65536 || underWay < 0) return;
+  const char ready = 'w';
+  if (write(underWay, &ready, 1) != 1) _exit(5);
+  close(underWay);
+  underWay = -1;
+  for (;;) pause();
+}
+
+// On a file system without unnamed files the temporary file has a name while the save writes;
+// a SIGTERM or SIGHUP sent then from outside removes it, and the old file stays as it was.
+TEST_F(ServicesTest, ASaveEndedBySigtermOrSighupLeavesNoTemporaryFile) {
+  const std::string target = dir + "/big.stl";
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Spit(target, "old contents");
+    int tell[2];
+    ASSERT_EQ(pipe(tell), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(tell[0]);
+      if (!RefuseUnnamedFiles()) _exit(3);
+      underWay = tell[1];
+      machine::SetSaveWriteHook(WaitToBeEndedAfterTwoBlocks);
+      SaveFile* f = SaveOpen(target.c_str());
+      if (f == nullptr) _exit(2);
+      std::string line(99, 'x');
+      for (int i = 0; i < 10000; ++i) SavePrintf(f, "%s\n", line.c_str());
+      _exit(SaveCommit(f) ? 0 : 1);
+    }
+    close(tell[1]);
+    char ready = 0;
+    const bool writing = read(tell[0], &ready, 1) == 1;
+    close(tell[0]);
+    if (writing) {
+      // The temporary file is there beside the target while the save writes.
+      EXPECT_EQ(Entries(dir).size(), 2u);
+      kill(pid, signal);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!writing && WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "the kernel takes no system call filter";
+    ASSERT_TRUE(writing) << "the child ended before its save was under way";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"big.stl"});
+    EXPECT_EQ(Slurp(target), "old contents");
+  }
+}
+
+// A symbolic link as the target is written through, as editors do: the file it names gets the
+// bytes (made when the link dangles), and the link stays the same link.
+TEST_F(ServicesTest, ALinkIsWrittenThroughToTheFileItNames) {
+  const std::string folder = dir + "/real";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  const struct {
+    const char* what;
+    const char* old;  // the named file's contents before, or null when the link dangles
+  } cases[] = {{"a dangling link", nullptr}, {"a link to an existing file", "old contents"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = dir + "/out.stl", named = folder + "/part.stl";
+    if (c.old != nullptr) Spit(named, c.old);
+    ASSERT_EQ(symlink("real/part.stl", link.c_str()), 0);
+    SaveFile* f = SaveOpen(link.c_str());
+    ASSERT_NE(f, nullptr);
+    SavePrintf(f, "new contents");
+    ASSERT_TRUE(SaveCommit(f));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    char text[64] = {};
+    EXPECT_EQ(readlink(link.c_str(), text, sizeof text - 1), 13);
+    EXPECT_STREQ(text, "real/part.stl");
+    EXPECT_EQ(Slurp(named), "new contents");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"part.stl"});
+    EXPECT_EQ(Entries(dir).size(), 2u);  // the link and the folder: no temporary file
+    unlink(link.c_str());
+    unlink(named.c_str());
+  }
+  rmdir(folder.c_str());
+}
+
+// Removes the save's folder under it, with whatever it holds.
+std::string folderToRemove;
+void RemoveTheFolder(std::size_t) {
+  std::error_code error;
+  if (!folderToRemove.empty()) std::filesystem::remove_all(folderToRemove, error);
+}
+
+// A failed save says why, so that its message can name the cause.
+TEST_F(ServicesTest, AFailedSaveSaysWhy) {
+  const std::string sub = dir + "/sub";
+  ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+  EXPECT_EQ(SaveOpen(sub.c_str()), nullptr);
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::IsFolder);
+  EXPECT_EQ(SaveOpen((dir + "/none/out.stl").c_str()), nullptr);
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::NoFolder);
+  SaveFile* full = SaveOpen("/dev/full");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::None);
+  SavePrintf(full, "more than fits");
+  EXPECT_FALSE(SaveCommit(full));
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::DiskFull);
+  // The folder removed while the file is written: the rename (or the naming) finds it gone.
+  const std::string target = sub + "/out.stl";
+  SaveFile* f = SaveOpen(target.c_str());
+  ASSERT_NE(f, nullptr);
+  folderToRemove = sub;
+  machine::SetSaveWriteHook(RemoveTheFolder);
+  SaveWrite(f, std::string(1 << 17, 'x').data(), 1 << 17);
+  machine::SetSaveWriteHook(nullptr);
+  folderToRemove.clear();
+  ASSERT_FALSE(std::filesystem::exists(sub));
+  EXPECT_FALSE(SaveCommit(f));
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::FolderGone);
 }
 
 TEST_F(ServicesTest, ATargetTheUserMayNotWriteIsRefusedAndKept) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,6 +131,7 @@ TEST_F(ShapedBuildTest, RefusalsSayWhatMendsThemAndWriteNothing) {
   std::ofstream(Path("keep.stl")) << "old";
   std::ofstream(Path("keep.dat")) << "old";
   std::ofstream(Path("not.png")) << "not a picture";
+  std::filesystem::create_directory(Path("folder.png"));
   struct Case {
     std::vector<std::string> args;
     const char* output;
@@ -148,7 +150,10 @@ TEST_F(ShapedBuildTest, RefusalsSayWhatMendsThemAndWriteNothing) {
       {{"ring.prf", "--relief", "not.png", "--relief-depth", "1"}, "keep.stl", 1,
        "cannot read the relief image not.png: it is not a PNG file"},
       {{"ring.prf", "--relief", "none.png", "--relief-depth", "1"}, "keep.stl", 1,
-       "cannot read the relief image none.png: cannot open it"},
+       "cannot read the relief image none.png: no file has that name"},
+      // A folder opens for reading, and its bytes would have been called no PNG file.
+      {{"ring.prf", "--relief", "folder.png", "--relief-depth", "1"}, "keep.stl", 1,
+       "cannot read the relief image folder.png: it is a folder"},
       {{"ring.prf", "--sides", "4", "--corner-radius", "10"}, "keep.stl", 1, "below the cross-section's apothem"},
       // Ribs 12 high on the ring's inner wall of radius 10 push it through the axis.
       {{"ring.prf", "--ribs", "8,12", "--relief-fade", "1"}, "keep.stl", 1,

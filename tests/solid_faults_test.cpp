@@ -202,6 +202,8 @@ const std::string FlatFor3mf =
 const std::string LongName = std::string(300, 'n') + ".stl";
 const std::vector<std::pair<double, double>> Coincident = {{1, 1}, {1, 1}, {1, 1}};
 const std::vector<std::pair<double, double>> Flat = {{1, 1}, {2, 1}};
+const std::vector<std::pair<double, double>> Ring = {{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0}};
+const std::vector<std::pair<double, double>> RingWithTail = {{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0}, {0, 0}};
 
 std::string NoTriangleLeft(const std::string& path) {
   return "gyrolux build: no facet of the solid has an area as the classic format prints it, so " + path +
@@ -238,6 +240,20 @@ const Repro Repros[] = {
          " (see gyrolux build --help)\n"},
     {"Fault7_ANewlineInTheOutputNameIsEscapedOnStdout", NearAxis, {"in.prf", "-o", "two\nlines.stl", "--segments", "10"}, 0,
      "two\\nlines.stl: 20 triangles, 12 vertices, closed, volume 1.95928, X -1 1 Y -0.951057 0.951057 Z 0 2\n", ""},
+    // A ring a hundred times wider than its square and a hundredth as high: volume 9.18 in
+    // bounds 400 wide, far below a millionth of their cube, but 0.01 thick.
+    {"AThinRealSolidIsClosedNotFlat", Ring, {"in.prf", "-o", "out.stl", "--segments", "16", "--scale", "100", "0.01", "1"},
+     0, "out.stl: 128 triangles, 64 vertices, closed, volume 9.1844, X -200 200 Y -2 2 Z 0 0.01\n", ""},
+    {"AThinRealSolidIsWrittenAs3mf", Ring, {"in.prf", "-o", "out.3mf", "--segments", "16", "--scale", "100", "0.01", "1"},
+     0, "out.3mf: 128 triangles, 64 vertices, closed, volume 9.1844, X -200 200 Y -2 2 Z 0 0.01\n", ""},
+    // The tail's disc meets the ring on its inner lower edge: 8 edges of three triangles each.
+    {"ATailToTheAxisHasNonManifoldEdgesNotBoundaryEdges", RingWithTail, {"in.prf", "-o", "out.stl", "--segments", "8"},
+     0, "out.stl: 72 triangles, 41 vertices, not one consistent shell (8 non-manifold edges), X -2 2 Y -2 2 Z 0 1\n",
+     ""},
+    {"ATailToTheAxisIsRefusedBy3mfForItsNonManifoldEdges", RingWithTail, {"in.prf", "-o", "out.3mf", "--segments", "8"},
+     1, "",
+     "gyrolux build: 3MF holds closed solids only, and this surface is not one consistent outward shell (8 "
+     "non-manifold edges); write STL, OBJ or glTF instead; nothing was written\n"},
     {"Fault8_AnEmptyProfileArgumentIsAUsageError", NearAxis, {"", "-o", "out.stl"}, 2, "",
      "gyrolux build: the profile file name is empty (see gyrolux build --help)\n"},
 };

@@ -70,7 +70,13 @@ TEST(SolidProperty, TheReportAgreesWithTheMeshForRandomProfiles) {
     const MeshFacts found = CheckMesh(build.mesh);
     EXPECT_EQ(build.facts.coincidentVertices, found.coincidentVertices);
     EXPECT_EQ(build.facts.boundaryEdges, found.boundaryEdges);
-    EXPECT_EQ(found.nonManifoldEdges + found.misorientedEdges, 0u);
+    EXPECT_EQ(build.facts.nonManifoldEdges, found.nonManifoldEdges);
+    EXPECT_EQ(build.facts.misorientedEdges, found.misorientedEdges);
+    // Only rows at one place (a profile back at a point of its own) meet in edges of more than
+    // two triangles; otherwise every edge of the sweep pairs up.
+    if (found.coincidentVertices == 0) {
+      EXPECT_EQ(found.nonManifoldEdges + found.misorientedEdges, 0u);
+    }
     EXPECT_EQ(JudgeSolid(build.facts), JudgeSolid(found))
         << MeshSummary(build.facts, false) << " | " << MeshSummary(found, false);
     if (build.facts.Closed()) {
