@@ -352,8 +352,9 @@ std::string CountAndDepth(const char* name, const char* text, int* count, double
   const std::vector<std::string> parts = CommaParts(text);
   long n = 0;
   double d = 1.0;
-  if (parts.size() > 2 || !Count(parts[0], 10000, &n) || (parts.size() == 2 && (!Number(parts[1], &d) || d <= 0)))
-    return std::string(name) + ": \"" + text + "\" is not N[,DEPTH]: a count from 1 to 10000 and a depth above 0";
+  if (parts.size() > 2 || !Count(parts[0], 10000, &n) || (parts.size() == 2 && (!Number(parts[1], &d) || d == 0)))
+    return std::string(name) + ": \"" + text +
+           "\" is not N[,DEPTH]: a count from 1 to 10000 and a depth other than 0 (below 0 cuts in)";
   *count = static_cast<int>(n);
   *depth = d;
   return "";
@@ -384,6 +385,7 @@ std::string SetRelief(V v, O o) {
   return o->shape.reliefImage.empty() ? "--relief: \"\" is not an image file name" : "";
 }
 std::string SetReliefDepth(V v, O o) {
+  if (v.number[0] == 0) return "--relief-depth: \"" + std::string(v.text[0]) + "\" is not a depth other than 0";
   o->shape.reliefDepth = v.number[0];
   o->shape.reliefDepthGiven = true;
   return "";
@@ -745,15 +747,20 @@ const OptionRow Table[] = {
              "top, in proportion to the height",
      .field = "recipe.shaping.twist", .set = SetTwist},
     {.name = "--ribs", .commands = Solid | Thread, .kind = K::List, .count = 1, .needs = "a value",
-     .valueName = "N[,DEPTH]", .group = G::Shape, .help = "N smooth ribs around the sweep, DEPTH high (default 1)",
+     .valueName = "N[,DEPTH]", .group = G::Shape,
+     .help = "N smooth ribs around the sweep, DEPTH high (default 1; below 0\n"
+             "they are grooves cut in)",
      .field = "recipe.shaping.ribs", .set = SetRibs},
     {.name = "--waves", .commands = Solid | Thread, .kind = K::List, .count = 1, .needs = "a value",
-     .valueName = "N[,DEPTH]", .group = G::Shape, .help = "N smooth waves along the profile, DEPTH high (default 1)",
+     .valueName = "N[,DEPTH]", .group = G::Shape,
+     .help = "N smooth waves along the profile, DEPTH high (default 1; below\n"
+             "0 cut in)",
      .field = "recipe.shaping.waves", .set = SetWaves},
     {.name = "--knurl", .commands = Solid | Thread, .kind = K::List, .count = 1, .needs = "a value",
      .valueName = "PITCH[,DEPTH[,ANGLE]]", .group = G::Shape,
      .help = "a diamond knurl of two opposite-handed helical grooves PITCH\n"
-             "apart, DEPTH deep (default PITCH / 4), at ANGLE degrees to the\n"
+             "apart, cut DEPTH deep (default PITCH / 4) as a knurling tool\n"
+             "cuts, its crests on the drawn surface, at ANGLE degrees to the\n"
              "axis (default 30, 0 to 89)",
      .field = "recipe.shaping.knurlPitch", .set = SetKnurl},
     {.name = "--relief", .commands = Solid | Thread, .kind = K::Text, .count = 1, .needs = "a value",
@@ -761,9 +768,10 @@ const OptionRow Table[] = {
      .help = "a grey image wrapped round the surface and tiled: white pushes\n"
              "out by --relief-depth D (required), black stays on the surface",
      .field = "recipe.reliefImage", .set = SetRelief},
-    {.name = "--relief-depth", .commands = Solid | Thread, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
-     .aboveLow = true, .notWhat = "a depth above 0", .needs = "a value", .valueName = "D", .group = G::Shape,
-     .help = "how far white pushes out, required with --relief", .field = "recipe.shaping.imageDepth",
+    {.name = "--relief-depth", .commands = Solid | Thread, .kind = K::Number, .count = 1,
+     .notWhat = "a depth other than 0", .needs = "a value", .valueName = "D", .group = G::Shape,
+     .help = "how far white pushes out, required with --relief (below 0 it\n"
+             "cuts in)", .field = "recipe.shaping.imageDepth",
      .set = SetReliefDepth},
     {.name = "--relief-size", .commands = Solid | Thread, .kind = K::List, .count = 1, .needs = "a value",
      .valueName = "W[,H]", .group = G::Shape,

@@ -1,5 +1,6 @@
-// The relief patterns. Each is 0 at its lowest and its depth at its highest, so that black, a
-// groove's bottom and a rib's foot stay on the plain surface. Patterns around the sweep repeat a
+// The relief patterns. Ribs, waves and the image are 0 at their lowest and their depth at their
+// highest, so that black and a rib's foot stay on the plain surface (a depth below 0 cuts them
+// in); the knurl is cut in, its crests on the plain surface. Patterns around the sweep repeat a
 // whole number of times a turn, so a full revolve's seam and a helix's turns meet.
 #include "mesh/relief_field.h"
 
@@ -44,7 +45,8 @@ double ReliefField::Pattern(double phi, double along) const {
     // Grooves at whole values of around +- along: two families of helices of opposite hands.
     const double around = plan.knurlAround * turn;
     const double up = along * std::sin(shaping.knurlAngle * Pi / 180.0) / shaping.knurlPitch;
-    height += shaping.knurlDepth * std::min(Triangle(around - up), Triangle(around + up));
+    // Cut as a knurling tool cuts: the crests stay on the drawn surface, the grooves go in.
+    height += shaping.knurlDepth * (std::min(Triangle(around - up), Triangle(around + up)) - 1.0);
   }
   if (shaping.image != nullptr) {
     const ReliefImage& image = *shaping.image;

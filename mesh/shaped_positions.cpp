@@ -58,6 +58,38 @@ std::vector<std::array<double, 2>> ProfileRowNormals(const SweepGrid& s) {
   return normal;
 }
 
+ReliefDirections OuterWallDirections(const SweepGrid& s) {
+  const std::size_t n = s.Rows();
+  ReliefDirections d;
+  d.normal = ProfileRowNormals(s);
+  d.stretch.assign(n, 1.0);
+  d.keepPlain.assign(n, false);
+  const double hand = ProfileHand(s);
+  // Each line's outward share: the x of its outward normal, above 0 on the outer wall, about 0
+  // on a face square to the axis, below 0 on an inner wall.
+  constexpr double Square = OuterWallShare;
+  std::vector<double> outward(s.bands, 0);
+  for (int b = 0; b < s.bands; ++b) {
+    const MeshProfilePoint &p = s.points[b], &q = s.points[(b + 1) % n];
+    const double length = std::hypot(q.x - p.x, q.y - p.y);
+    outward[b] = length > 0 ? hand * (q.y - p.y) / length : 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool before = s.RowEndsBand(i), after = s.RowStartsBand(i);
+    const double a = before ? outward[(i + n - 1) % n] : 0, b = after ? outward[i % s.bands] : 0;
+    const bool innerA = before && a < -Square, innerB = after && b < -Square;
+    const bool wallA = before && a > Square, wallB = after && b > Square;
+    if (innerA || innerB || (!wallA && !wallB)) {
+      d.keepPlain[i] = true;
+    } else if (wallA != wallB && (before && after)) {
+      // The wall meets a flat face: straight out, as far as keeps the wall's offset.
+      d.normal[i] = {1.0, 0.0};
+      d.stretch[i] = std::min(4.0, 1.0 / (wallA ? a : b));
+    }
+  }
+  return d;
+}
+
 namespace {
 
 // Each row's distance along the profile from its first point, and from the nearest place where
@@ -65,7 +97,7 @@ namespace {
 // bottom, a hollow corner (a turn of more than 20 degrees into the solid), where any relief
 // would fold, and every row that keepPlain marks.
 void RowDistances(const SweepGrid& s, const std::vector<bool>& keepPlain, std::vector<double>* along,
-                  std::vector<double>* fromEdge) {
+                  std::vector<double>* fromEdge, std::vector<double>* fromAxis) {
   const std::size_t n = s.Rows();
   along->assign(n, 0);
   for (std::size_t i = 1; i < n; ++i)
@@ -89,26 +121,42 @@ void RowDistances(const SweepGrid& s, const std::vector<bool>& keepPlain, std::v
   }
   auto gap = [&](std::size_t a, std::size_t b) { return std::hypot(s.points[a].x - s.points[b].x, s.points[a].y - s.points[b].y); };
   const std::size_t passes = s.closedProfile ? 2 * n : n;
-  for (std::size_t k = 1; k < passes; ++k) {
-    const std::size_t i = k % n, before = (k - 1) % n;
-    edge[i] = std::min(edge[i], edge[before] + gap(i, before));
-  }
-  for (std::size_t k = passes - 1; k-- > 0;) {
-    const std::size_t i = k % n, after = (k + 1) % n;
-    edge[i] = std::min(edge[i], edge[after] + gap(i, after));
-  }
+  // Each distance spread along the profile both ways from where it is 0.
+  auto spread = [&](std::vector<double>& d) {
+    for (std::size_t k = 1; k < passes; ++k) {
+      const std::size_t i = k % n, before = (k - 1) % n;
+      d[i] = std::min(d[i], d[before] + gap(i, before));
+    }
+    for (std::size_t k = passes - 1; k-- > 0;) {
+      const std::size_t i = k % n, after = (k + 1) % n;
+      d[i] = std::min(d[i], d[after] + gap(i, after));
+    }
+  };
+  spread(edge);
+  fromAxis->assign(n, INFINITY);
+  for (std::size_t i = 0; i < n; ++i)
+    if (s.onAxis[i]) (*fromAxis)[i] = 0;
+  spread(*fromAxis);
 }
 
 }  // namespace
 
 ReliefRows ReliefRowShares(const SweepGrid& s, const SurfaceShaping& shaping, const std::vector<bool>& keepPlain) {
   ReliefRows rows;
-  std::vector<double> fromEdge;
-  RowDistances(s, keepPlain, &rows.along, &fromEdge);
+  std::vector<double> fromEdge, fromAxis;
+  RowDistances(s, keepPlain, &rows.along, &fromEdge, &fromAxis);
+  // Fade or none, the relief eases off toward a point on the axis within twice its whole depth
+  // along the profile, so that a groove near a pole never reaches past the axis or folds the
+  // narrow rings there.
+  const double reach = 2.0 * ((shaping.ribs > 0 ? std::fabs(shaping.ribDepth) : 0.0) +
+                              (shaping.waves > 0 ? std::fabs(shaping.waveDepth) : 0.0) +
+                              (shaping.knurlPitch > 0 ? shaping.knurlDepth : 0.0) +
+                              (shaping.image != nullptr ? std::fabs(shaping.imageDepth) : 0.0));
   rows.share.resize(s.Rows());
   for (std::size_t i = 0; i < s.Rows(); ++i) {
     const bool kept = !keepPlain.empty() && keepPlain[i];
-    rows.share[i] = kept ? 0.0 : shaping.fade > 0 ? Smoothstep(fromEdge[i] / shaping.fade) : (s.onAxis[i] ? 0.0 : 1.0);
+    const double pole = reach > 0 ? Smoothstep(fromAxis[i] / reach) : s.onAxis[i] ? 0.0 : 1.0;
+    rows.share[i] = kept ? 0.0 : shaping.fade > 0 ? Smoothstep(fromEdge[i] / shaping.fade) * pole : pole;
   }
   return rows;
 }
@@ -134,10 +182,12 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
     ribs[c] = relief.AroundPart(phi);
     if (!s.wraps) fromEnd[c] = std::min(phi, total - phi);
   }
-  const std::vector<std::array<double, 2>> normal = ProfileRowNormals(s);
-  const ReliefRows rows = ReliefRowShares(s, shaping, {});
+  const ReliefDirections directions = OuterWallDirections(s);
+  const std::vector<std::array<double, 2>>& normal = directions.normal;
+  const ReliefRows rows = ReliefRowShares(s, shaping, directions.keepPlain);
   const std::vector<double>& along = rows.along;
   const double twist = shaping.twist * Pi / 180.0, height = s.high - s.low;
+
   const double risePerAngle = s.stepAngle > 0 ? s.stepRise / s.stepAngle : 0.0;
 
   // The plain and the pushed points of the row before, and of row 0 for a closed profile's last band.
@@ -178,7 +228,7 @@ MeshError PlaceShapedPositions(const SweepGrid& s, const SurfaceShaping& shaping
       if (relieved && x > 0) {
         double fade = rowFade;
         if (shaping.fade > 0 && !s.wraps) fade *= Smoothstep(fromEnd[c] * r / shaping.fade);
-        const double depth = fade * (ribs[c] + waves + relief.Pattern(s.Angle(c), along[i]));
+        const double depth = fade * directions.stretch[i] * (ribs[c] + waves + relief.Pattern(s.Angle(c), along[i]));
         if (depth != 0) {
           // The plain solid's normal: the profile's, turned to face the cross-section's side.
           const double a = q.normalAngle + turn, up = ny * q.support;

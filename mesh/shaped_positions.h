@@ -26,12 +26,30 @@ double ProfileHand(const SweepGrid& grid);
 // normals, outward being away from the region that the profile bounds.
 std::vector<std::array<double, 2>> ProfileRowNormals(const SweepGrid& grid);
 
+// Where the relief goes on a plain sweep: on the outer side wall, the lines of the profile that
+// face away from the axis. A row between two such lines is pushed along the profile's normal
+// (normal as ProfileRowNormals gives it, stretch 1). A row where the wall meets a face square to
+// the axis (a base, a rim's top) is pushed straight out from the axis, as far as keeps the
+// wall's offset (stretch 1 over the wall's outward share, at most 4), so that the face stays
+// flat and its edge follows the wall. Every other row (on a flat face, on an inner wall that faces the axis,
+// or where an inner wall begins) is kept plain.
+// A line of the profile is on the outer wall when the x of its outward normal is above this.
+constexpr double OuterWallShare = 1e-6;
+
+struct ReliefDirections {
+  std::vector<std::array<double, 2>> normal;
+  std::vector<double> stretch;
+  std::vector<bool> keepPlain;
+};
+ReliefDirections OuterWallDirections(const SweepGrid& grid);
+
 // The relief's share at each row, from 0 (the plain surface) to 1 (the relief in full), and each
 // row's distance along the profile from its first point, where the relief field reads it. The
 // relief fades to nothing within the shaping's fade of an open profile's ends, a point on the
 // axis, the profile's top and bottom, a hollow corner (a turn of more than 20 degrees into the
 // solid) and every row that keepPlain marks (empty: none); without a fade it is nothing on a
-// point on the axis and on a marked row, and in full on every other row.
+// marked row and in full on every other row. Either way it eases in within twice the relief's
+// whole depth (along the profile) of a point on the axis.
 struct ReliefRows {
   std::vector<double> along;
   std::vector<double> share;

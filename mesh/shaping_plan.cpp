@@ -3,6 +3,7 @@
 #include "mesh/shaping_plan.h"
 
 #include "mesh/profile_stage.h"
+#include "mesh/shaped_positions.h"
 
 #include <algorithm>
 #include <array>
@@ -138,9 +139,10 @@ MeshError PlanShapedRows(const MeshOptions& o, SweepGrid* plain, ShapingPlan* pl
 
   plan->columnStep = 0;
   plan->rowStep = 0;
-  if (sh.ribs > 0) plan->columnStep = Tighter(plan->columnStep, 2.0 * Pi / (sh.ribs * WaveSteps(sh.ribDepth / 2, tolerance)));
+  if (sh.ribs > 0)
+    plan->columnStep = Tighter(plan->columnStep, 2.0 * Pi / (sh.ribs * WaveSteps(std::fabs(sh.ribDepth) / 2, tolerance)));
   if (sh.waves > 0)
-    plan->rowStep = Tighter(plan->rowStep, plan->length / (sh.waves * WaveSteps(sh.waveDepth / 2, tolerance)));
+    plan->rowStep = Tighter(plan->rowStep, plan->length / (sh.waves * WaveSteps(std::fabs(sh.waveDepth) / 2, tolerance)));
   if (sh.knurlPitch > 0) {
     const double slant = sh.knurlAngle * Pi / 180.0;
     plan->knurlAround = std::max(1, static_cast<int>(std::lround(plan->perimeter * std::cos(slant) / sh.knurlPitch)));
@@ -169,13 +171,16 @@ MeshError PlanShapedRows(const MeshOptions& o, SweepGrid* plain, ShapingPlan* pl
   }
 
   // The steps of each band: as many as the relief and the twist ask for, none along the axis.
-  const double height = plain->high - plain->low;
+  // The relief goes on the outer wall alone (OuterWallDirections): a face square to the axis and
+  // an inner wall take rows for the twist only.
+  const double height = plain->high - plain->low, hand = ProfileHand(*plain);
   steps->assign(plain->bands, 1);
   double rows = static_cast<double>(n);
   for (int b = 0; b < plain->bands; ++b) {
     const MeshProfilePoint &p = plain->points[b], &q = plain->points[(b + 1) % n];
     if (plain->onAxis[b] && plain->onAxis[(b + 1) % n]) continue;
-    double m = plan->rowStep > 0 ? std::ceil(bandLength(b) / plan->rowStep - 1e-9) : 1.0;
+    const bool outerWall = bandLength(b) > 0 && hand * (q.y - p.y) / bandLength(b) > OuterWallShare;
+    double m = plan->rowStep > 0 && outerWall ? std::ceil(bandLength(b) / plan->rowStep - 1e-9) : 1.0;
     if (plan->twistSteps > 0) m = std::max(m, std::ceil(std::fabs(q.y - p.y) / height * plan->twistSteps - 1e-9));
     m = std::max(m, 1.0);
     rows += m - 1;

@@ -68,12 +68,13 @@ bool TakeTwist(const char* text, char* why, std::size_t size) {
   return true;
 }
 
-// A count and a depth, for the ribs and the waves: "N[,DEPTH]", DEPTH 1 unless given, or 0.
+// A count and a depth, for the ribs and the waves: "N[,DEPTH]", DEPTH 1 unless given (below 0
+// cuts them in), or 0.
 bool TakeCount(const char* text, const char* what, int* count, double* depth, char* why, std::size_t size) {
   std::vector<double> v;
   const bool none = Numbers(text, 1, &v) && v[0] == 0;
-  if (!none && (!Numbers(text, 2, &v) || !Whole(v[0]) || v[0] < 1 || v[0] > 10000 || (v.size() == 2 && v[1] <= 0))) {
-    std::snprintf(why, size, "%s must be N from 1 to 10000 [,depth above 0], or 0", what);
+  if (!none && (!Numbers(text, 2, &v) || !Whole(v[0]) || v[0] < 1 || v[0] > 10000 || (v.size() == 2 && v[1] == 0))) {
+    std::snprintf(why, size, "%s must be N from 1 to 10000 [,depth other than 0], or 0", what);
     return false;
   }
   *count = none ? 0 : static_cast<int>(v[0]);
@@ -155,8 +156,8 @@ void ShowReliefDepth(char* text, std::size_t size) { std::snprintf(text, size, "
 
 bool TakeReliefDepth(const char* text, char* why, std::size_t size) {
   double value = 0;
-  if (!FormNumber(text, &value) || !(value > 0)) {
-    std::snprintf(why, size, "Relief depth must be a depth above 0");
+  if (!FormNumber(text, &value) || value == 0) {
+    std::snprintf(why, size, "Relief depth must be a depth other than 0");
     return false;
   }
   ExportSettings.reliefDepth = value;
@@ -193,12 +194,12 @@ const FormField Fields[] = {
     {"Sides", 10, 20, "Enter the polygon's sides, 3 to 1000, and a corner radius (6,0.5), or 0 for round",
      ShowSides, TakeSides, nullptr, "--sides"},
     {"Twist", 11, 15, "Enter degrees the cross-section turns from bottom to top, or 0", ShowTwist, TakeTwist, nullptr, "--twist"},
-    {"Ribs", 12, 20, "Enter ribs around the sweep and their depth (12,0.5), or 0", ShowRibs, TakeRibs, nullptr, "--ribs"},
-    {"Waves", 13, 20, "Enter waves along the profile and their depth (4,0.5), or 0", ShowWaves, TakeWaves, nullptr, "--waves"},
+    {"Ribs", 12, 20, "Enter ribs around the sweep and their depth (12,0.5; below 0 cuts), or 0", ShowRibs, TakeRibs, nullptr, "--ribs"},
+    {"Waves", 13, 20, "Enter waves along the profile and their depth (4,0.5; below 0 cuts), or 0", ShowWaves, TakeWaves, nullptr, "--waves"},
     {"Knurl", 14, 30, "Enter the knurl's pitch, depth and angle (1.5,0.4,30), or 0", ShowKnurl, TakeKnurl, nullptr, "--knurl"},
     {"Relief image", 16, FormEntryWidth, "Enter a grey PNG file wrapped round the surface as a relief, or 0",
      ShowReliefImage, TakeReliefImage, nullptr, "--relief"},
-    {"Relief depth", 17, 15, "Enter how far the image's white pushes out, above 0", ShowReliefDepth, TakeReliefDepth,
+    {"Relief depth", 17, 15, "Enter how far the image's white pushes out (below 0: cuts in)", ShowReliefDepth, TakeReliefDepth,
      ReliefImageNamed, "--relief-depth"},
     {"Relief size", 18, 20, "Enter one tile's width and height in mm of surface (20,5), or D", ShowReliefSize,
      TakeReliefSize, ReliefImageNamed, "--relief-size"},

@@ -184,10 +184,10 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
       {Sides, "2", "Sides must be N from 3 to 1000 [,corner radius], or 0, value not changed, hit any key"},
       {Sides, "6,-1", "Sides must be N from 3 to 1000 [,corner radius], or 0, value not changed, hit any key"},
       {Twist, "x", "Twist must be degrees from -36000 to 36000, value not changed, hit any key"},
-      {Ribs, "2.5", "Ribs must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
-      {Waves, "3,0", "Waves must be N from 1 to 10000 [,depth above 0], or 0, value not changed, hit any key"},
+      {Ribs, "2.5", "Ribs must be N from 1 to 10000 [,depth other than 0], or 0, value not changed, hit any key"},
+      {Waves, "3,0", "Waves must be N from 1 to 10000 [,depth other than 0], or 0, value not changed, hit any key"},
       {Knurl, "1,0.2,90", "Knurl must be pitch [,depth [,angle 0 to 89]], or 0, value not changed, hit any key"},
-      {ReliefDepth, "0", "Relief depth must be a depth above 0, value not changed, hit any key"},
+      {ReliefDepth, "0", "Relief depth must be a depth other than 0, value not changed, hit any key"},
       {ReliefSize, "20,0",
        "Relief size must be W [,H] above 0, or D for the default, value not changed, hit any key"},
       {ReliefSize, "20,5,1",
@@ -294,7 +294,7 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                        Set(Angle, "270") + Set(SmoothAngle, "30") + Set(UpAxis, "z") +
                        Set(Colour, "0.8 0.2 0.1") + Set(Sides, "6,0.1") + Set(Twist, "30") + Set(Ribs, "8,0.02") +
                        Set(Waves, "2,0.02") + Set(Knurl, "0.3,0.02") + Set(ReliefImage, "S.PNG") +
-                       Set(ReliefDepth, "0.02") + Set(ReliefSize, "1,0.5") + Set(Fade, "0.05") + "key F10\nkey Space\n";
+                       Set(ReliefDepth, "0.02") + Set(ReliefSize, "1,0.5") + Set(Fade, "0.2") + "key F10\nkey Space\n";
   for (const Case& c : cases) script += Export(c.name) + "key F10\nkey Space\n";
   script += "key Esc\nkey q\n";
   ReplayRun run = Run(script);
@@ -309,7 +309,7 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                                 " --segments 24 --angle 270 --smooth-angle 30 --up z --color 0.8 0.2 0.1"
                                 " --sides 6 --corner-radius 0.1 --twist 30 --ribs 8,0.02 --waves 2,0.02"
                                 " --knurl 0.3,0.02 --relief S.PNG --relief-depth 0.02 --relief-size 1,0.5"
-                                " --relief-fade 0.05 >/dev/null";
+                                " --relief-fade 0.2 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
   }

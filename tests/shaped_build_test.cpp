@@ -109,21 +109,26 @@ std::array<double, 2> ZRange(const std::string& report) {
 }
 
 TEST_F(ShapedBuildTest, TheReliefImageRaisesTheWhiteStripesByItsDepth) {
-  // Six stripes once round a knob of radius 15 and height 12, 2 deep. Without a fade the flat
-  // ends carry them too (Z is up in STL); with a fade of 3 the ends stay flat and the side
-  // carries them fully between 3 and 9, fading to none at the edges.
+  // Six stripes once round a knob of radius 15 and height 12, 2 deep. The flat ends stay flat
+  // either way (Z is up in STL), their edges following the side out; without a fade the side
+  // carries the stripes in full to its edges, and with a fade of 3 fully between 3 and 9,
+  // fading to none at the edges.
   const std::vector<std::string> stripes = {"--segments", "36", "--relief", "stripes.png", "--relief-depth", "2",
                                             "--relief-size", "94.2477796,12"};
   const std::string plain = BuildOk({"knob.prf", "-o", "plain.stl", "--segments", "36"});
   const std::string all = BuildOk(Joined({"knob.prf", "-o", "all.stl"}, stripes));
   const std::string faded = BuildOk(Joined({"knob.prf", "-o", "faded.stl", "--relief-fade", "3"}, stripes));
-  EXPECT_NEAR(ZRange(all)[0], -2, 1e-4) << all;
-  EXPECT_NEAR(ZRange(all)[1], 14, 1e-4) << all;
+  EXPECT_NEAR(ZRange(all)[0], 0, 1e-4) << all;
+  EXPECT_NEAR(ZRange(all)[1], 12, 1e-4) << all;
   EXPECT_NEAR(ZRange(faded)[0], 0, 1e-4) << faded;
   EXPECT_NEAR(ZRange(faded)[1], 12, 1e-4) << faded;
-  // Half the side is white: its volume grows by the depth over half the side, less the fade's
-  // quarter of it (the smooth fade keeps half its depth on average over 3 of each end).
-  const double side = 2 * 3.14159265358979 * 15 * 12, grown = After(faded, "volume") - After(plain, "volume");
+  // Half the side is white: its volume grows by about the depth over half the side (the ring
+  // between 15 and 17 a little more than its mean circumference times the depth), less the
+  // fade's quarter of it (the smooth fade keeps half its depth on average over 3 of each end).
+  const double side = 2 * 3.14159265358979 * 15 * 12;
+  const double grownAll = After(all, "volume") - After(plain, "volume");
+  const double grown = After(faded, "volume") - After(plain, "volume");
+  EXPECT_NEAR(grownAll, side / 2 * 2, 0.1 * side) << all;
   EXPECT_NEAR(grown, side / 2 * 2 * 0.75, 0.05 * side) << faded;
 }
 
@@ -141,7 +146,7 @@ TEST_F(ShapedBuildTest, RefusalsSayWhatMendsThemAndWriteNothing) {
   const Case cases[] = {
       {{"ring.prf", "--sides", "2"}, "keep.stl", 2, "--sides: \"2\" is not a number of sides from 3 to 1000"},
       {{"ring.prf", "--corner-radius", "1"}, "keep.stl", 2, "--corner-radius rounds a polygon's corners; give --sides N"},
-      {{"ring.prf", "--ribs", "6,-1"}, "keep.stl", 2, "a count from 1 to 10000 and a depth above 0"},
+      {{"ring.prf", "--ribs", "6,0"}, "keep.stl", 2, "a count from 1 to 10000 and a depth other than 0"},
       {{"ring.prf", "--knurl", "1,0.2,95"}, "keep.stl", 2, "an angle from 0 to 89 degrees"},
       {{"ring.prf", "--relief", "stripes.png"}, "keep.stl", 2, "--relief needs --relief-depth D"},
       {{"ring.prf", "--relief-depth", "1"}, "keep.stl", 2, "--relief-depth and --relief-size go with --relief"},
@@ -155,9 +160,9 @@ TEST_F(ShapedBuildTest, RefusalsSayWhatMendsThemAndWriteNothing) {
       {{"ring.prf", "--relief", "folder.png", "--relief-depth", "1"}, "keep.stl", 1,
        "cannot read the relief image folder.png: it is a folder"},
       {{"ring.prf", "--sides", "4", "--corner-radius", "10"}, "keep.stl", 1, "below the cross-section's apothem"},
-      // Ribs 12 high on the ring's inner wall of radius 10 push it through the axis.
-      {{"ring.prf", "--ribs", "8,12", "--relief-fade", "1"}, "keep.stl", 1,
-       "the relief would fold the surface through itself near profile point 3 (height"},
+      // Grooves cut 25 deep into the ring's outer wall take it past the axis.
+      {{"ring.prf", "--ribs", "8,-25", "--relief-fade", "1"}, "keep.stl", 1,
+       "the relief would fold the surface through itself near profile point 1 (height"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -282,8 +284,10 @@ TEST(SurfaceShaping, ReliefThatWouldFoldIsRefused) {
     int expectedPoint;  // the profile point the fold is reported near, or -1 for none
   };
   const Case cases[] = {
-      // Ribs 1.5 high on the tube's inner wall of radius 1 push it through the axis.
-      {"inner wall through the axis", Tube, 1.5, 0, 3},
+      // The tube's inner wall of radius 1 stays plain: ribs 1.5 high go on its outer wall alone.
+      {"inner wall", Tube, 1.5, 0, -1},
+      // Grooves 2.5 deep cut into an outer wall of radius 2 take it past the axis.
+      {"cut through the axis", {{2, 0}, {2, 4}}, -2.5, 0, 0},
       // The same on the outer wall only: a 1 deep relief cannot fold a convex wall.
       {"outer wall", {{2, 0}, {2, 4}}, 1.5, 0, -1},
       // Waves pushed out of a tight inner bend: a hollow of radius 0.1 cannot take 0.5.
@@ -291,7 +295,7 @@ TEST(SurfaceShaping, ReliefThatWouldFoldIsRefused) {
   };
   for (const Case& c : cases) {
     MeshOptions o = Options(c.profile, 16);
-    if (c.ribDepth > 0) o.shaping.ribs = 6, o.shaping.ribDepth = c.ribDepth;
+    if (c.ribDepth != 0) o.shaping.ribs = 6, o.shaping.ribDepth = c.ribDepth;
     if (c.waveDepth > 0) o.shaping.waves = 1, o.shaping.waveDepth = c.waveDepth;
     const MeshBuild build = BuildMesh(o);
     if (c.expectedPoint < 0) {
@@ -369,5 +373,67 @@ TEST(SurfaceShaping, TheBuildsToleranceSamplesTheRibs) {
     double low = INFINITY, high = 0;
     for (const RingPoint& p : ring) low = std::min(low, p.radius), high = std::max(high, p.radius);
     EXPECT_NEAR(high - low, 0.25, 1e-6);
+  }
+}
+
+namespace {
+
+double RadiusOf(const Vec3f& p) { return std::hypot(static_cast<double>(p.x), static_cast<double>(p.z)); }
+
+}  // namespace
+
+// For cups drawn at random (a flat base from the axis, an outer wall of a few points up to a
+// flat rim, an inner wall back down to a flat floor), every relief keeps the base flat at its
+// height and the inner wall, the floor and the rim's inner part where they were, and raises (or
+// cuts) the outer wall alone.
+TEST(SurfaceShaping, ReliefsKeepFlatFacesFlatAndInnerWallsPlain) {
+  uint32_t seed = 12345;
+  auto random = [&seed](double low, double high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  std::vector<SurfaceShaping> shapings(4);
+  shapings[0].ribs = 12, shapings[0].ribDepth = 0.3;
+  shapings[1].waves = 3, shapings[1].waveDepth = -0.2;
+  shapings[2].knurlPitch = 1.5, shapings[2].knurlDepth = 0.3;
+  shapings[3].ribs = 8, shapings[3].ribDepth = 0.2, shapings[3].knurlPitch = 2, shapings[3].knurlDepth = 0.2;
+  for (int trial = 0; trial < 12; ++trial) {
+    const double radius = random(8, 15), height = random(10, 30), wall = random(1.5, 3), floor = random(1, 3);
+    Profile cup = {{0, 0}, {radius, 0}};
+    const int bends = 1 + trial % 3;
+    for (int k = 1; k <= bends; ++k) cup.push_back({radius + random(-1, 2), height * k / (bends + 1)});
+    cup.push_back({radius, height});
+    const double inner = radius - wall;
+    cup.push_back({inner, height});
+    cup.push_back({inner, floor});
+    cup.push_back({0, floor});
+    for (std::size_t k = 0; k < shapings.size(); ++k) {
+      SCOPED_TRACE("cup " + std::to_string(trial) + ", shaping " + std::to_string(k));
+      const MeshBuild plain = Build(Options(cup, 48));
+      MeshOptions o = Options(cup, 48);
+      o.shaping = shapings[k];
+      const MeshBuild shaped = Build(o);
+      ASSERT_EQ(shaped.error, MeshError::None) << MeshErrorLine(shaped.error, shaped.detail);
+      ASSERT_EQ(JudgeSolid(CheckMesh(shaped.mesh)), SolidVerdict::Solid);
+      ASSERT_EQ(plain.error, MeshError::None);
+      // The base stays flat at its height: no point goes below it, none is lifted off it a
+      // little, and its edge, which follows the wall in or out, keeps a flat ring to stand on
+      // out beyond the inner wall.
+      double baseEdge = 0;
+      for (const Vec3f& p : shaped.mesh.positions) {
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_FALSE(p.y > 0.0f && p.y < 1e-3f) << p.y;
+        if (p.y == 0.0f) baseEdge = std::max(baseEdge, RadiusOf(p));
+      }
+      EXPECT_GT(baseEdge, inner + 0.5);
+      // Inside the outer wall's reach, every point is the inner wall's (at its radius), the
+      // floor's or the base's, where they were drawn.
+      for (const Vec3f& p : shaped.mesh.positions) {
+        if (RadiusOf(p) > inner + 0.1) continue;
+        const bool onWall = std::fabs(RadiusOf(p) - inner) < 1e-4 && p.y >= floor - 1e-4 && p.y <= height + 1e-4;
+        const bool onFloor = std::fabs(p.y - floor) < 1e-4, onBase = p.y == 0.0f;
+        EXPECT_TRUE(onWall || onFloor || onBase) << RadiusOf(p) << " at " << p.y;
+      }
+    }
   }
 }

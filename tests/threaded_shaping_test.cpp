@@ -209,24 +209,25 @@ TEST(ThreadedShaping, AKnurledLidKeepsItsInnerThreadAndSurface) {
   EXPECT_EQ(knurled.facts.min[1], 31);
   EXPECT_EQ(knurled.facts.max[1], 46);
 
-  // The skirt's outside carries the knurl: it only rises, by the knurl's depth at most (the
-  // columns and rows sample its diamonds' tips nearly), and every ring half-way up reaches down
-  // into the grooves and up by half the depth at least, where its row runs between two tips.
-  double highest = 0;
+  // The skirt's outside carries the knurl, cut in as a knurling tool cuts: it only sinks, by
+  // the knurl's depth at most (the columns and rows sample its grooves' bottoms nearly), and
+  // every ring half-way up reaches down into the grooves' full depth and rises from them by half
+  // the depth at least toward the crests on the drawn surface.
+  double lowest = 100;
   for (const auto& [x, y, z] : PointsWhere(knurled.mesh, [](const Vec3f& p) { return Radius(p) > 15.5 + 1e-4; })) {
     const double r = std::hypot(static_cast<double>(x), static_cast<double>(z));
-    EXPECT_GE(r, 17.5 - 1e-4);
-    highest = std::max(highest, r);
+    EXPECT_LE(r, 17.5 + 1e-4);
+    lowest = std::min(lowest, r);
   }
-  EXPECT_LE(highest, 17.9 + 1e-4);
-  EXPECT_GE(highest, 17.85);
+  EXPECT_GE(lowest, 17.1 - 1e-4);
+  EXPECT_LE(lowest, 17.15);
   for (double y : {36.0, 38.5, 41.0}) {
     const std::vector<double> ring = RingRadii(knurled.mesh, y, 16.5);
     ASSERT_EQ(ring.size(), 384u) << y;
-    EXPECT_NEAR(ring.front(), 17.5, 0.06) << y;
-    EXPECT_GE(ring.back() - 17.5, 0.2 - 1e-4) << y;
+    EXPECT_NEAR(ring.front(), 17.1, 0.06) << y;
+    EXPECT_GE(ring.back() - ring.front(), 0.2 - 1e-4) << y;
   }
-  EXPECT_GT(knurled.facts.volume, plain.facts.volume);
+  EXPECT_LT(knurled.facts.volume, plain.facts.volume);
 }
 
 TEST(ThreadedShaping, ARibbedJarKeepsItsThreadAndFadesItsRibs) {
@@ -317,10 +318,11 @@ TEST(ThreadedShaping, ShapingsTheThreadCannotTakeAreRefused) {
     EXPECT_EQ(built.error, c.error);
     EXPECT_TRUE(built.mesh.triangles.empty());
     if (c.error == ThreadedRevolveError::SurfaceFolds) {
-      // On the body, which runs up from the jar's given point 1, within the fade of its floor.
+      // On the body, which runs up from the jar's given point 1, once the relief has eased in
+      // from the floor's point on the axis (within twice its depth along the profile).
       EXPECT_EQ(built.detail.points[0], 1);
       EXPECT_GT(built.detail.x, 0.25);
-      EXPECT_LE(built.detail.x, 0.5);
+      EXPECT_LE(built.detail.x, 30);
     } else {
       EXPECT_EQ(EstimateThreadedRevolveTriangles(o), 0u);
     }

@@ -167,4 +167,38 @@ TEST_F(TrueShapes, AReportOfAFileOnStandardOutputGoesToStandardError) {
   EXPECT_EQ(run.err.rfind("/dev/stdout: " + std::to_string(triangles) + " triangles, ", 0), 0u) << run.err;
 }
 
+// Reliefs shape the outer wall: a cylinder's flat ends stay flat at their heights, and its side
+// takes the ribs' full depth; a knurl is cut in, its crests on the drawn surface; a negative
+// depth cuts ribs in.
+TEST_F(TrueShapes, ShapingKeepsFlatFacesAndCutsAKnurl) {
+  WriteFile("cylinder.prf", ProfileText({{0, 0}, {10, 0}, {10, 20}, {0, 20}}));
+  std::filesystem::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/examples/knob.prf", "knob.prf");
+  struct Case {
+    const char* args;
+    double lowest, highest;  // the Z range
+    double sideTop;          // the upright side runs from 0 to here, its edges included
+    double inner, outer;     // the radii of its points
+  } cases[] = {
+      {"cylinder.prf -o c.stl --ribs 8,1", 0, 20, 20, 10, 11},
+      {"cylinder.prf -o c.stl --ribs 8,-1", 0, 20, 20, 9, 10},
+      {"knob.prf -o c.stl --knurl 1.5,0.5", 0, 14, 11.5, 14.5, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const BuildRun run = Build(std::string(c.args) + " --report json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"closed\": true"), std::string::npos) << run.out;
+    double low = 1e9, high = -1e9, inner = 1e9, outer = 0;
+    for (const auto& [radius, height] : StlRadii(ReadFile("c.stl"))) {
+      low = std::min(low, height), high = std::max(high, height);
+      if (radius > 8 && height <= c.sideTop + 1e-6)
+        inner = std::min(inner, radius), outer = std::max(outer, radius);
+    }
+    EXPECT_EQ(low, c.lowest);
+    EXPECT_EQ(high, c.highest);
+    EXPECT_NEAR(inner, c.inner, 0.02);
+    EXPECT_NEAR(outer, c.outer, 1e-4);
+  }
+}
+
 }  // namespace
