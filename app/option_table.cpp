@@ -193,6 +193,14 @@ std::string SetDensity(V v, O o) {
   o->densityGiven = true;
   return "";
 }
+std::string SetOverhang(V v, O o) {
+  o->overhangAngle = v.number[0];
+  return "";
+}
+std::string SetPreviewOverhang(V, O o) {
+  o->preview.paintOverhang = true;
+  return "";
+}
 std::string SetHelical(V, O o) {
   o->helical = true;
   return "";
@@ -534,14 +542,14 @@ const OptionRow Table[] = {
              "triangles, vertices, closed, boundary_edges, volume,\n"
              "surface_area, bounds; for a revolve of a profile that closes\n"
              "(on itself or on the axis) also exact_volume, the true solid's\n"
-             "by Pappus, against which volume shows the chord error",
+             "by Pappus, against which volume shows the chord error; and\n"
+             "printability (see Printability below)",
      .field = "options.reportJson", .set = SetReport},
     {.name = "--density", .commands = Build, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .aboveLow = true, .notWhat = "a density above 0 (grams per cubic centimetre)",
      .needs = "grams per cubic centimetre", .valueName = "G_PER_CM3", .group = G::Output,
      .help = "adds mass_g to the JSON report, a model unit taken as 1 mm", .field = "options.density",
      .set = SetDensity},
-
     // The spin.
     {.name = "--helical", .commands = Solid, .group = G::Spin, .help = "a helix instead of a revolve",
      .field = "recipe.sweep.helical", .set = SetHelical},
@@ -800,6 +808,20 @@ const OptionRow Table[] = {
      .help = "where the preview's camera looks from (default iso; bottom\n"
              "looks up into a lid; in view, where the window's camera starts)",
      .field = "options.preview.view", .set = SetView},
+    {.name = "--overhang", .commands = Build | View, .kind = K::Number, .count = 1, .low = 0, .high = 90,
+     .notWhat = "an angle from 0 to 90 degrees", .needs = "an angle in degrees", .valueName = "DEG",
+     .defaultText = "45", .group = G::Pictures,
+     .help = "the steepest a downward surface may lean from the vertical\n"
+             "unsupported (default 45): the JSON report's printability\n"
+             "lists the heights where the surface leans further, and\n"
+             "--preview-overhang paints those faces",
+     .field = "options.overhangAngle", .set = SetOverhang},
+
+    {.name = "--preview-overhang", .commands = Build | View, .group = G::Pictures,
+     .help = "paints red the faces that overhang more than --overhang in the\n"
+             "preview (or view's window), measured on the mesh, shaping and\n"
+             "thread included; the base on the plate is not painted",
+     .field = "options.preview.paintOverhang", .set = SetPreviewOverhang},
     {.name = "--render", .commands = Build, .kind = K::FileName, .count = 1, .needs = "an image file name",
      .valueName = "IMAGE.png", .group = G::Pictures,
      .help = "renders the written scene with povray into IMAGE.png (needs\n"
