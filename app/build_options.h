@@ -72,6 +72,7 @@ struct BuildOptions {
   bool densityGiven = false;    // --density: the JSON report adds the mass
   double density = 0.0;         // grams per cubic centimetre
   double overhangAngle = DefaultOverhangAngle;  // --overhang: degrees from the vertical
+  std::string paper;  // gyrolux template --paper: a4, letter or a3; empty for the default (a4)
   SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
   ThreadPartRequest part;        // gyrolux thread: --length, --head, --nut
   ShapeBuildOptions shape;  // --sides, --twist, --ribs and the other shaping options

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "app/build_command.h"
+#include "app/template_command.h"
+#include "app/template_drawing.h"
+#include "app/template_pdf.h"
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
@@ -28,6 +31,7 @@ const char Usage[] =
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
     "       gyrolux view PROFILE [build options]   (the solid alone in a window)\n"
+    "       gyrolux template PROFILE -o FILE.svg|FILE.pdf   (a 1:1 turning template)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
     "F11 or Alt+Enter switch it to full screen and back; F12 shows and hides the 3D panel of\n"
@@ -77,6 +81,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "view") == 0) return RunViewCommand(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "template") == 0) {
+    SetTemplatePdfWriter(WriteTemplatePdf);
+    return RunTemplateCommand(argc, argv);
+  }
 
   std::string replayScript, snapFolder, recordFile, adapterOption;
   bool replay = false, snapshotsGiven = false, mouseGiven = false;

@@ -19,7 +19,7 @@ static_assert(MaxMeshRevolutions == 1000 && MaxThreadStarts == 16 && MinThreadSe
 
 namespace {
 
-constexpr unsigned Build = BuildCommand, View = ViewCommand, Thread = ThreadCommand;
+constexpr unsigned Build = BuildCommand, View = ViewCommand, Thread = ThreadCommand, Template = TemplateCommand;
 constexpr unsigned Solid = Build | View;  // the options that make the solid, which view takes too
 
 std::string Lowered(std::string text) {
@@ -199,6 +199,10 @@ std::string SetOverhang(V v, O o) {
 }
 std::string SetPreviewOverhang(V, O o) {
   o->preview.paintOverhang = true;
+  return "";
+}
+std::string SetPaper(V v, O o) {
+  o->paper = v.word[0];
   return "";
 }
 std::string SetHelical(V, O o) {
@@ -459,11 +463,11 @@ using G = OptionGroup;
 
 const OptionRow Table[] = {
     // Where the profile comes from.
-    {.name = "--svg-path", .commands = Solid, .kind = K::Text, .count = 1, .needs = "the id of a path",
+    {.name = "--svg-path", .commands = Solid | Template, .kind = K::Text, .count = 1, .needs = "the id of a path",
      .valueName = "ID", .group = G::Source,
      .help = "the SVG path with this id (default: the first one drawn)", .field = "recipe.source.svgPath",
      .set = SetSvgPath},
-    {.name = "--axis-x", .commands = Solid, .kind = K::Number, .count = 1, .needs = "a number", .valueName = "X",
+    {.name = "--axis-x", .commands = Solid | Template, .kind = K::Number, .count = 1, .needs = "a number", .valueName = "X",
      .defaultText = "0", .group = G::Source, .help = "the axis's x in the SVG's own coordinates (default 0)",
      .field = "recipe.source.axisX", .set = SetAxisX},
 
@@ -479,6 +483,18 @@ const OptionRow Table[] = {
      .help = "the file to write (required unless --preview is given); replaced\n"
              "only when complete",
      .field = "options.output", .set = SetOutput},
+    {.name = "--output", .shortName = "-o", .commands = Template, .kind = K::FileName, .count = 1,
+     .needs = "a file name", .valueName = "FILE.svg|FILE.pdf", .group = G::Output,
+     .help = "the template to write: an SVG drawing or a PDF to print (the\n"
+             "extension decides, any letter case); replaced only when complete",
+     .field = "options.output", .set = SetOutput},
+    {.name = "--paper", .commands = Template, .kind = K::Word, .count = 1, .words = "a4|letter|a3", .anyCase = true,
+     .noun = "paper", .needs = "a paper size: a4, letter or a3", .valueName = "a4|letter|a3", .defaultText = "a4",
+     .group = G::Output,
+     .help = "the PDF's page (default a4, upright); a part larger than the\n"
+             "page is tiled over several pages that overlap by 10 mm, each\n"
+             "with marks where the next one is laid",
+     .field = "options.paper", .set = SetPaper},
     {.name = "--format", .commands = Build, .kind = K::Text, .count = 1,
      .needs = "a format: classic, pov, pov-include, obj, stl, glb, gltf or 3mf", .valueName = "FORMAT",
      .group = G::Output,
@@ -532,7 +548,7 @@ const OptionRow Table[] = {
              "bezier_spline of an SVG's curves), exact at any zoom; a\n"
              "partial --angle or --helical keeps the mesh2 and says so",
      .field = "options.povLathe", .set = SetPovObject},
-    {.name = "--quiet", .commands = Build | Thread, .group = G::Output, .help = "no report on stdout",
+    {.name = "--quiet", .commands = Build | Thread | Template, .group = G::Output, .help = "no report on stdout",
      .field = "options.quiet", .set = SetQuiet},
     {.name = "--report", .commands = Build | Thread, .kind = K::Word, .count = 1, .words = "line|json",
      .noun = "kind", .needs = "a kind of report, line or json", .valueName = "line|json", .defaultText = "line",
@@ -582,7 +598,7 @@ const OptionRow Table[] = {
      .field = "recipe.sweep.smoothAngle", .set = SetSmoothAngle},
 
     // The profile stage.
-    {.name = "--spline", .commands = Solid, .group = G::Profile,
+    {.name = "--spline", .commands = Solid | Template, .group = G::Profile,
      .help = "a smooth curve through the points (centripetal Catmull-Rom)\n"
              "instead of straight lines; where the profile turns more\n"
              "sharply than --smooth-angle it keeps a corner, and it meets\n"
@@ -591,7 +607,7 @@ const OptionRow Table[] = {
              "row, stays straight, and the curve beside it meets it along\n"
              "it: a jar keeps its walls, a chamfer becomes a smooth S",
      .field = "recipe.profile.spline", .set = SetSpline},
-    {.name = "--tolerance", .commands = Solid, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
+    {.name = "--tolerance", .commands = Solid | Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .aboveLow = true, .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T",
      .group = G::Profile,
      .help = "the largest distance between the mesh and the true surface,\n"
@@ -601,19 +617,19 @@ const OptionRow Table[] = {
              "its circle (up to 4096). Default 0.05% of the solid's largest\n"
              "dimension",
      .field = "recipe.profile.tolerance", .set = SetTolerance},
-    {.name = "--wall", .commands = Solid, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh, .aboveLow = true,
+    {.name = "--wall", .commands = Solid | Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh, .aboveLow = true,
      .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T", .group = G::Profile,
      .help = "turns an open profile into a closed band T thick, in the\n"
              "file's units, cut off at the axis: a cup or a vase to print",
      .field = "recipe.profile.wall", .set = SetWall},
-    {.name = "--wall-side", .commands = Solid, .kind = K::Word, .count = 1, .words = "inside|outside|centre|center=centre",
+    {.name = "--wall-side", .commands = Solid | Template, .kind = K::Word, .count = 1, .words = "inside|outside|centre|center=centre",
      .noun = "side", .needs = "a side: inside, outside or centre", .valueName = "inside|outside|centre",
      .defaultText = "inside", .group = G::Profile,
      .help = "where the band lies against the line (default inside: where\n"
              "a cup holds water, toward the axis and up from a bottom that\n"
              "reaches it); whichever way the line was drawn",
      .field = "recipe.profile.wallSide", .set = SetWallSide},
-    {.name = "--rim", .commands = Solid, .kind = K::Word, .count = 1, .words = "flat|round", .noun = "shape",
+    {.name = "--rim", .commands = Solid | Template, .kind = K::Word, .count = 1, .words = "flat|round", .noun = "shape",
      .needs = "a shape: flat or round", .valueName = "flat|round", .defaultText = "flat", .group = G::Profile,
      .help = "the band's ends off the axis: square (default) or rounded", .field = "recipe.profile.rim",
      .set = SetRim},
@@ -769,7 +785,7 @@ const OptionRow Table[] = {
      .field = "recipe.shaping.fade", .set = SetReliefFade},
 
     // The transform.
-    {.name = "--scale", .commands = Solid, .kind = K::Number, .count = 3, .needs = "three numbers X Y Z",
+    {.name = "--scale", .commands = Solid | Template, .kind = K::Number, .count = 3, .needs = "three numbers X Y Z",
      .valueName = "X Y Z", .group = G::Transform,
      .help = "scale about the origin; a factor of 0 is refused, a negative\n"
              "one mirrors (the mesh still faces outward)",
@@ -834,7 +850,7 @@ const OptionRow Table[] = {
              "the window's first size)",
      .field = "options.width, options.height", .set = SetSize},
 
-    {.name = "--help", .shortName = "-h", .commands = Build | View | Thread, .group = G::Help,
+    {.name = "--help", .shortName = "-h", .commands = Build | View | Thread | Template, .group = G::Help,
      .help = "this text", .field = "", .set = nullptr},
 };
 
@@ -941,10 +957,21 @@ const HelpSection Sections[] = {
      "                           is ISO 68-1's: 60 degree flanks, flat crests, the bolt's root\n"
      "                           rounded\n",
      "\n"},
+    {Template, G::Source,
+     "usage: gyrolux template PROFILE -o FILE.svg|FILE.pdf [options]\n"
+     "\n"
+     "Draws a woodturner's template of the profile at full size (1:1, millimetres): the half\n"
+     "profile beside its centreline, each point's diameter (\xC3\x98 24.0) with a tick at its height,\n"
+     "the overall length and the largest diameter, and a 50 mm scale bar to check the print\n"
+     "against. FILE.svg is one drawing of the part's size; FILE.pdf (native builds) is tiled\n"
+     "over pages of --paper with overlap marks when the part is larger than a page. A model\n"
+     "unit is a millimetre; --scale sets the size. The profile (as gyrolux build reads it):\n",
+     "\n"},
+    {Template, G::Output, "Output:\n", "\n"},
     {Build, G::Output, "", "\nUnits: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n\n"},
     {Thread, G::Part, "The part:\n", "\n"},
     {Solid, G::Spin, "Spin (the default is a revolve):\n", "\n"},
-    {Solid, G::Profile,
+    {Solid | Template, G::Profile,
      "Profile (modern formats; the classic format takes the points as they are and ignores\n"
      "--spline and --tolerance):\n",
      "\n"},
@@ -966,11 +993,11 @@ const HelpSection Sections[] = {
      "Shape and relief: gyrolux build's shaping options, which a standard part refuses (it\n"
      "has a shape of its own, and the thread must mate):\n",
      "\n"},
-    {Solid, G::Transform, "Transform, applied in the order given, each option as often as needed:\n", "\n"},
+    {Solid | Template, G::Transform, "Transform, applied in the order given, each option as often as needed:\n", "\n"},
     {Build, G::Classic, "Classic scene file only:\n", "\n"},
     {Build | Thread, G::Pictures, "Pictures:\n", "\n"},
     {View, G::Pictures, "The window:\n", "\n"},
-    {Build | View | Thread, G::Help, "", ""},
+    {Build | View | Thread | Template, G::Help, "", ""},
 };
 
 }  // namespace
