@@ -31,7 +31,7 @@ const char Usage[] =
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
     "       gyrolux view PROFILE [build options]   (the solid alone in a window)\n"
-    "       gyrolux template PROFILE -o FILE.svg|FILE.pdf   (a 1:1 turning template)\n"
+    "       gyrolux template PROFILE ...   (a 1:1 turning template, SVG or PDF)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
     "F11 or Alt+Enter switch it to full screen and back; F12 shows and hides the 3D panel of\n"

@@ -598,7 +598,7 @@ const OptionRow Table[] = {
      .field = "recipe.sweep.smoothAngle", .set = SetSmoothAngle},
 
     // The profile stage.
-    {.name = "--spline", .commands = Solid | Template, .group = G::Profile,
+    {.name = "--spline", .commands = Solid, .group = G::Profile,
      .help = "a smooth curve through the points (centripetal Catmull-Rom)\n"
              "instead of straight lines; where the profile turns more\n"
              "sharply than --smooth-angle it keeps a corner, and it meets\n"
@@ -607,7 +607,7 @@ const OptionRow Table[] = {
              "row, stays straight, and the curve beside it meets it along\n"
              "it: a jar keeps its walls, a chamfer becomes a smooth S",
      .field = "recipe.profile.spline", .set = SetSpline},
-    {.name = "--tolerance", .commands = Solid | Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
+    {.name = "--tolerance", .commands = Solid, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .aboveLow = true, .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T",
      .group = G::Profile,
      .help = "the largest distance between the mesh and the true surface,\n"
@@ -616,6 +616,16 @@ const OptionRow Table[] = {
              "the fewest for which the widest ring strays at most T from\n"
              "its circle (up to 4096). Default 0.05% of the solid's largest\n"
              "dimension",
+     .field = "recipe.profile.tolerance", .set = SetTolerance},
+    {.name = "--spline", .commands = Template, .group = G::Profile,
+     .help = "a smooth curve through the points, as gyrolux build draws it;\n"
+             "the diameters are those of the points given",
+     .field = "recipe.profile.spline", .set = SetSpline},
+    {.name = "--tolerance", .commands = Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
+     .aboveLow = true, .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T",
+     .group = G::Profile,
+     .help = "the largest distance between the drawn chords and the true\n"
+             "curve, in mm (default 0.05% of the part's largest dimension)",
      .field = "recipe.profile.tolerance", .set = SetTolerance},
     {.name = "--wall", .commands = Solid | Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh, .aboveLow = true,
      .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T", .group = G::Profile,
