@@ -7,7 +7,6 @@
 #include "app/build_command.h"
 #include "app/template_command.h"
 #include "app/template_drawing.h"
-#include "app/template_pdf.h"
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
@@ -82,7 +81,12 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "view") == 0) return RunViewCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "template") == 0) {
-    SetTemplatePdfWriter(WriteTemplatePdf);
+    // The PDF writer is a module of its own, so that only a PDF template loads cairo.
+    std::string unloaded;
+    using Entry = TemplatePdfWriter (*)();
+    if (auto entry = reinterpret_cast<Entry>(windowloader::LoadModuleEntry("gyrolux-template-pdf.so",
+                                                                            "gyrolux_template_pdf_writer", &unloaded)))
+      SetTemplatePdfWriter(entry());
     return RunTemplateCommand(argc, argv);
   }
 

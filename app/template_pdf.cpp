@@ -3,7 +3,7 @@
 // the pages overlap by OverlapMm, and each page marks with a dashed line where the next page to
 // its right or below is laid (its printable area's edge, which corner marks show). Built only
 // into the native program, which registers it (SetTemplatePdfWriter), so cairo is linked into
-// nothing else.
+// nothing else: it is a module of its own, loaded only when a PDF template is written.
 #include "app/template_pdf.h"
 
 #include <cairo-pdf.h>
@@ -146,4 +146,9 @@ std::string WriteTemplatePdf(const TemplateDrawing& d, const PaperSize& paper, c
   if (!SaveCommit(save)) return "error writing " + path + " (is the disk full?); any old file of that name is unchanged";
   *pages = rows * columns;
   return "";
+}
+
+// The module's entry, which the program looks up when it writes a PDF template.
+extern "C" __attribute__((visibility("default"))) TemplatePdfWriter gyrolux_template_pdf_writer() {
+  return WriteTemplatePdf;
 }
