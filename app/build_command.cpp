@@ -38,6 +38,7 @@
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/solid_pipeline.h"
+#include "mesh/printability.h"
 #include "mesh/profile_stage.h"
 #include "scene/export_relief.h"
 #include "scene/export_solid.h"
@@ -213,7 +214,10 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   if (o.reportJson) {
     // The exact volume is that of the profile as the profile stage made it (the band of a wall,
     // the flattened spline), which the mesh was swept from.
-    *line = JsonReport(o, solid.swept, mesh, facts, solid.hasNotes ? &solid.notes : nullptr);
+    // The printability is the swept profile's too, in the file's frame (the up turn maps the
+    // profile's height onto the file's up axis, which the measure reads as its height).
+    const Printability printability = MeasurePrintability(solid.swept, o.overhangAngle);
+    *line = JsonReport(o, solid.swept, mesh, facts, solid.hasNotes ? &solid.notes : nullptr, &printability);
   } else {
     *line = MeshSummary(facts, solid.notes.turnsOverlap) + (solid.turnsJoined ? ", turns joined" : "");
   }

@@ -37,6 +37,17 @@ const char BuildHelpNotes[] =
     "edges)\"; the classic format gives its triangles and bounds. When OUTPUT is standard\n"
     "output (-o /dev/stdout), the report goes to stderr instead.\n"
     "\n"
+    "Printability (--report json): the profile as swept, through the transform, in the file's\n"
+    "units and up axis. overhangs: the height bands (from, to) where the surface faces down\n"
+    "more steeply than --overhang from the vertical, each with its steepest angle; the flat\n"
+    "base on the plate is none. base_area: the flat contact at the lowest height. height.\n"
+    "stands: the centre of mass (on the axis, at centre_of_mass_height) lies over the base's\n"
+    "outline, so a solid on a point or an edge does not. min_wall: the thinnest wall of a\n"
+    "hollow (a cup, a tube), measured across the profile; null for a solid. The numbers are\n"
+    "the plain profile's: shaping and a thread are not counted (--preview-overhang paints the\n"
+    "mesh's own faces, shaping and thread included). printability is null for a helix, a\n"
+    "partial --angle, an open surface and a transform that tilts the axis.\n"
+    "\n"
     "Exit status: 0 when OUTPUT (and IMAGE) were written; 1 when the profile, the spin, the\n"
     "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
     "stderr that says what is wrong and which option mends it.\n";
@@ -186,6 +197,7 @@ void TakePreviewSettings(BuildOptions* o) {
   o->preview.color[0] = o->color.r;
   o->preview.color[1] = o->color.g;
   o->preview.color[2] = o->color.b;
+  o->preview.overhangAngle = o->overhangAngle;
 }
 
 // Made when it is asked for, not at start: every run of the program, `--version` included,

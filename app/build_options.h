@@ -13,6 +13,7 @@
 #include "app/thread_options.h"
 #include "app/preview.h"
 #include "app/shape_options.h"
+#include "mesh/printability.h"
 #include "mesh/profile_shape.h"
 #include "mesh/thread_parts.h"
 #include "scene/formats.h"
@@ -71,6 +72,8 @@ struct BuildOptions {
   bool reportJson = false;      // --report json: the report as one JSON object on stdout
   bool densityGiven = false;    // --density: the JSON report adds the mass
   double density = 0.0;         // grams per cubic centimetre
+  double overhangAngle = DefaultOverhangAngle;  // --overhang: degrees from the vertical
+  std::string paper;  // gyrolux template --paper: a4, letter or a3; empty for the default (a4)
   SpringBuildOptions spring;     // --wire-frame, --ends, --taper, --pitch-to
   ThreadPartRequest part;        // gyrolux thread: --length, --head, --nut
   ShapeBuildOptions shape;  // --sides, --twist, --ribs and the other shaping options

@@ -67,6 +67,43 @@ double SurfaceArea(const Mesh& mesh) {
   return total;
 }
 
+// An angle to a hundredth of a degree, so that a shelf drawn at 60 degrees reads 60.
+double Hundredths(double degrees) { return std::round(degrees * 100.0) / 100.0; }
+
+void AppendPrintability(std::string* out, const Printability& p) {
+  if (!p.Measured()) {
+    *out += "null";
+    return;
+  }
+  std::string object = "{";
+  AppendKey(&object, "overhang_limit");
+  AppendNumber(&object, p.overhangAngle);
+  AppendKey(&object, "overhangs");
+  object += "[";
+  for (std::size_t k = 0; k < p.overhangs.size(); ++k) {
+    std::string band = "{";
+    AppendKey(&band, "from");
+    AppendNumber(&band, p.overhangs[k].from);
+    AppendKey(&band, "to");
+    AppendNumber(&band, p.overhangs[k].to);
+    AppendKey(&band, "angle");
+    AppendNumber(&band, Hundredths(p.overhangs[k].angle));
+    object += (k > 0 ? ", " : "") + band + "}";
+  }
+  object += "]";
+  AppendKey(&object, "base_area");
+  AppendNumber(&object, p.baseArea);
+  AppendKey(&object, "height");
+  AppendNumber(&object, p.height);
+  AppendKey(&object, "stands");
+  object += p.stands ? "true" : "false";
+  AppendKey(&object, "centre_of_mass_height");
+  AppendNumber(&object, p.centreHeight);
+  AppendKey(&object, "min_wall");
+  AppendNumber(&object, p.hollow ? p.minWall : NAN);
+  *out += object + "}";
+}
+
 }  // namespace
 
 bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, double* volume) {
@@ -92,13 +129,13 @@ bool RevolveExactVolume(const MeshOptions& options, const MeshNotes& notes, doub
 }
 
 std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
-                       const MeshFacts& facts, const MeshNotes* notes) {
+                       const MeshFacts& facts, const MeshNotes* notes, const Printability* printability) {
   return JsonReport(JsonReportFile{o.format->buildName, o.output, o.densityGiven, o.density}, options, mesh, facts,
-                    notes);
+                    notes, printability);
 }
 
 std::string JsonReport(const JsonReportFile& o, const MeshOptions& options, const Mesh& mesh,
-                       const MeshFacts& facts, const MeshNotes* notes) {
+                       const MeshFacts& facts, const MeshNotes* notes, const Printability* printability) {
   std::string out = "{";
   AppendKey(&out, "format");
   AppendString(&out, o.format);
@@ -141,6 +178,10 @@ std::string JsonReport(const JsonReportFile& o, const MeshOptions& options, cons
     // Cubic millimetres to cubic centimetres.
     AppendKey(&out, "mass_g");
     AppendNumber(&out, volume / 1000.0 * o.density);
+  }
+  if (printability != nullptr) {
+    AppendKey(&out, "printability");
+    AppendPrintability(&out, *printability);
   }
   out += "}";
   return out;

@@ -4,6 +4,7 @@
 
 #include "app/build_options.h"
 #include "mesh/mesh_builder.h"
+#include "mesh/printability.h"
 
 // The exact volume of the solid that a revolve of the profile sweeps, before its curve is cut
 // into chords, through the net transform: Pappus's centroid theorem, V = angle x (integral of x
@@ -27,8 +28,14 @@ struct JsonReportFile {
   bool densityGiven = false;
   double density = 0;  // grams per cubic centimetre
 };
+// With printability (gyrolux build's report), a "printability" object follows: null where the
+// solid is not measured (PrintabilityGap), else
+//   {"overhang_limit": 45, "overhangs": [{"from": 10, "to": 15.77, "angle": 60}],
+//    "base_area": 314.16, "height": 30, "stands": true, "centre_of_mass_height": 14.2,
+//    "min_wall": 2}
+// its angles in degrees to a hundredth, min_wall null for a solid that is not hollow.
 std::string JsonReport(const JsonReportFile& file, const MeshOptions& options, const Mesh& mesh,
-                       const MeshFacts& facts, const MeshNotes* notes);
+                       const MeshFacts& facts, const MeshNotes* notes, const Printability* printability = nullptr);
 // The same, for gyrolux build's options.
 std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
-                       const MeshFacts& facts, const MeshNotes* notes);
+                       const MeshFacts& facts, const MeshNotes* notes, const Printability* printability = nullptr);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/build_command.h"
+#include "app/template_command.h"
+#include "app/template_drawing.h"
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
@@ -29,6 +31,7 @@ const char Usage[] =
     "       gyrolux build ...      (batch mode; see gyrolux build --help)\n"
     "       gyrolux thread ...     (threaded rods, bolts and nuts; see gyrolux thread --help)\n"
     "       gyrolux view PROFILE [build options]   (the solid alone in a window)\n"
+    "       gyrolux template PROFILE ...   (a 1:1 turning template, SVG or PDF)\n"
     "\n"
     "GYROLUX, a modeller for solids of revolution. Without --replay it opens a window;\n"
     "F11 or Alt+Enter switch it to full screen and back; F12 shows and hides the 3D panel of\n"
@@ -78,6 +81,15 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "build") == 0) return RunBuildCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "thread") == 0) return RunThreadCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "view") == 0) return RunViewCommand(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "template") == 0) {
+    // The PDF writer is a module of its own, so that only a PDF template loads cairo.
+    std::string unloaded;
+    using Entry = TemplatePdfWriter (*)();
+    if (auto entry = reinterpret_cast<Entry>(windowloader::LoadModuleEntry("gyrolux-template-pdf.so",
+                                                                            "gyrolux_template_pdf_writer", &unloaded)))
+      SetTemplatePdfWriter(entry());
+    return RunTemplateCommand(argc, argv);
+  }
 
   std::string replayScript, snapFolder, recordFile, adapterOption;
   bool replay = false, snapshotsGiven = false, mouseGiven = false;

@@ -20,7 +20,7 @@ static_assert(MaxMeshRevolutions == 1000 && MaxThreadStarts == 16 && MinThreadSe
 
 namespace {
 
-constexpr unsigned Build = BuildCommand, View = ViewCommand, Thread = ThreadCommand;
+constexpr unsigned Build = BuildCommand, View = ViewCommand, Thread = ThreadCommand, Template = TemplateCommand;
 constexpr unsigned Solid = Build | View;  // the options that make the solid, which view takes too
 
 std::string Lowered(std::string text) {
@@ -209,6 +209,18 @@ std::string SetReport(V v, O o) {
 std::string SetDensity(V v, O o) {
   o->density = v.number[0];
   o->densityGiven = true;
+  return "";
+}
+std::string SetOverhang(V v, O o) {
+  o->overhangAngle = v.number[0];
+  return "";
+}
+std::string SetPreviewOverhang(V, O o) {
+  o->preview.paintOverhang = true;
+  return "";
+}
+std::string SetPaper(V v, O o) {
+  o->paper = v.word[0];
   return "";
 }
 std::string SetHelical(V, O o) {
@@ -471,11 +483,11 @@ using G = OptionGroup;
 
 const OptionRow Table[] = {
     // Where the profile comes from.
-    {.name = "--svg-path", .commands = Solid, .kind = K::Text, .count = 1, .needs = "the id of a path",
+    {.name = "--svg-path", .commands = Solid | Template, .kind = K::Text, .count = 1, .needs = "the id of a path",
      .valueName = "ID", .group = G::Source,
      .help = "the SVG path or shape with this id (default: the first one drawn)", .field = "recipe.source.svgPath",
      .set = SetSvgPath},
-    {.name = "--axis-x", .commands = Solid, .kind = K::Number, .count = 1, .needs = "a number", .valueName = "X",
+    {.name = "--axis-x", .commands = Solid | Template, .kind = K::Number, .count = 1, .needs = "a number", .valueName = "X",
      .defaultText = "0", .group = G::Source, .help = "the axis's x in the SVG's own coordinates (default 0)",
      .field = "recipe.source.axisX", .set = SetAxisX},
 
@@ -491,6 +503,18 @@ const OptionRow Table[] = {
      .help = "the file to write (required unless --preview is given); replaced\n"
              "only when complete",
      .field = "options.output", .set = SetOutput},
+    {.name = "--output", .shortName = "-o", .commands = Template, .kind = K::FileName, .count = 1,
+     .needs = "a file name", .valueName = "FILE.svg|FILE.pdf", .group = G::Output,
+     .help = "the template to write: an SVG drawing or a PDF to print (the\n"
+             "extension decides, any letter case); replaced only when complete",
+     .field = "options.output", .set = SetOutput},
+    {.name = "--paper", .commands = Template, .kind = K::Word, .count = 1, .words = "a4|letter|a3", .anyCase = true,
+     .noun = "paper", .needs = "a paper size: a4, letter or a3", .valueName = "a4|letter|a3", .defaultText = "a4",
+     .group = G::Output,
+     .help = "the PDF's page (default a4, upright); a part larger than the\n"
+             "page is tiled over several pages that overlap by 10 mm, each\n"
+             "with marks where the next one is laid",
+     .field = "options.paper", .set = SetPaper},
     {.name = "--format", .commands = Build, .kind = K::Text, .count = 1,
      .needs = "a format: classic, pov, pov-include, obj, stl, glb, gltf or 3mf", .valueName = "FORMAT",
      .group = G::Output,
@@ -544,7 +568,8 @@ const OptionRow Table[] = {
              "bezier_spline of an SVG's curves), exact at any zoom; a\n"
              "partial --angle or --helical keeps the mesh2 and says so",
      .field = "options.povLathe", .set = SetPovObject},
-    {.name = "--quiet", .commands = Build | Thread, .group = G::Output, .help = "no report line (--report json still writes its object)",
+    {.name = "--quiet", .commands = Build | Thread | Template, .group = G::Output,
+     .help = "no report line on stdout (a JSON report is written all the same)",
      .field = "options.quiet", .set = SetQuiet},
     {.name = "--report", .commands = Build | Thread, .kind = K::Word, .count = 1, .words = "line|json",
      .noun = "kind", .needs = "a kind of report, line or json", .valueName = "line|json", .defaultText = "line",
@@ -554,14 +579,14 @@ const OptionRow Table[] = {
              "triangles, vertices, closed, boundary_edges, volume,\n"
              "surface_area, bounds; for a revolve of a profile that closes\n"
              "(on itself or on the axis) also exact_volume, the true solid's\n"
-             "by Pappus, against which volume shows the chord error",
+             "by Pappus, against which volume shows the chord error; and\n"
+             "printability (see Printability below)",
      .field = "options.reportJson", .set = SetReport},
     {.name = "--density", .commands = Build, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .aboveLow = true, .notWhat = "a density above 0 (grams per cubic centimetre)",
      .needs = "grams per cubic centimetre", .valueName = "G_PER_CM3", .group = G::Output,
      .help = "adds mass_g to the JSON report, a model unit taken as 1 mm", .field = "options.density",
      .set = SetDensity},
-
     // The spin.
     {.name = "--helical", .commands = Solid, .group = G::Spin, .help = "a helix instead of a revolve",
      .field = "recipe.sweep.helical", .set = SetHelical},
@@ -613,19 +638,29 @@ const OptionRow Table[] = {
              "its circle (up to 4096). Default 0.05% of the solid's largest\n"
              "dimension",
      .field = "recipe.profile.tolerance", .set = SetTolerance},
-    {.name = "--wall", .commands = Solid, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh, .aboveLow = true,
+    {.name = "--spline", .commands = Template, .group = G::Profile,
+     .help = "a smooth curve through the points, as gyrolux build draws it;\n"
+             "the diameters are those of the points given",
+     .field = "recipe.profile.spline", .set = SetSpline},
+    {.name = "--tolerance", .commands = Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
+     .aboveLow = true, .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T",
+     .group = G::Profile,
+     .help = "the largest distance between the drawn chords and the true\n"
+             "curve, in mm (default 0.05% of the part's largest dimension)",
+     .field = "recipe.profile.tolerance", .set = SetTolerance},
+    {.name = "--wall", .commands = Solid | Template, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh, .aboveLow = true,
      .notWhat = "a number above 0", .needs = "a number above 0", .valueName = "T", .group = G::Profile,
      .help = "turns an open profile into a closed band T thick, in the\n"
              "file's units, cut off at the axis: a cup or a vase to print",
      .field = "recipe.profile.wall", .set = SetWall},
-    {.name = "--wall-side", .commands = Solid, .kind = K::Word, .count = 1, .words = "inside|outside|centre|center=centre",
+    {.name = "--wall-side", .commands = Solid | Template, .kind = K::Word, .count = 1, .words = "inside|outside|centre|center=centre",
      .noun = "side", .needs = "a side: inside, outside or centre", .valueName = "inside|outside|centre",
      .defaultText = "inside", .group = G::Profile,
      .help = "where the band lies against the line (default inside: where\n"
              "a cup holds water, toward the axis and up from a bottom that\n"
              "reaches it); whichever way the line was drawn",
      .field = "recipe.profile.wallSide", .set = SetWallSide},
-    {.name = "--rim", .commands = Solid, .kind = K::Word, .count = 1, .words = "flat|round", .noun = "shape",
+    {.name = "--rim", .commands = Solid | Template, .kind = K::Word, .count = 1, .words = "flat|round", .noun = "shape",
      .needs = "a shape: flat or round", .valueName = "flat|round", .defaultText = "flat", .group = G::Profile,
      .help = "the band's ends off the axis: square (default) or rounded", .field = "recipe.profile.rim",
      .set = SetRim},
@@ -787,7 +822,7 @@ const OptionRow Table[] = {
      .field = "recipe.shaping.fade", .set = SetReliefFade},
 
     // The transform.
-    {.name = "--scale", .commands = Solid, .kind = K::Number, .count = 3, .needs = "three numbers X Y Z",
+    {.name = "--scale", .commands = Solid | Template, .kind = K::Number, .count = 3, .needs = "three numbers X Y Z",
      .valueName = "X Y Z", .group = G::Transform,
      .help = "scale about the origin; a factor of 0 is refused, a negative\n"
              "one mirrors (the mesh still faces outward)",
@@ -826,6 +861,20 @@ const OptionRow Table[] = {
      .help = "where the preview's camera looks from (default iso; bottom\n"
              "looks up into a lid; in view, where the window's camera starts)",
      .field = "options.preview.view", .set = SetView},
+    {.name = "--overhang", .commands = Build | View, .kind = K::Number, .count = 1, .low = 0, .high = 90,
+     .notWhat = "an angle from 0 to 90 degrees", .needs = "an angle in degrees", .valueName = "DEG",
+     .defaultText = "45", .group = G::Pictures,
+     .help = "the steepest a downward surface may lean from the vertical\n"
+             "unsupported (default 45): the JSON report's printability\n"
+             "lists the heights where the surface leans further, and\n"
+             "--preview-overhang paints those faces",
+     .field = "options.overhangAngle", .set = SetOverhang},
+
+    {.name = "--preview-overhang", .commands = Build | View, .group = G::Pictures,
+     .help = "paints red the faces that overhang more than --overhang in the\n"
+             "preview (or view's window), measured on the mesh, shaping and\n"
+             "thread included; the base on the plate is not painted",
+     .field = "options.preview.paintOverhang", .set = SetPreviewOverhang},
     {.name = "--render", .commands = Build, .kind = K::FileName, .count = 1, .needs = "an image file name",
      .valueName = "IMAGE.png", .group = G::Pictures,
      .help = "renders the written scene with povray into IMAGE.png (needs\n"
@@ -838,7 +887,7 @@ const OptionRow Table[] = {
              "the window's first size)",
      .field = "options.width, options.height", .set = SetSize},
 
-    {.name = "--help", .shortName = "-h", .commands = Build | View | Thread, .group = G::Help,
+    {.name = "--help", .shortName = "-h", .commands = Build | View | Thread | Template, .group = G::Help,
      .help = "this text", .field = "", .set = nullptr},
 };
 
@@ -949,10 +998,21 @@ const HelpSection Sections[] = {
      "                           is ISO 68-1's: 60 degree flanks, flat crests, the bolt's root\n"
      "                           rounded\n",
      "\n"},
+    {Template, G::Source,
+     "usage: gyrolux template PROFILE -o FILE.svg|FILE.pdf [options]\n"
+     "\n"
+     "Draws a woodturner's template of the profile at full size (1:1, millimetres): the half\n"
+     "profile beside its centreline, each point's diameter (\xC3\x98 24.0) with a tick at its height,\n"
+     "the overall length and the largest diameter, and a 50 mm scale bar to check the print\n"
+     "against. FILE.svg is one drawing of the part's size; FILE.pdf (native builds) is tiled\n"
+     "over pages of --paper with overlap marks when the part is larger than a page. A model\n"
+     "unit is a millimetre; --scale sets the size. The profile (as gyrolux build reads it):\n",
+     "\n"},
+    {Template, G::Output, "Output:\n", "\n"},
     {Build, G::Output, "", "\nUnits: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n\n"},
     {Thread, G::Part, "The part:\n", "\n"},
     {Solid, G::Spin, "Spin (the default is a revolve):\n", "\n"},
-    {Solid, G::Profile,
+    {Solid | Template, G::Profile,
      "Profile (modern formats; the classic format takes the points as they are and ignores\n"
      "--spline and --tolerance):\n",
      "\n"},
@@ -974,11 +1034,11 @@ const HelpSection Sections[] = {
      "Shape and relief: gyrolux build's shaping options, which a standard part refuses (it\n"
      "has a shape of its own, and the thread must mate):\n",
      "\n"},
-    {Solid, G::Transform, "Transform, applied in the order given, each option as often as needed:\n", "\n"},
+    {Solid | Template, G::Transform, "Transform, applied in the order given, each option as often as needed:\n", "\n"},
     {Build, G::Classic, "Classic scene file only:\n", "\n"},
     {Build | Thread, G::Pictures, "Pictures:\n", "\n"},
     {View, G::Pictures, "The window:\n", "\n"},
-    {Build | View | Thread, G::Help, "", ""},
+    {Build | View | Thread | Template, G::Help, "", ""},
 };
 
 }  // namespace

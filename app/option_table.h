@@ -1,4 +1,4 @@
-// Every option of `gyrolux build`, `gyrolux view` and `gyrolux thread` as one row of one table:
+// Every option of `gyrolux build`, `gyrolux view`, `gyrolux thread` and `gyrolux template` as one row of one table:
 // its names, its values and their kind, its range and default, its lines of --help, the
 // commands that take it and the field it sets. The three commands' parsers and their --help
 // come from the table, so an option means one thing and reads one way on every command.
@@ -15,6 +15,7 @@ enum OptionCommand : unsigned {
   BuildCommand = 1,
   ViewCommand = 2,
   ThreadCommand = 4,
+  TemplateCommand = 8,
 };
 
 // What one value of an option is.

@@ -21,6 +21,8 @@ bool WritePreview(const Mesh& mesh, bool closed, const PreviewRequest& request, 
   RenderStyle style;
   style.cullBackFaces = closed;
   style.supersample = SupersampleFor(request.width, request.height);
+  style.paintOverhang = request.paintOverhang;
+  style.overhangAngle = request.overhangAngle;
   // --color is linear light; the renderer shades display values (gamma about 2).
   if (request.colorGiven)
     for (int k = 0; k < 3; ++k) style.color[k] = std::sqrt(request.color[k]);

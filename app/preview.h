@@ -13,6 +13,8 @@ struct PreviewRequest {
   ViewDirection view = ViewDirection::Iso;  // where the camera starts
   bool colorGiven = false;
   float color[3] = {0, 0, 0};  // linear 0 to 1, as --color takes it
+  bool paintOverhang = false;  // --preview-overhang: overhanging faces in red
+  double overhangAngle = 45.0;  // --overhang
 };
 
 // Renders mesh (upright: +Y up) as the request asks and saves it as PNG over the request's

@@ -124,6 +124,11 @@ void Refresh() {
     for (int k = 0; k < 3; ++k) p.color[k] = color[k];
     ++p.revision;
   }
+  if (next.paintOverhang != p.shown.paintOverhang || next.overhangAngle != p.shown.overhangAngle) {
+    p.shown.paintOverhang = next.paintOverhang;
+    p.shown.overhangAngle = next.overhangAngle;
+    ++p.revision;
+  }
   const std::string unread = ReadRelief(p, next.recipe);
   const bool shapeChanged = !p.built || unread != p.unread || !SameShape(next, p.shown);
   if (!shapeChanged && next.recipe == p.shown.recipe) return;
@@ -181,6 +186,8 @@ void Draw(int width, int height, std::vector<uint32_t>* pixels) {
   style.cullBackFaces = p.build.Built() && p.refused.empty() && p.build.facts.Closed();
   style.supersample = SupersampleFor(width, height);
   for (int k = 0; k < 3; ++k) style.color[k] = p.color[k];
+  style.paintOverhang = p.shown.paintOverhang;
+  style.overhangAngle = p.shown.overhangAngle;
   p.renderer.Render(p.build.mesh, p.camera, style, width, height, &p.image);
   if (!HasProfile(p.shown)) {
     std::string text = NoProfile;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "mesh/printability.h"
 #include "mesh/recipe.h"
 #include "mesh/solid_pipeline.h"
 #include "render/camera.h"
@@ -20,6 +21,9 @@ void Install();
 struct PanelSolid {
   Recipe recipe;
   SolidProfile profile;
+  // The overhang colour (RenderStyle::paintOverhang): `gyrolux view --preview-overhang`.
+  bool paintOverhang = false;
+  double overhangAngle = DefaultOverhangAngle;
 };
 
 // Where the panel's solid comes from: the model's recipe (RecipeFromModel) unless another

@@ -37,7 +37,7 @@ std::string Load() {
     return name + failure;
   }
   failure.clear();
-  shown = {recipe, ProfileOfSource(source)};
+  shown = {recipe, ProfileOfSource(source), options.preview.paintOverhang, options.overhangAngle};
   loaded = true;
   return name + solidpanel::Report();
 }

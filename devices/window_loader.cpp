@@ -16,11 +16,15 @@ namespace {
 // The window module's function of that name, or null with the reason in *error. The module is
 // beside the executable in a build folder; in the installed layout, in its own folder under
 // lib/ next to bin/.
-void* LoadEntry(const char* name, std::string* error) {
+void* LoadEntry(const char* name, std::string* error) { return LoadModuleEntry(ModuleFileName, name, error); }
+
+}  // namespace
+
+void* LoadModuleEntry(const std::string& fileName, const char* name, std::string* error) {
   std::string folder = machine::ExecutableDirectory();
   if (folder.empty()) folder = ".";
-  const std::string beside = folder + "/" + ModuleFileName;
-  const std::string installed = folder + "/" GYROLUX_MODULE_DIR_FROM_BIN "/" + ModuleFileName;
+  const std::string beside = folder + "/" + fileName;
+  const std::string installed = folder + "/" GYROLUX_MODULE_DIR_FROM_BIN "/" + fileName;
   std::string path = beside;
   if (access(path.c_str(), F_OK) != 0) path = installed;
   if (access(path.c_str(), F_OK) != 0) {
@@ -42,7 +46,7 @@ void* LoadEntry(const char* name, std::string* error) {
   return entry;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool OpenWindow(const sdlwindow::Options& options, std::string* error) {
   auto open = reinterpret_cast<sdlwindow::OpenEntry>(LoadEntry(sdlwindow::OpenEntryName, error));

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "mesh/printability.h"
+
 namespace {
 
 constexpr int SubBits = 4;
@@ -150,6 +152,18 @@ void Renderer::Draw(const Mesh& mesh, const OrbitCamera& camera, const RenderSty
   screen_.resize(vertices);
   front_.resize(vertices * 3);
   back_.resize(twoSided ? vertices * 3 : 0);
+  const bool paint = style.paintOverhang;
+  overhang_.resize(paint ? vertices * 3 : 0);
+  float lowest = 0, flat = 0;
+  if (paint && vertices > 0) {
+    float highest = mesh.positions[0].y;
+    lowest = highest;
+    for (const Vec3f& p : mesh.positions) {
+      lowest = std::min(lowest, p.y);
+      highest = std::max(highest, p.y);
+    }
+    flat = (highest - lowest) * 1e-5f;
+  }
   for (std::size_t i = 0; i < vertices; ++i) {
     const Vec3f& p = mesh.positions[i];
     const float d[3] = {p.x - eye[0], p.y - eye[1], p.z - eye[2]};
@@ -172,6 +186,7 @@ void Renderer::Draw(const Mesh& mesh, const OrbitCamera& camera, const RenderSty
       for (int k = 0; k < 3; ++k) n[k] = m.x * axes[k][0] + m.y * axes[k][1] + m.z * axes[k][2];
     }
     Shade(lighting, n, style.color, &front_[i * 3]);
+    if (paint) Shade(lighting, n, style.overhangColor, &overhang_[i * 3]);
     if (twoSided) {
       const float reversed[3] = {-n[0], -n[1], -n[2]};
       Shade(lighting, reversed, BackColor, &back_[i * 3]);
@@ -232,6 +247,17 @@ void Renderer::Draw(const Mesh& mesh, const OrbitCamera& camera, const RenderSty
 
     const float inverseArea = 1.0f / static_cast<float>(area);
     const float* colors = facing ? front_.data() : back_.data();
+    if (paint && facing) {
+      // The face's own normal, from its corners as the mesh gives them (counter-clockwise
+      // seen from outside).
+      const Vec3f &a = mesh.positions[triangle[0]], &b = mesh.positions[triangle[1]], &c = mesh.positions[triangle[2]];
+      const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+      const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+      const bool onPlate = a.y - lowest <= flat && b.y - lowest <= flat && c.y - lowest <= flat;
+      if (length > 0.0f && !onPlate && OverhangingFace(ny / length, style.overhangAngle)) colors = overhang_.data();
+    }
     const float* c0 = colors + index[0] * 3;
     const float* c1 = colors + index[1] * 3;
     const float* c2 = colors + index[2] * 3;

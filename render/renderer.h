@@ -31,6 +31,13 @@ struct RenderStyle {
   // Samples per pixel along each side: 1, or 2 for 2 x 2 samples averaged into each pixel,
   // which smooths the solid's outline and its creases.
   int supersample = 1;
+  // The overhang colour: every face whose normal points downward (against +Y, the solid's up)
+  // more steeply than overhangAngle degrees from the vertical is drawn in overhangColor,
+  // but for the faces that lie flat at the mesh's lowest height (the base on the plate). The
+  // rule takes each triangle's own normal, from its corners, so shaping and threads show.
+  bool paintOverhang = false;
+  double overhangAngle = 45.0;
+  float overhangColor[3] = {0.86f, 0.12f, 0.10f};
 };
 
 // The samples per side that a picture of this size is drawn with: 2 x 2 up to 640 x 480 pixels,
@@ -70,4 +77,5 @@ class Renderer {
   std::vector<float> depth_;
   std::vector<ScreenVertex> screen_;
   std::vector<float> front_, back_;  // per vertex R, G, B, 0 to 255
+  std::vector<float> overhang_;      // per vertex, lit in the overhang colour
 };

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-          libtinygltf-dev nlohmann-json3-dev)
+          libtinygltf-dev nlohmann-json3-dev libcairo2-dev)
 case "${1:-run}" in
   # The browser build: emscripten's compiler (its JavaScript tools need acorn) and the fonts it
   # preloads; its tests drive the page in Debian's Chromium with puppeteer-core from npm.
@@ -19,7 +19,8 @@ case "${1:-run}" in
 esac
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xdotool imagemagick povray
-             assimp-utils admesh lib3mf-dev prusa-slicer unzip clang libclang-rt-14-dev)
+             assimp-utils admesh lib3mf-dev prusa-slicer unzip clang libclang-rt-14-dev
+             poppler-utils librsvg2-bin)
 fi
 
 missing=()

@@ -12,6 +12,7 @@
 
 #include "app/build_options.h"
 #include "app/option_table.h"
+#include "app/template_command.h"
 #include "app/thread_command.h"
 #include "scene/export_form.h"
 #include "scene/export_solid.h"
@@ -84,6 +85,7 @@ const CommandCase Commands[] = {
     {"build", "gyrolux build"},
     {"thread", "gyrolux thread"},
     {"view", "gyrolux view"},
+    {"template", "gyrolux template"},
 };
 
 TEST(ManualPage, EveryOptionOfEveryCommandIsDescribedAndCompleted) {
@@ -124,6 +126,7 @@ TEST(ManualPage, EveryRowOfTheOptionTableIsInItsCommandsHelpPageAndCompletion) {
       {BuildCommand, "build", BuildHelpText(), "gyrolux build"},
       {ViewCommand, "view", OptionsHelp(ViewCommand), "gyrolux view"},
       {ThreadCommand, "thread", ThreadHelpText(), "gyrolux thread"},
+      {TemplateCommand, "template", TemplateHelpText(), "gyrolux template"},
   };
   std::size_t count = 0;
   const OptionRow* table = OptionTable(&count);
@@ -145,7 +148,7 @@ TEST(ManualPage, EveryRowOfTheOptionTableIsInItsCommandsHelpPageAndCompletion) {
         EXPECT_TRUE(offered.count(name)) << name << " is not completed";
       }
     }
-    EXPECT_GT(taken, 10u);
+    EXPECT_GT(taken, command.command == TemplateCommand ? 8u : 10u);
   }
 }
 

@@ -15,7 +15,8 @@ struct Commands {
   OptionCommand command;
   const char* word;
 };
-const Commands AllCommands[] = {{BuildCommand, "build"}, {ViewCommand, "view"}, {ThreadCommand, "thread"}};
+const Commands AllCommands[] = {
+    {BuildCommand, "build"}, {ViewCommand, "view"}, {ThreadCommand, "thread"}, {TemplateCommand, "template"}};
 
 OptionsOutcome Parse(OptionCommand command, const char* word, std::vector<std::string> args, BuildOptions* o) {
   args.insert(args.begin(), {"gyrolux", word});
