@@ -141,6 +141,12 @@ void RowDistances(const SweepGrid& s, const std::vector<bool>& keepPlain, std::v
 
 }  // namespace
 
+std::vector<double> ReliefEdgeDistances(const SweepGrid& s, const std::vector<bool>& keepPlain) {
+  std::vector<double> along, fromEdge, fromAxis;
+  RowDistances(s, keepPlain, &along, &fromEdge, &fromAxis);
+  return fromEdge;
+}
+
 ReliefRows ReliefRowShares(const SweepGrid& s, const SurfaceShaping& shaping, const std::vector<bool>& keepPlain) {
   ReliefRows rows;
   std::vector<double> fromEdge, fromAxis;

@@ -43,6 +43,10 @@ struct ReliefDirections {
 };
 ReliefDirections OuterWallDirections(const SweepGrid& grid);
 
+// Each row's distance along the profile from the nearest place where the relief fades to
+// nothing (the places ReliefRowShares names; keepPlain as there).
+std::vector<double> ReliefEdgeDistances(const SweepGrid& grid, const std::vector<bool>& keepPlain);
+
 // The relief's share at each row, from 0 (the plain surface) to 1 (the relief in full), and each
 // row's distance along the profile from its first point, where the relief field reads it. The
 // relief fades to nothing within the shaping's fade of an open profile's ends, a point on the

@@ -161,13 +161,16 @@ MeshError PlanShapedRows(const MeshOptions& o, SweepGrid* plain, ShapingPlan* pl
     plan->columnStep = Tighter(plan->columnStep, 2.0 * Pi / (static_cast<double>(plan->imageAround) * image.width));
     plan->rowStep = Tighter(plan->rowStep, height / image.height);
   }
-  // A fade takes a few rows to run its course.
-  if (sh.fade > 0 && sh.HasRelief()) plan->rowStep = Tighter(plan->rowStep, sh.fade / 4);
   plan->twistSteps = 0;
   if (sh.twist != 0 && plain->high > plain->low) {
     // A ring turned by t between two rows strays r (1 - cos(t / 2)) from the chord between them.
     const double most = std::clamp(2.0 * std::acos(std::max(-1.0, 1.0 - tolerance / plan->widest)), 1e-4, Pi / 8);
     plan->twistSteps = static_cast<uint64_t>(std::ceil(std::fabs(sh.twist) * Pi / 180.0 / most));
+    // A pattern around (ribs, a knurl, an image) turns with the twist: between two rows it may
+    // turn no further than its columns lie apart, or the rows' straight lines would cut across it.
+    if (plan->columnStep > 0)
+      plan->twistSteps = std::max(plan->twistSteps,
+                                  static_cast<uint64_t>(std::ceil(std::fabs(sh.twist) * Pi / 180.0 / plan->columnStep)));
   }
 
   // The steps of each band: as many as the relief and the twist ask for, none along the axis.
@@ -175,17 +178,56 @@ MeshError PlanShapedRows(const MeshOptions& o, SweepGrid* plain, ShapingPlan* pl
   // an inner wall take rows for the twist only.
   const double height = plain->high - plain->low, hand = ProfileHand(*plain);
   steps->assign(plain->bands, 1);
+  plan->bandCuts.assign(plain->bands, {});
   double rows = static_cast<double>(n);
   for (int b = 0; b < plain->bands; ++b) {
     const MeshProfilePoint &p = plain->points[b], &q = plain->points[(b + 1) % n];
     if (plain->onAxis[b] && plain->onAxis[(b + 1) % n]) continue;
-    const bool outerWall = bandLength(b) > 0 && hand * (q.y - p.y) / bandLength(b) > OuterWallShare;
-    double m = plan->rowStep > 0 && outerWall ? std::ceil(bandLength(b) / plan->rowStep - 1e-9) : 1.0;
+    const double length = bandLength(b);
+    const bool outerWall = length > 0 && hand * (q.y - p.y) / length > OuterWallShare;
+    double m = plan->rowStep > 0 && outerWall ? std::ceil(length / plan->rowStep - 1e-9) : 1.0;
     if (plan->twistSteps > 0) m = std::max(m, std::ceil(std::fabs(q.y - p.y) / height * plan->twistSteps - 1e-9));
     m = std::max(m, 1.0);
     rows += m - 1;
     if (rows > static_cast<double>(MaxMeshTriangles)) return MeshError::TooLarge;
     (*steps)[b] = static_cast<uint64_t>(m);
+  }
+  return MeshError::None;
+}
+
+MeshError AddFadeRows(const SweepGrid& plain, const SurfaceShaping& sh, const std::vector<bool>& keepPlain,
+                      const std::vector<bool>& shapedBands, std::vector<uint64_t>* steps, ShapingPlan* plan) {
+  if (!(sh.fade > 0) || !sh.HasRelief()) return MeshError::None;
+  const std::size_t n = plain.Rows();
+  const std::vector<double> fromEdge = ReliefEdgeDistances(plain, keepPlain);
+  plan->bandCuts.resize(plain.bands);
+  const double step = sh.fade / 4;
+  double rows = static_cast<double>(n);
+  for (int b = 0; b < plain.bands; ++b) {
+    const uint64_t even = (*steps)[b];
+    if (shapedBands[b]) {
+      const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
+      const double length = std::hypot(q.x - p.x, q.y - p.y);
+      const double reach[2] = {sh.fade - fromEdge[b], sh.fade - fromEdge[(b + 1) % n]};
+      if (length > 0 && (reach[0] > 0 || reach[1] > 0)) {
+        // The even steps, and the fade's rows from either end as far as the fade reaches, the
+        // last where it is over, so that the relief's full depth has a row.
+        std::vector<double>& cuts = plan->bandCuts[b];
+        cuts.clear();
+        for (uint64_t j = 0; j < even; ++j) cuts.push_back(static_cast<double>(j) / static_cast<double>(even));
+        for (int end = 0; end < 2; ++end) {
+          const double most = std::min(reach[end], length);
+          for (double d = step; d < most - 1e-9 * length; d += step) cuts.push_back(end == 0 ? d / length : 1.0 - d / length);
+          if (reach[end] > 0 && reach[end] < length - 1e-9 * length)
+            cuts.push_back(end == 0 ? reach[end] / length : 1.0 - reach[end] / length);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double x, double y) { return y - x < 1e-9; }), cuts.end());
+        (*steps)[b] = cuts.size();
+      }
+    }
+    rows += static_cast<double>((*steps)[b]) - 1;
+    if (rows > static_cast<double>(MaxMeshTriangles)) return MeshError::TooLarge;
   }
   return MeshError::None;
 }
@@ -198,8 +240,9 @@ MeshError RefineShapedRows(const MeshOptions& o, const SweepGrid& plain, const s
   std::vector<int> from;  // the plain row each point of the refined profile lies after
   for (int b = 0; b < plain.bands; ++b) {
     const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % n];
+    const bool cut = b < static_cast<int>(plan->bandCuts.size()) && plan->bandCuts[b].size() == steps[b];
     for (uint64_t j = 0; j < steps[b]; ++j) {
-      const double t = static_cast<double>(j) / static_cast<double>(steps[b]);
+      const double t = cut ? plan->bandCuts[b][j] : static_cast<double>(j) / static_cast<double>(steps[b]);
       refined.profile.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
       from.push_back(b);
     }
@@ -221,6 +264,19 @@ MeshError PlanShapedGrid(const MeshOptions& o, SweepGrid* grid, ShapingPlan* pla
   MeshError error = PlanShapedRows(o, &plain, plan, &steps, detail);
   if (error != MeshError::None) return error;
   const SurfaceShaping& sh = o.shaping;
+  // The fade's rows, where it runs on the outer wall.
+  {
+    const ReliefDirections directions = OuterWallDirections(plain);
+    const double hand = ProfileHand(plain);
+    std::vector<bool> outer(plain.bands, false);
+    for (int b = 0; b < plain.bands; ++b) {
+      const MeshProfilePoint &p = plain.points[b], &q = plain.points[(b + 1) % plain.Rows()];
+      const double length = std::hypot(q.x - p.x, q.y - p.y);
+      outer[b] = length > 0 && hand * (q.y - p.y) / length > OuterWallShare;
+    }
+    error = AddFadeRows(plain, sh, directions.keepPlain, outer, &steps, plan);
+    if (error != MeshError::None) return error;
+  }
   // A round section takes equal steps, a whole number of them to each rib (an even number, so
   // the ribs' tops are columns), image tile or knurl groove, so the pattern repeats exactly.
   if (plan->section.sides == 0 && plan->columnStep > 0) {

@@ -26,6 +26,10 @@ struct ShapingPlan {
   int imageAround = 0;       // the image's tiles once around
   double imageWidth = 0, imageHeight = 0;  // one tile's size on the surface
   std::vector<int> rowSource;  // per row of the shaped grid, the plain grid's row it lies after
+  // Per band of the plain grid, where its rows start along it (0 first, rising below 1), when
+  // they are not evenly spaced: the fade's rows lie only where the fade changes the surface.
+  // Empty for a band whose steps are even.
+  std::vector<std::vector<double>> bandCuts;
 };
 
 // The rows a shaping asks for, without the columns: the plain grid of the options (every refusal
@@ -37,8 +41,16 @@ struct ShapingPlan {
 // thread fixes them) plans its rows with it and RefineShapedRows alone.
 MeshError PlanShapedRows(const MeshOptions& options, SweepGrid* plain, ShapingPlan* plan, std::vector<uint64_t>* steps,
                          MeshErrorDetail* detail);
-// The grid of the plain grid's profile with steps[b] equal steps along each band b (the inserted
-// rows on the band's line), its columns those of the options' plain sweep, and plan->rowSource.
+// Adds the fade's rows to the steps of the bands that shapedBands marks: a quarter of the fade
+// apart, from either end of a band as far as the fade reaches there (from the places the relief
+// fades from, keepPlain marking the plain grid's rows kept plain), in plan->bandCuts. Without a
+// fade, or a relief, nothing. MeshError::TooLarge when the rows pass MaxMeshTriangles.
+MeshError AddFadeRows(const SweepGrid& plain, const SurfaceShaping& shaping, const std::vector<bool>& keepPlain,
+                      const std::vector<bool>& shapedBands, std::vector<uint64_t>* steps, ShapingPlan* plan);
+
+// The grid of the plain grid's profile with steps[b] steps along each band b (the inserted rows
+// on the band's line: at plan->bandCuts[b] where it holds that many, else evenly spaced), its
+// columns those of the options' plain sweep, and plan->rowSource.
 MeshError RefineShapedRows(const MeshOptions& options, const SweepGrid& plain, const std::vector<uint64_t>& steps,
                            SweepGrid* grid, ShapingPlan* plan, MeshErrorDetail* detail);
 

@@ -273,8 +273,16 @@ ThreadedRevolveError PlanRelief(const ThreadedRevolveOptions& o, const Chain& ch
     const bool facesOut = length > 0 && hand * dy / length > 1e-9;
     if (k == bandStart || !facesOut) r->steps[b] = 1;
     else r->plainAfter[k] = false;
-    r->insertedRows += r->steps[b] - 1;
   }
+  // The fade's rows, where it runs beside the plain lines.
+  std::vector<bool> keepPlain(rows, false), shapedBands(plain.bands, false);
+  for (int b = 0; b < plain.bands; ++b) shapedBands[b] = !r->plainAfter[static_cast<std::size_t>(plain.source[b])];
+  for (std::size_t i = 0; i < rows; ++i)
+    keepPlain[i] = (plain.RowStartsBand(i) && !shapedBands[i % plain.bands]) ||
+                   (plain.RowEndsBand(i) && !shapedBands[(i + rows - 1) % rows % plain.bands]);
+  error = AddFadeRows(plain, r->sweep.shaping, keepPlain, shapedBands, &r->steps, &r->plan);
+  if (error != MeshError::None) return FromMeshError(error);
+  for (int b = 0; b < plain.bands; ++b) r->insertedRows += r->steps[b] - 1;
   return ThreadedRevolveError::None;
 }
 

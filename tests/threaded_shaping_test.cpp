@@ -278,7 +278,7 @@ TEST(ThreadedShaping, ATwistTurnsTheRibsWithTheHeight) {
   ASSERT_TRUE(twisted.facts.Closed()) << MeshState(twisted.facts);
   // At height y the ribs stand turned by the twist's share of the jar's height, 0 to 42, about +Y.
   for (double y : {8.0, 15.0, 22.0}) {
-    const auto ring = PointsWhere(twisted.mesh, [&](const Vec3f& p) { return Radius(p) > 16.5 && std::fabs(p.y - y) < 0.4; });
+    const auto ring = PointsWhere(twisted.mesh, [&](const Vec3f& p) { return Radius(p) > 16.5 && std::fabs(p.y - y) < 1.5; });
     ASSERT_FALSE(ring.empty()) << y;
     const float height = std::get<1>(ring.front());
     int points = 0;

@@ -201,4 +201,18 @@ TEST_F(TrueShapes, ShapingKeepsFlatFacesAndCutsAKnurl) {
   }
 }
 
+// A fade adds rows only where it changes the surface, within the fade of the places it fades
+// from: a knob's ribs faded over 1 mm took 57 times the triangles of its plain ribs.
+TEST_F(TrueShapes, AFadeTakesRowsOnlyWhereItRuns) {
+  std::filesystem::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/examples/knob.prf", "knob.prf");
+  const BuildRun plain = Build("knob.prf -o plain.stl --ribs 24,0.4 --report json");
+  const BuildRun faded = Build("knob.prf -o faded.stl --ribs 24,0.4 --relief-fade 1 --report json");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(faded.status, 0) << faded.err;
+  const double triangles = JsonNumber(plain.out, "triangles"), fadedTriangles = JsonNumber(faded.out, "triangles");
+  EXPECT_GT(fadedTriangles, triangles);
+  EXPECT_LE(fadedTriangles, 4 * triangles) << faded.out;
+  EXPECT_NE(faded.out.find("\"closed\": true"), std::string::npos) << faded.out;
+}
+
 }  // namespace
