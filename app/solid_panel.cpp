@@ -235,7 +235,8 @@ bool Save(const char* path, std::string* line) {
   std::string refused;
   Solid build = BuildShown(shown, ExportSolidInputs(format->format, p.reliefImage), &refused);
   if (!refused.empty()) {
-    *line = "no solid: " + refused;
+    // Before any profile there is nothing to be refused: the line says how to make one.
+    *line = HasProfile(shown) ? "no solid: " + refused : refused;
     return false;
   }
   ExportOptions look = RecipeWriteOptions(shown.recipe, format->format);
@@ -282,7 +283,7 @@ std::string DownloadStem(const char* profileName) {
 std::string Report() {
   Refresh();
   const State& p = Panel();
-  if (!p.refused.empty()) return "no solid: " + p.refused;
+  if (!p.refused.empty()) return HasProfile(p.shown) ? "no solid: " + p.refused : p.refused;
   return MeshSummary(p.build.facts, p.build.notes.turnsOverlap);
 }
 

@@ -239,6 +239,11 @@ test('the download is the file gyrolux build writes for the same settings', asyn
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
   const page = await web.openPage(browser, served.url, downloads);
   await page.setViewport({ width: 1366, height: 650 });
+  // Before any profile the download says how to make one.
+  await page.select('#format', 'stl');
+  await page.click('#download');
+  assert.equal(await page.$eval('#status', (e) => e.textContent),
+               'No download: no profile yet: Profile-Draw or Profile-Read.');
   await page.evaluate((text) => FS.writeFile('/home/gyrolux/CUP.PRF', text), Cup);
   await play(page, 'key Space\nkey p\nkey r\ntype CUP.PRF\nkey Enter\nkey Esc\nkey d\nkey e\ntype W.STL\nkey Enter\n' +
                setRow(SplineRow, 'y') + setRow(WallRow, '0.05') + 'key F10\nkey Space\nkey Esc');
