@@ -17,29 +17,18 @@
 #include "app/build_options.h"
 #include "tests/support/build_args.h"
 #include "tests/support/external_tools.h"
+#include "tests/support/batch_run.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/work_folder.h"
 
 namespace {
 
+using batchrun::Build;
+using batchrun::BuildRun;
+using batchrun::ProfileText;
+
 using externaltools::Capture;
 using externaltools::Quoted;
-
-struct BuildRun {
-  int status;
-  std::string out, err;
-};
-
-std::string ProfileText(const std::vector<std::pair<double, double>>& points) {
-  char line[120];
-  std::snprintf(line, sizeof line, "%5zu  %12.5f  %12.5f\n", points.size(), 0.01, 0.01);
-  std::string text = line;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    std::snprintf(line, sizeof line, "%5zu  %5d  %5d  %12.7f  %12.5f\n", i, 0, 0, points[i].first, points[i].second);
-    text += line;
-  }
-  return text;
-}
 
 // The number after "word " in text, or NaN.
 double After(const std::string& text, const std::string& word) {
@@ -60,15 +49,6 @@ class ProfileOptionsTest : public ::testing::Test {
     WriteFile("cup.prf", ProfileText(Cup));
     WriteFile("vase.prf", ProfileText(Vase));
     WriteFile("side.prf", ProfileText({{5, 0}, {5, 10}}));
-  }
-
-  BuildRun Build(const std::string& args) {
-    const std::string command = std::string("'") + GYROLUX_BINARY + "' build " + args + " >.out 2>.err";
-    const int raw = std::system(command.c_str());
-    BuildRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(".out"), ReadFile(".err")};
-    std::filesystem::remove(".out");
-    std::filesystem::remove(".err");
-    return run;
   }
 
   WorkFolder folder_;

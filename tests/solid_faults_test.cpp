@@ -17,27 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/work_folder.h"
 
 namespace {
 
-struct BuildRun {
-  int status;
-  std::string out, err;
-};
-
-// A profile file of these points (pixel columns are not read back by the modern path).
-std::string ProfileText(const std::vector<std::pair<double, double>>& points) {
-  char line[120];
-  std::snprintf(line, sizeof line, "%5zu  %12.5f  %12.5f\n", points.size(), 0.01, 0.01);
-  std::string text = line;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    std::snprintf(line, sizeof line, "%5zu  %5d  %5d  %12.7f  %12.5f\n", i, 0, 0, points[i].first, points[i].second);
-    text += line;
-  }
-  return text;
-}
+using batchrun::Build;
+using batchrun::BuildRun;
+using batchrun::ProfileText;
 
 // The edges of a binary STL, its corners welded by their exact position: the edges that only
 // one triangle runs (or two the same way), and the triangles without area.
@@ -73,15 +61,6 @@ StlEdges ReadStlEdges(const std::string& bytes) {
 class SolidFaults : public ::testing::Test {
  protected:
   void SetUp() override { folder_.Enter("faults"); }
-
-  BuildRun Build(const std::string& args) {
-    const std::string command = std::string("'") + GYROLUX_BINARY + "' build " + args + " >.out 2>.err";
-    const int raw = std::system(command.c_str());
-    BuildRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(".out"), ReadFile(".err")};
-    std::filesystem::remove(".out");
-    std::filesystem::remove(".err");
-    return run;
-  }
 
   WorkFolder folder_;
 };

@@ -14,27 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/work_folder.h"
 
 namespace {
 
-struct BuildRun {
-  int status;
-  std::string out, err;
-};
-
-// A profile file of these points.
-std::string ProfileText(const std::vector<std::pair<double, double>>& points) {
-  char line[120];
-  std::snprintf(line, sizeof line, "%5zu  %12.5f  %12.5f\n", points.size(), 0.1, 0.1);
-  std::string text = line;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    std::snprintf(line, sizeof line, "%5zu  %5d  %5d  %12.5f  %12.5f\n", i, 0, 0, points[i].first, points[i].second);
-    text += line;
-  }
-  return text;
-}
+using batchrun::Build;
+using batchrun::BuildRun;
+using batchrun::ProfileText;
 
 // The corners of a binary STL's triangles, Z up: (radius from the axis, height).
 std::vector<std::pair<double, double>> StlRadii(const std::string& bytes) {
@@ -63,12 +51,6 @@ class TrueShapes : public ::testing::Test {
     folder_.Enter("shapes");
     for (const char* name : {"jar.prf", "vase.prf"})
       std::filesystem::copy_file(std::string(GYROLUX_SOURCE_DIR) + "/examples/" + name, name);
-  }
-
-  BuildRun Build(const std::string& args) {
-    const std::string command = std::string("'") + GYROLUX_BINARY + "' build " + args + " >.out 2>.err";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(".out"), ReadFile(".err")};
   }
 
   WorkFolder folder_;
