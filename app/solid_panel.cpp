@@ -32,7 +32,10 @@ namespace solidpanel {
 namespace {
 
 // The model's solid, as DAT-Export would write it.
-PanelSolid ModelSolid() { return {RecipeFromModel(), ModelProfile()}; }
+PanelSolid ModelSolid() {
+  const double overhang = ExportSettings.overhangView;
+  return {RecipeFromModel(), ModelProfile(), overhang > 0, overhang > 0 ? overhang : DefaultOverhangAngle};
+}
 
 struct State {
   bool built = false;

@@ -71,6 +71,9 @@ struct ExportSettingValues {
   double wall = 0;
   ExportWallSide wallSide = ExportWallSide::Inside;
   ExportRim rim = ExportRim::Flat;
+  // The 3D panel paints red the faces that overhang more steeply than this many degrees from
+  // the vertical (scene/export_fields_view.cpp); 0 for none. The file written is the same.
+  double overhangView = 0;
 };
 
 extern ExportSettingValues ExportSettings;

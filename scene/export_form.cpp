@@ -23,6 +23,7 @@ const FormFieldGroup* const ExportFormGroups[] = {
     &ThreadExportFields,
     &SpringExportFields,
     &ProfileExportFields,
+    &ViewExportFields,
 };
 
 ExportFormat FormFormat = ExportFormat::PovScene;

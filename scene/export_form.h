@@ -48,6 +48,8 @@ char FormLetter(const char* text);
 extern const FormFieldGroup BasicExportFields;
 // The profile fields (scene/export_fields_profile.cpp): spline, tolerance, wall, its side and rim.
 extern const FormFieldGroup ProfileExportFields;
+// The view field (scene/export_fields_view.cpp): the panel's overhang colour.
+extern const FormFieldGroup ViewExportFields;
 // The shaping fields (scene/export_fields_shape.cpp): sides, twist, ribs, waves, knurl, the relief
 // image with its depth and size, fade.
 extern const FormFieldGroup ShapeExportFields;

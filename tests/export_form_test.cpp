@@ -256,7 +256,8 @@ TEST_F(ExportFormTest, F1ShowsTheHelpOfTheChosenField) {
                                   "DAT-EXPORT SETTINGS: TAPER",          "DAT-EXPORT SETTINGS: PITCH TO",
                                   "DAT-EXPORT SETTINGS: SPLINE",         "DAT-EXPORT SETTINGS: TOLERANCE",
                                   "DAT-EXPORT SETTINGS: WALL",           "DAT-EXPORT SETTINGS: WALL SIDE",
-                                  "DAT-EXPORT SETTINGS: RIM",            "DAT-EXPORT SETTINGS: WRITE"};
+                                  "DAT-EXPORT SETTINGS: RIM",            "DAT-EXPORT SETTINGS: OVERHANG VIEW",
+                                  "DAT-EXPORT SETTINGS: WRITE"};
   std::string script = std::string(ReadAndOpenDat) + Export("HELP.OBJ") + "snap form\n";
   for (int row = 0; row < RowCount; ++row) {
     script += "key F1\nsnap help" + std::to_string(row) + "\nkey Space\n";

@@ -154,6 +154,40 @@ TEST(SolidPanel, FollowsTheProfileTheSpinXFormAndTheExportSettings) {
 
 namespace {
 
+// DAT-Export's Overhang view paints red, in the panel alone, the faces that a printer would
+// print over thin air: a bowl's side flaring out 50 degrees from the vertical, which the
+// panel's view from above sees; the file written is the same either way.
+TEST(SolidPanel, TheOverhangViewPaintsTheShelfRed) {
+  WorkFolder folder;
+  folder.Enter("overhang");
+  WriteFile("shelf.prf", "    5      0.10000      0.10000\n"
+                         "    0      0      0      0.00000      0.00000\n"
+                         "    1      0      0      8.00000      0.00000\n"
+                         "    2      0      0     20.00000     10.00000\n"
+                         "    3      0      0     20.00000     12.00000\n"
+                         "    4      0      0      0.00000     12.00000\n");
+  std::string toOverhang;
+  for (int row = 0; row < 26; ++row) toOverhang += "key Down\n";
+  const ReplayRun run = RunReplay(
+      "key Space\nkey p\nkey r\ntype shelf.prf\nkey Enter\nkey Esc\n"
+      "key d\nkey e\ntype PLAIN.STL\nkey Enter\nkey F10\nkey Space\nkey Esc\nsnap3d plain\n"
+      "key d\nkey e\ntype RED.STL\nkey Enter\n" + toOverhang + "key Enter\ntype 45\nkey Enter\nkey F10\nkey Space\n"
+      "key Esc\nsnap3d red\nkey q\n",
+      {}, folder.Path());
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  auto reddish = [](const PngImage& image) {
+    int count = 0;
+    for (std::size_t k = 0; k + 2 < image.rgb.size(); k += 3)
+      count += image.rgb[k] > 60 && image.rgb[k] > 2 * image.rgb[k + 1] && image.rgb[k] > 2 * image.rgb[k + 2];
+    return count;
+  };
+  const PngImage plain = ReadPng(run.snapDir + "/plain.png"), red = ReadPng(run.snapDir + "/red.png");
+  ASSERT_TRUE(plain.ok && red.ok);
+  EXPECT_EQ(reddish(plain), 0);
+  EXPECT_GT(reddish(red), 500);
+  EXPECT_EQ(ReadFile("PLAIN.STL"), ReadFile("RED.STL"));
+}
+
 // DAT-Export's thread on the tube's outer wall: the panel shows the threaded solid as
 // DAT-Export writes it, and no solid where the thread is refused.
 TEST(SolidPanel, ShowsDatExportsThreadAndNoSolidWhereItIsRefused) {

@@ -9,9 +9,9 @@ namespace exportform {
 enum Row {
   Segments, Angle, SmoothAngle, UpAxis, Colour, Sides, Twist, Ribs, Waves, Knurl, ReliefImage, ReliefDepth,
   ReliefSize, Fade, Thread, ThreadHeights, ThreadClearance, WireFrame, SpringEnds, Taper, PitchTo, Spline, Tolerance,
-  Wall, WallSide, Rim, Write
+  Wall, WallSide, Rim, OverhangView, Write
 };
-constexpr int RowCount = 27;
+constexpr int RowCount = 28;
 
 // Keys that move the highlight from the first row to row.
 inline std::string Down(int row) {
