@@ -224,44 +224,24 @@ const char* SpringErrorText(SpringError error) {
   return "unknown error";
 }
 
-SpringBuild BuildSpring(const SpringOptions& o) {
-  SpringBuild result;
-  result.error = CheckOptions(o);
-  if (result.error != SpringError::None) return result;
-  if (EstimateSpringTriangles(o) > MaxMeshTriangles) {
-    result.error = SpringError::TooLarge;
-    return result;
-  }
-  Wire w;
-  result.error = MakeWire(o, &w);
-  if (result.error != SpringError::None) return result;
-  const double h = w.high - w.low;
-  result.height = h;
-  if (w.left <= 0 || w.left + o.taper * o.revolutions <= 0) {
-    result.error = SpringError::LeftOfAxis;
-    return result;
-  }
-  Course course;
-  course.o = &o;
-  course.w = &w;
-  course.sign = o.pitch > 0 ? 1 : -1;
-  course.start = std::fabs(o.pitch);
-  course.end = o.pitchToGiven ? std::fabs(o.pitchTo) : course.start;
-  course.turns = o.revolutions;
-  result.contactPitch = course.Contact(0);
+namespace {
 
-  const int K = o.segments;
-  const std::size_t columns = static_cast<std::size_t>(K) * static_cast<std::size_t>(o.revolutions);
-  const std::size_t m = w.points.size();
-
-  // The rise at each column: Simpson's rule over each step.
+// The rise at each column: Simpson's rule over each step.
+std::vector<double> RiseAtColumns(const Course& course, std::size_t columns, int K) {
   std::vector<double> rise(columns + 1, 0.0);
   for (std::size_t c = 0; c < columns; ++c) {
     const double u0 = static_cast<double>(c) / K, u1 = static_cast<double>(c + 1) / K;
     rise[c + 1] = rise[c] + (u1 - u0) / 6 * (course.Pitch(u0) + 4 * course.Pitch((u0 + u1) / 2) + course.Pitch(u1));
   }
+  return rise;
+}
 
-  // The rings, each m points, before any cut.
+// The rings, each the wire's points, before any cut: in the meridian plane, or square to the
+// path, the wire's centre on it.
+std::vector<std::vector<Vec3d>> SweepRings(const SpringOptions& o, const Wire& w, const Course& course,
+                                           const std::vector<double>& rise, std::size_t columns) {
+  const int K = o.segments;
+  const std::size_t m = w.points.size();
   std::vector<std::vector<Vec3d>> rings(columns + 1);
   for (std::size_t c = 0; c <= columns; ++c) {
     const double u = static_cast<double>(c) / K, angle = 2 * Pi * static_cast<double>(c) / K;
@@ -296,82 +276,95 @@ SpringBuild BuildSpring(const SpringOptions& o) {
                  centre.z + a * normal.z + b * binormal.z};
     }
   }
+  return rings;
+}
 
-  // Turns that touch face to face are joined; any other cut or touch is refused.
+// The faces where joined turns meet: the wire's bottom and top edges, each two points.
+struct Joint {
+  std::size_t bottom[2] = {0, 0}, top[2] = {0, 0};
+};
+
+// Turns that touch face to face are joined (*joined, the joint); any other cut or touch is
+// refused, with the turn it starts at in *cutAtTurn.
+SpringError CheckTurns(const SpringOptions& o, const Wire& w, const Course& course,
+                       const std::vector<std::vector<Vec3d>>& rings, const std::vector<double>& rise,
+                       bool* joined, Joint* joint, double* cutAtTurn) {
+  const int K = o.segments;
+  const std::size_t columns = rings.size() - 1;
+  const double h = w.high - w.low;
   const double size = std::max({std::fabs(w.left), std::fabs(w.cx) + std::fabs(o.taper) * o.revolutions,
                                 std::fabs(w.high), std::fabs(w.low), rise[columns]});
   const double tolerance = 1e-9 * std::max(1.0, size);
   const bool facesTouch = o.frame == WireFrame::Meridian && o.taper == 0 && o.ends == SpringEnds::Open &&
                           course.start == course.end && std::fabs(course.start - h) <= 1e-6 * h && o.revolutions >= 2;
-  std::size_t bottom[2] = {0, 0}, top[2] = {0, 0};
   if (facesTouch) {
-    if (!FlatFacesMatch(w, bottom, top)) {
-      result.error = SpringError::TurnsTouch;
-      result.cutAtTurn = 1;
-      return result;
+    if (!FlatFacesMatch(w, joint->bottom, joint->top)) {
+      *cutAtTurn = 1;
+      return SpringError::TurnsTouch;
     }
-    result.joined = true;
+    *joined = true;
     // A falling helix meets the next turn below: its top corners are the later turn's.
     if (course.sign < 0)
-      for (int k = 0; k < 2; ++k) std::swap(bottom[k], top[k]);
-  } else {
-    for (std::size_t c = 0; c + K <= columns; ++c) {
-      const double u = static_cast<double>(c) / K, angle = 2 * Pi * static_cast<double>(c) / K;
-      const std::vector<MeshProfilePoint> a = Meridian(rings[c], angle, course.sign * course.Pitch(u) / (2 * Pi));
-      const std::vector<MeshProfilePoint> b = Meridian(rings[c + K], angle, course.sign * course.Pitch(u + 1) / (2 * Pi));
-      double aLow = INFINITY, aHigh = -INFINITY, bLow = INFINITY, bHigh = -INFINITY;
-      for (const MeshProfilePoint& p : a) aLow = std::min(aLow, p.y), aHigh = std::max(aHigh, p.y);
-      for (const MeshProfilePoint& p : b) bLow = std::min(bLow, p.y), bHigh = std::max(bHigh, p.y);
-      if (aHigh < bLow - tolerance || bHigh < aLow - tolerance) continue;
-      if (Overlap(a, b, tolerance)) {
-        result.error = SpringError::TurnsCutEachOther;
-        result.cutAtTurn = std::floor(u) + 1;
-        return result;
-      }
+      for (int k = 0; k < 2; ++k) std::swap(joint->bottom[k], joint->top[k]);
+    return SpringError::None;
+  }
+  for (std::size_t c = 0; c + K <= columns; ++c) {
+    const double u = static_cast<double>(c) / K, angle = 2 * Pi * static_cast<double>(c) / K;
+    const std::vector<MeshProfilePoint> a = Meridian(rings[c], angle, course.sign * course.Pitch(u) / (2 * Pi));
+    const std::vector<MeshProfilePoint> b = Meridian(rings[c + K], angle, course.sign * course.Pitch(u + 1) / (2 * Pi));
+    double aLow = INFINITY, aHigh = -INFINITY, bLow = INFINITY, bHigh = -INFINITY;
+    for (const MeshProfilePoint& p : a) aLow = std::min(aLow, p.y), aHigh = std::max(aHigh, p.y);
+    for (const MeshProfilePoint& p : b) bLow = std::min(bLow, p.y), bHigh = std::max(bHigh, p.y);
+    if (aHigh < bLow - tolerance || bHigh < aLow - tolerance) continue;
+    if (Overlap(a, b, tolerance)) {
+      *cutAtTurn = std::floor(u) + 1;
+      return SpringError::TurnsCutEachOther;
     }
   }
+  return SpringError::None;
+}
 
-  // Ground ends: everything below the path's first point and above its last is pressed onto
-  // those planes, which become the flat faces the spring stands on.
-  if (o.ends == SpringEnds::Ground) {
-    const double a = w.cy, b = w.cy + course.sign * rise[columns];
-    const double low = std::min(a, b), high = std::max(a, b);
-    for (std::vector<Vec3d>& ring : rings)
-      for (Vec3d& p : ring) p.y = std::clamp(p.y, low, high);
-  }
+// A triangle's corner with its smoothing group and texture place.
+struct Corner {
+  uint32_t v;
+  int group;
+  float s, t;
+};
+using CornerTriangle = std::array<Corner, 3>;
 
-  // Welded vertices: ring c's point i, except where joined turns share the top face's corners.
+// The welded vertices: ring c's point i, except where joined turns share the top face's
+// corners. ids[c][i] is the vertex of ring c's point i.
+std::vector<Vec3d> WeldRings(const std::vector<std::vector<Vec3d>>& rings, int K, bool joined, const Joint& joint,
+                             std::vector<std::vector<uint32_t>>* ids) {
+  const std::size_t columns = rings.size() - 1, m = rings[0].size();
   std::vector<Vec3d> points;
-  std::vector<std::vector<uint32_t>> ids(columns + 1, std::vector<uint32_t>(m));
+  ids->assign(columns + 1, std::vector<uint32_t>(m));
   for (std::size_t c = 0; c <= columns; ++c) {
     for (std::size_t i = 0; i < m; ++i) {
-      if (result.joined && c >= static_cast<std::size_t>(K) && (i == bottom[0] || i == bottom[1])) {
-        ids[c][i] = ids[c - K][i == bottom[0] ? top[0] : top[1]];
+      if (joined && c >= static_cast<std::size_t>(K) && (i == joint.bottom[0] || i == joint.bottom[1])) {
+        (*ids)[c][i] = (*ids)[c - K][i == joint.bottom[0] ? joint.top[0] : joint.top[1]];
         continue;
       }
-      ids[c][i] = static_cast<uint32_t>(points.size());
+      (*ids)[c][i] = static_cast<uint32_t>(points.size());
       points.push_back(rings[c][i]);
     }
   }
+  return points;
+}
 
-  // Triangles with each corner's smoothing group: the band of the profile edge it belongs to
-  // where the profile creases at that corner (and always at corner 0, the texture's seam), one
-  // group across a smooth corner, and one for each cap.
-  struct Corner {
-    uint32_t v;
-    int group;
-    float s, t;
-  };
-  std::vector<std::array<Corner, 3>> triangles;
-  triangles.reserve(2 * m * columns + 2 * m);
-  const int startCap = -2, endCap = -3;
+// The wire's side, band by band: each corner's smoothing group is the band of the profile edge
+// it belongs to where the profile creases at that corner (and always at corner 0, the
+// texture's seam), one group across a smooth corner. Joined turns leave out the faces between.
+void SideTriangles(const Wire& w, int K, const std::vector<std::vector<uint32_t>>& ids, bool joined,
+                   const Joint& joint, std::vector<CornerTriangle>* triangles) {
+  const std::size_t columns = ids.size() - 1, m = w.points.size();
   for (std::size_t c = 0; c < columns; ++c) {
     const float s0 = static_cast<float>(static_cast<double>(c) / K), s1 = static_cast<float>(static_cast<double>(c + 1) / K);
     for (std::size_t i = 0; i < m; ++i) {
       const std::size_t j = (i + 1) % m;
-      if (result.joined) {
-        const bool bottomBand = (i == bottom[0] && j == bottom[1]) || (i == bottom[1] && j == bottom[0]);
-        const bool topBand = (i == top[0] && j == top[1]) || (i == top[1] && j == top[0]);
+      if (joined) {
+        const bool bottomBand = (i == joint.bottom[0] && j == joint.bottom[1]) || (i == joint.bottom[1] && j == joint.bottom[0]);
+        const bool topBand = (i == joint.top[0] && j == joint.top[1]) || (i == joint.top[1] && j == joint.top[0]);
         if (bottomBand && c >= static_cast<std::size_t>(K)) continue;
         if (topBand && c + K < columns) continue;
       }
@@ -381,13 +374,21 @@ SpringBuild BuildSpring(const SpringOptions& o) {
       const Corner a{ids[c][i], gi, s0, ti}, b{ids[c + 1][i], gi, s1, ti};
       const Corner d{ids[c][j], gj, s0, tj}, e{ids[c + 1][j], gj, s1, tj};
       // The profile runs counter-clockwise and the sweep turns about +Y: (a, e, d) and (a, b, e)
-      // face out of the wire; the volume check below turns them all if not.
-      triangles.push_back({a, e, d});
-      triangles.push_back({a, b, e});
+      // face out of the wire; the volume check turns them all if not.
+      triangles->push_back({a, e, d});
+      triangles->push_back({a, b, e});
     }
   }
-  // Caps: the start faces back along the path, the end forward. A ground end is clipped from
-  // its own pressed outline, in the plane of the ring's first two axes.
+}
+
+// Caps, each a group of its own: the start faces back along the path, the end forward. A ground
+// end is clipped from its own pressed outline, in the plane of the ring's first two axes.
+void CapTriangles(const SpringOptions& o, const Wire& w, const std::vector<std::vector<Vec3d>>& rings,
+                  const std::vector<std::vector<uint32_t>>& ids, std::vector<CornerTriangle>* triangles) {
+  const int K = o.segments;
+  const std::size_t columns = rings.size() - 1, m = w.points.size();
+  const double h = w.high - w.low;
+  const int startCap = -2, endCap = -3;
   for (int end = 0; end < 2; ++end) {
     const std::size_t c = end == 0 ? 0 : columns;
     std::vector<ProfileXY> outline(m);
@@ -398,7 +399,7 @@ SpringBuild BuildSpring(const SpringOptions& o) {
         o.ends == SpringEnds::Ground && SimplePolygon(outline) ? EarClip(outline) : EarClip(w.points);
     const int group = end == 0 ? startCap : endCap;
     for (const auto& t : cap) {
-      std::array<Corner, 3> tri;
+      CornerTriangle tri;
       for (int k = 0; k < 3; ++k) {
         const MeshProfilePoint& p = w.points[t[k]];
         tri[k] = {ids[c][t[k]], group, static_cast<float>((p.x - w.left) / std::max(h, 1e-30)),
@@ -406,64 +407,125 @@ SpringBuild BuildSpring(const SpringOptions& o) {
       }
       // The profile's own direction faces -angle (back along the sweep); the end cap turns round.
       if (end == 1) std::swap(tri[1], tri[2]);
-      triangles.push_back(tri);
+      triangles->push_back(tri);
     }
   }
+}
 
-  // The net transform, then the outward direction by the signed volume.
-  // Rounding in the transform leaves a cut plane through 0 at 1e-18 or so; such crumbs are 0.
+// The net transform, then the outward direction by the signed volume. Rounding in the
+// transform leaves a cut plane through 0 at 1e-18 or so; such crumbs are 0.
+void PlaceAndOrient(const double (&transform)[3][4], std::vector<Vec3d>* points, std::vector<CornerTriangle>* triangles) {
   double extent = 0;
-  for (Vec3d& p : points) {
-    p = Transformed(o.transform, p);
+  for (Vec3d& p : *points) {
+    p = Transformed(transform, p);
     extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
   }
-  for (Vec3d& p : points)
+  for (Vec3d& p : *points)
     for (double* x : {&p.x, &p.y, &p.z})
       if (std::fabs(*x) < 1e-12 * extent) *x = 0;
   double volume = 0;
-  for (const auto& t : triangles) volume += Dot(points[t[0].v], Cross(points[t[1].v], points[t[2].v]));
+  for (const auto& t : *triangles) volume += Dot((*points)[t[0].v], Cross((*points)[t[1].v], (*points)[t[2].v]));
   if (volume < 0)
-    for (auto& t : triangles) std::swap(t[1], t[2]);
+    for (auto& t : *triangles) std::swap(t[1], t[2]);
+}
 
-  Mesh& mesh = result.mesh;
+// The mesh of the welded points and the triangles: its positions alone, or with a render
+// vertex for each corner's welded vertex and smoothing group, its normal the sum of its faces'.
+Mesh AssembleMesh(const std::vector<Vec3d>& points, const std::vector<CornerTriangle>& triangles, bool shading) {
+  Mesh mesh;
   mesh.weldedCount = static_cast<uint32_t>(points.size());
-  if (!o.shading) {
+  if (!shading) {
     mesh.positions.reserve(points.size());
     for (const Vec3d& p : points) mesh.positions.push_back(ToFloat(p));
     mesh.weldedIndex.resize(points.size());
     for (std::size_t v = 0; v < points.size(); ++v) mesh.weldedIndex[v] = static_cast<uint32_t>(v);
     mesh.triangles.reserve(triangles.size());
     for (const auto& t : triangles) mesh.triangles.push_back({t[0].v, t[1].v, t[2].v});
-  } else {
-    std::unordered_map<uint64_t, uint32_t> render;
-    std::vector<Vec3d> sums;
-    for (const auto& t : triangles) {
-      const Vec3d normal = Cross(points[t[1].v] - points[t[0].v], points[t[2].v] - points[t[0].v]);
-      std::array<uint32_t, 3> out;
-      for (int k = 0; k < 3; ++k) {
-        const Corner& corner = t[k];
-        const uint64_t key = (static_cast<uint64_t>(corner.v) << 20) | static_cast<uint64_t>(corner.group + 8);
-        auto found = render.find(key);
-        uint32_t r;
-        if (found == render.end()) {
-          r = static_cast<uint32_t>(mesh.positions.size());
-          render.emplace(key, r);
-          mesh.positions.push_back(ToFloat(points[corner.v]));
-          mesh.weldedIndex.push_back(corner.v);
-          mesh.uvs.push_back({corner.s, corner.t});
-          sums.push_back({0, 0, 0});
-        } else {
-          r = found->second;
-        }
-        sums[r] = sums[r] + normal;
-        out[k] = r;
-      }
-      mesh.triangles.push_back(out);
-    }
-    mesh.normals.resize(sums.size());
-    for (std::size_t r = 0; r < sums.size(); ++r) mesh.normals[r] = UnitOr(sums[r], Vec3f{0.0f, 1.0f, 0.0f});
+    return mesh;
   }
-  result.facts = CheckMesh(mesh);
+  std::unordered_map<uint64_t, uint32_t> render;
+  std::vector<Vec3d> sums;
+  for (const auto& t : triangles) {
+    const Vec3d normal = Cross(points[t[1].v] - points[t[0].v], points[t[2].v] - points[t[0].v]);
+    std::array<uint32_t, 3> out;
+    for (int k = 0; k < 3; ++k) {
+      const Corner& corner = t[k];
+      const uint64_t key = (static_cast<uint64_t>(corner.v) << 20) | static_cast<uint64_t>(corner.group + 8);
+      auto found = render.find(key);
+      uint32_t r;
+      if (found == render.end()) {
+        r = static_cast<uint32_t>(mesh.positions.size());
+        render.emplace(key, r);
+        mesh.positions.push_back(ToFloat(points[corner.v]));
+        mesh.weldedIndex.push_back(corner.v);
+        mesh.uvs.push_back({corner.s, corner.t});
+        sums.push_back({0, 0, 0});
+      } else {
+        r = found->second;
+      }
+      sums[r] = sums[r] + normal;
+      out[k] = r;
+    }
+    mesh.triangles.push_back(out);
+  }
+  mesh.normals.resize(sums.size());
+  for (std::size_t r = 0; r < sums.size(); ++r) mesh.normals[r] = UnitOr(sums[r], Vec3f{0.0f, 1.0f, 0.0f});
+  return mesh;
+}
+
+}  // namespace
+
+SpringBuild BuildSpring(const SpringOptions& o) {
+  SpringBuild result;
+  result.error = CheckOptions(o);
+  if (result.error != SpringError::None) return result;
+  if (EstimateSpringTriangles(o) > MaxMeshTriangles) {
+    result.error = SpringError::TooLarge;
+    return result;
+  }
+  Wire w;
+  result.error = MakeWire(o, &w);
+  if (result.error != SpringError::None) return result;
+  result.height = w.high - w.low;
+  if (w.left <= 0 || w.left + o.taper * o.revolutions <= 0) {
+    result.error = SpringError::LeftOfAxis;
+    return result;
+  }
+  Course course;
+  course.o = &o;
+  course.w = &w;
+  course.sign = o.pitch > 0 ? 1 : -1;
+  course.start = std::fabs(o.pitch);
+  course.end = o.pitchToGiven ? std::fabs(o.pitchTo) : course.start;
+  course.turns = o.revolutions;
+  result.contactPitch = course.Contact(0);
+
+  const int K = o.segments;
+  const std::size_t columns = static_cast<std::size_t>(K) * static_cast<std::size_t>(o.revolutions);
+  const std::vector<double> rise = RiseAtColumns(course, columns, K);
+  std::vector<std::vector<Vec3d>> rings = SweepRings(o, w, course, rise, columns);
+  Joint joint;
+  result.error = CheckTurns(o, w, course, rings, rise, &result.joined, &joint, &result.cutAtTurn);
+  if (result.error != SpringError::None) return result;
+
+  // Ground ends: everything below the path's first point and above its last is pressed onto
+  // those planes, which become the flat faces the spring stands on.
+  if (o.ends == SpringEnds::Ground) {
+    const double a = w.cy, b = w.cy + course.sign * rise[columns];
+    const double low = std::min(a, b), high = std::max(a, b);
+    for (std::vector<Vec3d>& ring : rings)
+      for (Vec3d& p : ring) p.y = std::clamp(p.y, low, high);
+  }
+
+  std::vector<std::vector<uint32_t>> ids;
+  std::vector<Vec3d> points = WeldRings(rings, K, result.joined, joint, &ids);
+  std::vector<CornerTriangle> triangles;
+  triangles.reserve(2 * w.points.size() * columns + 2 * w.points.size());
+  SideTriangles(w, K, ids, result.joined, joint, &triangles);
+  CapTriangles(o, w, rings, ids, &triangles);
+  PlaceAndOrient(o.transform, &points, &triangles);
+  result.mesh = AssembleMesh(points, triangles, o.shading);
+  result.facts = CheckMesh(result.mesh);
   if (result.facts.coincidentVertices > 0) {
     result.error = SpringError::TurnsTouch;
     result.mesh = Mesh();
