@@ -8,6 +8,7 @@
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
+#include "app/step_file.h"
 #include "app/view_command.h"
 #include "model/model.h"
 #include "model/version.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
   solidpanel::Install();
   // DAT-Export reads a relief image as the batch does.
   SetReliefImageReader(ReadReliefPng);
+  // And writes STEP with the STEP module, loaded when the first STEP file is written.
+  SetStepSolidWriter(WriteStepWithModule);
   std::string error;
   if (replay) {
     if (!replay::StartFromFile(replayScript, snapFolder, &error)) {

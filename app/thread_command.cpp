@@ -41,15 +41,18 @@ const char HelpNotes[] =
     "Exit status: 0 when OUTPUT (and PICTURE) were written, 1 when they could not be, 2 for a\n"
     "bad command line.\n";
 
-// "pov, pov-include, obj, stl, glb, gltf or 3mf": the modern formats of the one table.
+// "pov, pov-include, obj, stl, glb, gltf or 3mf": the mesh formats of the one table (a part's
+// thread has no exact surfaces for STEP).
+bool MeshFormat(const FormatInfo& row) { return row.format != ExportFormat::Classic && !row.exactSurfaces; }
+
 std::string MeshFormatNames() {
   std::string names;
-  int listed = 0;
-  for (int i = 0; i < FormatCount; ++i) {
-    if (Formats[i].format == ExportFormat::Classic) continue;
+  int listed = 0, count = 0;
+  for (const FormatInfo& row : Formats) count += MeshFormat(row) ? 1 : 0;
+  for (const FormatInfo& row : Formats) {
+    if (!MeshFormat(row)) continue;
     ++listed;
-    const bool last = i + 1 == FormatCount;
-    names += std::string(listed == 1 ? "" : last ? " or " : ", ") + Formats[i].buildName;
+    names += std::string(listed == 1 ? "" : listed == count ? " or " : ", ") + row.buildName;
   }
   return names;
 }
@@ -90,6 +93,9 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return "the classic scene file holds the menus' solids only; write " + MeshFormatNames();
   if (o->format == nullptr)
     return "cannot tell the format from \"" + o->output + "\"; use --format " + MeshFormatNames();
+  if (o->format->exactSurfaces)
+    return "STEP is made of exact surfaces, and a threaded part's helical surface is not made as one; write " +
+           MeshFormatNames();
   ThreadPartRequest& part = o->part;
   part.made = true;
   if (part.nut && (part.headGiven || part.lengthGiven))

@@ -108,7 +108,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
   EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
             " 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
-  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model");
+  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model  8 STEP AP214 solid");
   for (int x = 2; x <= 4; ++x) EXPECT_EQ(format.Attr(x, 22), 0x70) << x;  // the field, 3 wide
   EXPECT_NE(format.Attr(5, 22), 0x70);
   EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
@@ -176,7 +176,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
                       "key d\n"
                       "key e\nkey Esc\nsnap escname\n"
                       "key e\nkey Enter\nsnap noname\nkey Space\n"
-                      "key e\ntype NOEXT\nkey Enter\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype NOEXT\nkey Enter\ntype 9\nkey Enter\nsnap badformat\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\ntype x\nkey Enter\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\nkey Esc\nsnap escformat\n"
                       "key e\ntype NOT.INC\nkey Enter\nkey Esc\nsnap escform\n"
@@ -184,7 +184,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_TRUE(OnExport(Snap(run, "escname")));  // straight back to the menu
   EXPECT_EQ(Trimmed(Snap(run, "noname").Text(2, 20, 78)), "Can't open  for some reason, hit any key");
-  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
+  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 8, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "escformat")));
   EXPECT_TRUE(OnExport(Snap(run, "escform")));
   EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),

@@ -1,0 +1,107 @@
+#include "mesh/exact_revolve.h"
+
+#include <algorithm>
+#include <string>
+
+#include "mesh/profile_stage.h"
+
+namespace {
+
+bool OnAxis(const ProfileXY& p) { return p.x == 0.0; }
+
+// A centripetal spline may swing a little left of the axis next to a point on it; the mesh's
+// stage clips its chords there. Here the control points are clipped instead, which keeps every
+// point of the cubic (a blend of them) right of the axis, and any point within AxisTolerance of
+// the axis is put on it, so that the sweep finds it there.
+void KeepRightOfAxis(ProfileCurve* curve) {
+  for (CurvePiece& piece : curve->pieces)
+    for (ProfileXY& p : piece.p)
+      if (p.x < AxisTolerance) p.x = 0.0;
+}
+
+ExactOutline OutlineOf(const ProfileCurve& curve) {
+  if (curve.closed) return ExactOutline::Closed;
+  if (curve.pieces.empty()) return ExactOutline::Open;
+  const ProfileXY& first = curve.pieces.front().p[0];
+  const ProfileXY& last = curve.pieces.back().p[3];
+  if (first == last) return ExactOutline::Closed;
+  return OnAxis(first) && OnAxis(last) ? ExactOutline::EndsOnAxis : ExactOutline::Open;
+}
+
+}  // namespace
+
+ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, const SolidInputs& inputs) {
+  ExactRevolve exact;
+  if (r.part.made) {
+    exact.refused = ExactRefusal::Part;
+    return exact;
+  }
+  if (r.thread.Given()) {
+    exact.refused = ExactRefusal::Thread;
+    return exact;
+  }
+  if (r.sweep.helical) {
+    exact.refused = ExactRefusal::Helix;
+    return exact;
+  }
+  if (r.Shaped()) {
+    exact.refused = ExactRefusal::Shaped;
+    exact.option = RecipeShapingOption(r);
+    return exact;
+  }
+  // The pipeline's own checks (the combinations, the profile stage, the sweep's grid) first, as
+  // for any format.
+  const SolidEstimate estimate = EstimateSolid(r, profile, inputs);
+  if (estimate.refusal.stage != SolidStage::None) {
+    exact.refused = ExactRefusal::Pipeline;
+    exact.refusal = estimate.refusal;
+    return exact;
+  }
+  const MeshOptions given = RecipeMeshOptions(r, profile, inputs);
+  MeshErrorDetail detail;
+  if (const MeshError error = ShapeProfile(given, &exact.swept, &detail); error != MeshError::None) {
+    exact.refused = ExactRefusal::Pipeline;
+    exact.refusal.stage = SolidStage::Mesh;
+    exact.refusal.mesh = error;
+    exact.refusal.detail = detail;
+    return exact;
+  }
+  if (r.profile.wall > 0) {
+    // The band's outline, closed on itself; the stage repeats its first point at the end.
+    exact.curve = PolylineCurve(exact.swept.profile, true);
+  } else if (profile.points.empty()) {
+    exact.curve = profile.curve;
+  } else {
+    exact.curve = ProfileStageCurve(given);
+  }
+  KeepRightOfAxis(&exact.curve);
+  exact.outline = OutlineOf(exact.curve);
+  exact.angle = given.angle;
+  std::copy(&r.transform[0][0], &r.transform[0][0] + 12, &exact.transform[0][0]);
+  return exact;
+}
+
+int ExactFaceCount(const ExactRevolve& revolve) {
+  int faces = 0;
+  for (const CurvePiece& piece : revolve.curve.pieces) {
+    if (piece.p[0] == piece.p[3] && !piece.cubic) continue;
+    const bool onAxis = OnAxis(piece.p[0]) && OnAxis(piece.p[3]) &&
+                        (!piece.cubic || (OnAxis(piece.p[1]) && OnAxis(piece.p[2])));
+    if (!onAxis) ++faces;
+  }
+  if (revolve.angle < 360.0 && revolve.outline != ExactOutline::Open) faces += 2;
+  return faces;
+}
+
+std::string ExactRefusalText(const ExactRevolve& revolve) {
+  switch (revolve.refused) {
+    case ExactRefusal::Shaped:
+      return std::string("the shaping (") + revolve.option + ") has none: it displaces the mesh's points";
+    case ExactRefusal::Helix: return "a helix's swept solid (--helical) is not made as one";
+    case ExactRefusal::Thread: return "a thread's helical surface (--thread) is not made as one";
+    case ExactRefusal::Part: return "a threaded part's helical surface is not made as one";
+    case ExactRefusal::None:
+    case ExactRefusal::Pipeline: break;
+  }
+  return "";
+}

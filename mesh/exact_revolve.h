@@ -1,0 +1,55 @@
+// The exact-surface stage, for a format that holds a boundary representation (STEP): the
+// recipe's profile as the profile stage leaves it, as pieces of a curve that are revolved as
+// they are instead of being flattened into a mesh. Without a wall that is the stage's curve (the
+// spline through the points as cubics, the polyline, or a drawing's own curve); with one, the
+// band's outline, a polyline whose arcs the stage has flattened.
+//
+// Only a plain revolve, whole or partial, has such surfaces here: the shaping's displacement,
+// a helix, a spring, a thread and a standard part are refused, each with its reason.
+#pragma once
+
+#include "mesh/profile_curve.h"
+#include "mesh/recipe.h"
+#include "mesh/solid_pipeline.h"
+
+// How the pieces bound the solid.
+enum class ExactOutline {
+  Closed,      // the last piece ends where the first starts
+  EndsOnAxis,  // both ends lie on the axis, which closes the outline
+  Open,        // neither: an open surface
+};
+
+enum class ExactRefusal {
+  None,
+  Pipeline,  // the pipeline refuses the recipe itself: refusal
+  Shaped,    // the shaping has no exact surface: option names it
+  Helix,     // a helix (or a spring) is no revolve
+  Thread,    // a thread on a revolve
+  Part,      // a standard threaded part
+};
+
+struct ExactRevolve {
+  ExactRefusal refused = ExactRefusal::None;
+  SolidRefusal refusal;   // Pipeline: the pipeline's own refusal
+  const char* option = "";  // Shaped: the shaping option in use ("--sides")
+  ProfileCurve curve;     // in the profile's units, none left of the axis
+  ExactOutline outline = ExactOutline::Closed;
+  double angle = 360.0;   // degrees swept about +Y
+  double transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // the net transform
+  // The options the mesh would be swept with (the profile stage's profile), whose Pappus volume
+  // the report gives.
+  MeshOptions swept;
+
+  bool Made() const { return refused == ExactRefusal::None; }
+};
+
+// The exact solid of the recipe, or why it has none.
+ExactRevolve PlanExactRevolve(const Recipe& recipe, const SolidProfile& profile, const SolidInputs& inputs);
+
+// The faces the solid has: one per piece that does not lie on the axis, and the two caps of a
+// partial sweep of an outline that bounds a solid.
+int ExactFaceCount(const ExactRevolve& revolve);
+
+// Why the stage refused, in a few words that follow "STEP is made of exact surfaces, and ": "the
+// shaping (--sides) has none"; for the refusals of this stage other than Pipeline.
+std::string ExactRefusalText(const ExactRevolve& revolve);
