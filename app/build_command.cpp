@@ -246,8 +246,13 @@ int BuildStep(const BuildOptions& o, const ProfileSource& source, std::string* l
   if (o.reportJson) {
     MeshNotes notes;
     notes.openProfile = exact.outline == ExactOutline::Open;
+    // A helix whose section stays in the meridian plane has the volume of as many whole
+    // revolves as it has turns: its rise shears the solid, which keeps the volume.
+    MeshOptions swept = exact.swept;
+    swept.helical = false;
     double exactVolume = 0;
-    const bool hasExact = RevolveExactVolume(exact.swept, notes, &exactVolume);
+    const bool hasExact = RevolveExactVolume(swept, notes, &exactVolume);
+    if (exact.pitch != 0) exactVolume *= exact.revolutions;
     *line = StepJsonReport(JsonReportFile{o.format->buildName, o.output, o.densityGiven, o.density}, facts.solids,
                            facts.faces, facts.volume, hasExact, exactVolume);
   } else {

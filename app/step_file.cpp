@@ -39,6 +39,8 @@ std::string WriteStepWithModule(const ExactRevolve& revolve, const double (&tran
                   : revolve.outline == ExactOutline::EndsOnAxis ? GyroluxStepEndsOnAxis
                                                                 : GyroluxStepOpenOutline;
   solid.angle = revolve.angle;
+  solid.pitch = revolve.pitch;
+  solid.revolutions = revolve.revolutions;
   std::copy(&transform[0][0], &transform[0][0] + 12, &solid.transform[0][0]);
   solid.name = SolidName;
   GyroluxStepFacts made = {};

@@ -9,6 +9,11 @@
 // approximation), an edge on the axis nothing; a partial sweep gets the face at either end as
 // its caps. The transform is applied last, as a similarity where it is one (the surfaces keep
 // their kinds) and otherwise as a general affine map, which turns them into B-splines.
+//
+// A helix sweeps the closed outline's face along a helical spine with BRepOffsetAPI_MakePipeShell
+// in its binormal mode about +Y: the frame that the tangent and the fixed binormal give turns
+// with the screw motion itself, so the section stays in the meridian plane as the mesh's does.
+// Its faces are B-spline approximations of the helicoids, within OpenCASCADE's tolerance.
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -17,7 +22,12 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <GCE2d_MakeLine.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Interface_Static.hxx>
@@ -142,6 +152,15 @@ bool Similarity(const double (&t)[3][4], double* scale) {
   return true;
 }
 
+// The sweep's direction and the outline's decide which way the faces point; an inside-out
+// solid has a negative volume and is turned.
+TopoDS_Shape Oriented(TopoDS_Shape shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  if (props.Mass() < 0) shape.Reverse();
+  return shape;
+}
+
 TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
   bool identity = true;
   for (int i = 0; i < 3; ++i)
@@ -164,10 +183,41 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
   return transform.Shape();
 }
 
+// The helix of the sweep, about +Y from (radius, 0, 0), turning as the revolve turns (from +X
+// towards -Z) and rising pitch per turn: a line on the cylinder of that radius.
+TopoDS_Wire HelixSpine(double radius, double pitch, int revolutions) {
+  // The cylinder's frame: axis +Y, x +X, so its y direction is +Y x +X = -Z.
+  const gp_Ax3 frame(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0));
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
+  const gp_Dir2d direction(2 * Pi, pitch);
+  Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), direction);
+  const double length = revolutions * std::sqrt(4 * Pi * Pi + pitch * pitch);
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, 0.0, length).Edge();
+  BRepLib::BuildCurves3d(edge, 1e-9, GeomAbs_C2, 14, 200);
+  return BRepBuilderAPI_MakeWire(edge).Wire();
+}
+
+TopoDS_Shape HelicalSweep(const GyroluxStepSolid& solid, const TopoDS_Wire& outline, double size) {
+  if (solid.outline != GyroluxStepClosedOutline) throw Failure{"a helix sweeps a closed profile only"};
+  if (solid.revolutions < 1) throw Failure{"a helix needs one turn or more"};
+  double radius = 0;
+  for (size_t k = 0; k < solid.pieceCount; ++k) radius = std::max(radius, solid.pieces[k].p[0][0]);
+  if (!(radius > 0)) throw Failure{"the profile lies on the axis"};
+  BRepOffsetAPI_MakePipeShell pipe(HelixSpine(radius, solid.pitch, solid.revolutions));
+  pipe.SetMode(gp_Dir(0, 1, 0));
+  pipe.SetTolerance(1e-6 * size, 1e-6 * size, 1e-4);
+  pipe.Add(outline, Standard_False, Standard_False);
+  pipe.Build();
+  if (!pipe.IsDone()) throw Failure{"OpenCASCADE could not sweep the profile along the helix"};
+  if (!pipe.MakeSolid()) throw Failure{"the helical sweep does not close into a solid"};
+  return pipe.Shape();
+}
+
 TopoDS_Shape BuildShape(const GyroluxStepSolid& solid) {
   if (!(solid.angle > 0 && solid.angle <= 360)) throw Failure{"the angle swept is not in (0, 360]"};
   const double size = SizeOf(solid);
   const TopoDS_Wire wire = OutlineWire(solid, size);
+  if (solid.pitch != 0) return Oriented(Transformed(HelicalSweep(solid, wire, size), solid.transform));
   TopoDS_Shape generator = wire;
   if (solid.outline != GyroluxStepOpenOutline) {
     BRepBuilderAPI_MakeFace face(wire, Standard_True);
@@ -177,24 +227,17 @@ TopoDS_Shape BuildShape(const GyroluxStepSolid& solid) {
   const gp_Ax1 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0));
   BRepPrimAPI_MakeRevol revol(generator, axis, solid.angle * Pi / 180.0, Standard_False);
   if (!revol.IsDone()) throw Failure{"the profile could not be revolved"};
-  TopoDS_Shape shape = revol.Shape();
-  shape = Transformed(shape, solid.transform);
-  if (solid.outline != GyroluxStepOpenOutline) {
-    // The sweep's direction and the outline's decide which way the faces point; an inside-out
-    // solid has a negative volume and is turned.
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    if (props.Mass() < 0) shape.Reverse();
-  }
-  return shape;
+  const TopoDS_Shape shape = Transformed(revol.Shape(), solid.transform);
+  return solid.outline != GyroluxStepOpenOutline ? Oriented(shape) : shape;
 }
 
 // The bytes of the STEP file of the shape, in millimetres, AP214.
 std::string StepText(const TopoDS_Shape& shape, const char* name) {
+  // The writer sets up the STEP controller, whose parameters these are.
+  STEPControl_Writer writer;
   Interface_Static::SetCVal("write.step.schema", "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
   Interface_Static::SetCVal("write.step.product.name", name != nullptr && *name ? name : "GyroluxSolid");
-  STEPControl_Writer writer;
   if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
     throw Failure{"OpenCASCADE could not translate the solid into STEP"};
   Handle(StepData_StepModel) model = writer.Model();

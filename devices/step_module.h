@@ -28,6 +28,11 @@ struct GyroluxStepSolid {
   size_t pieceCount;
   int outline;              // a GyroluxStepOutline
   double angle;             // degrees swept about +Y from the XY plane, more than 0 and at most 360
+  // A helix instead of a revolve when pitch is not 0: the closed outline swept along it, its
+  // section staying in the meridian plane, rising pitch per turn (its sign the hand) for
+  // revolutions turns, with a planar cap at each end; angle is then 360.
+  double pitch;
+  int revolutions;
   double transform[3][4];   // applied after the sweep: x' = t[0][0] x + t[0][1] y + t[0][2] z + t[0][3]
   const char* name;         // the product's name in the file
 };

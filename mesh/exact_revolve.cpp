@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mesh/profile_stage.h"
+#include "mesh/spring_sweep.h"
 
 namespace {
 
@@ -40,8 +41,13 @@ ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, cons
     exact.refused = ExactRefusal::Thread;
     return exact;
   }
-  if (r.sweep.helical) {
-    exact.refused = ExactRefusal::Helix;
+  if (r.sweep.helical && r.sweep.SpringAsked()) {
+    const RecipeSweep& w = r.sweep;
+    exact.refused = ExactRefusal::Spring;
+    exact.option = w.ends != SpringEnds::Open ? "--ends"
+                   : w.taper != 0            ? "--taper"
+                   : w.pitchToGiven          ? "--pitch-to"
+                                             : "--wire-frame";
     return exact;
   }
   if (r.Shaped()) {
@@ -51,18 +57,21 @@ ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, cons
   }
   // The pipeline's own checks (the combinations, the profile stage, the sweep's grid) first, as
   // for any format.
+  const MeshOptions given = RecipeMeshOptions(r, profile, inputs);
+  MeshErrorDetail detail;
+  const MeshError shaped = ShapeProfile(given, &exact.swept, &detail);
+  // The messages read the profile the stage made (or, where it refused, the given one).
+  if (shaped != MeshError::None) exact.swept = given;
   const SolidEstimate estimate = EstimateSolid(r, profile, inputs);
   if (estimate.refusal.stage != SolidStage::None) {
     exact.refused = ExactRefusal::Pipeline;
     exact.refusal = estimate.refusal;
     return exact;
   }
-  const MeshOptions given = RecipeMeshOptions(r, profile, inputs);
-  MeshErrorDetail detail;
-  if (const MeshError error = ShapeProfile(given, &exact.swept, &detail); error != MeshError::None) {
+  if (shaped != MeshError::None) {
     exact.refused = ExactRefusal::Pipeline;
     exact.refusal.stage = SolidStage::Mesh;
-    exact.refusal.mesh = error;
+    exact.refusal.mesh = shaped;
     exact.refusal.detail = detail;
     return exact;
   }
@@ -77,6 +86,20 @@ ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, cons
   KeepRightOfAxis(&exact.curve);
   exact.outline = OutlineOf(exact.curve);
   exact.angle = given.angle;
+  if (r.sweep.helical) {
+    // The section swept along the helix: a closed one, whose turns keep apart.
+    if (exact.outline != ExactOutline::Closed) {
+      exact.refused = ExactRefusal::Helix;
+      return exact;
+    }
+    if (HelixTurnsTouch(given)) {
+      exact.refused = ExactRefusal::Spring;
+      exact.option = "--pitch";
+      return exact;
+    }
+    exact.pitch = given.pitch;
+    exact.revolutions = given.revolutions;
+  }
   std::copy(&r.transform[0][0], &r.transform[0][0] + 12, &exact.transform[0][0]);
   return exact;
 }
@@ -89,7 +112,7 @@ int ExactFaceCount(const ExactRevolve& revolve) {
                         (!piece.cubic || (OnAxis(piece.p[1]) && OnAxis(piece.p[2])));
     if (!onAxis) ++faces;
   }
-  if (revolve.angle < 360.0 && revolve.outline != ExactOutline::Open) faces += 2;
+  if ((revolve.angle < 360.0 || revolve.pitch != 0) && revolve.outline != ExactOutline::Open) faces += 2;
   return faces;
 }
 
@@ -97,7 +120,11 @@ std::string ExactRefusalText(const ExactRevolve& revolve) {
   switch (revolve.refused) {
     case ExactRefusal::Shaped:
       return std::string("the shaping (") + revolve.option + ") has none: it displaces the mesh's points";
-    case ExactRefusal::Helix: return "a helix's swept solid (--helical) is not made as one";
+    case ExactRefusal::Helix: return "a helix of a profile that does not close on itself is an open sheet";
+    case ExactRefusal::Spring:
+      return (std::string(revolve.option) == "--pitch" ? std::string("a helix whose turns touch (--pitch)")
+                                                        : std::string("a spring with ") + revolve.option) +
+             " is not swept as one: only a plain helix (open ends, one pitch, the meridian frame) is";
     case ExactRefusal::Thread: return "a thread's helical surface (--thread) is not made as one";
     case ExactRefusal::Part: return "a threaded part's helical surface is not made as one";
     case ExactRefusal::None:

@@ -4,8 +4,10 @@
 // spline through the points as cubics, the polyline, or a drawing's own curve); with one, the
 // band's outline, a polyline whose arcs the stage has flattened.
 //
-// Only a plain revolve, whole or partial, has such surfaces here: the shaping's displacement,
-// a helix, a spring, a thread and a standard part are refused, each with its reason.
+// A plain revolve, whole or partial, has such surfaces, and so has a helix of a closed profile
+// whose section stays in the meridian plane, at one pitch, with open ends (the section swept
+// along a helix); the shaping's displacement, a helix of an open profile or of touching turns,
+// a spring's other settings, a thread and a standard part are refused, each with its reason.
 #pragma once
 
 #include "mesh/profile_curve.h"
@@ -23,7 +25,9 @@ enum class ExactRefusal {
   None,
   Pipeline,  // the pipeline refuses the recipe itself: refusal
   Shaped,    // the shaping has no exact surface: option names it
-  Helix,     // a helix (or a spring) is no revolve
+  Helix,     // a helix of a profile that is not closed: option names the reason's setting
+  Spring,    // a spring setting beyond the plain helix (--ends, --taper, --pitch-to, --wire-frame),
+             // or turns that touch: option names it
   Thread,    // a thread on a revolve
   Part,      // a standard threaded part
 };
@@ -34,7 +38,9 @@ struct ExactRevolve {
   const char* option = "";  // Shaped: the shaping option in use ("--sides")
   ProfileCurve curve;     // in the profile's units, none left of the axis
   ExactOutline outline = ExactOutline::Closed;
-  double angle = 360.0;   // degrees swept about +Y
+  double angle = 360.0;   // degrees swept about +Y (a helix: 360)
+  double pitch = 0;       // a helix's rise per turn, its sign the hand; 0 for a revolve
+  int revolutions = 1;    // a helix's turns
   double transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};  // the net transform
   // The options the mesh would be swept with (the profile stage's profile), whose Pappus volume
   // the report gives.
@@ -47,7 +53,7 @@ struct ExactRevolve {
 ExactRevolve PlanExactRevolve(const Recipe& recipe, const SolidProfile& profile, const SolidInputs& inputs);
 
 // The faces the solid has: one per piece that does not lie on the axis, and the two caps of a
-// partial sweep of an outline that bounds a solid.
+// partial sweep of an outline that bounds a solid or of a helix.
 int ExactFaceCount(const ExactRevolve& revolve);
 
 // Why the stage refused, in a few words that follow "STEP is made of exact surfaces, and ": "the

@@ -20,6 +20,7 @@
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,7 @@ class StepWriterTest : public ::testing::Test {
   void SetUp() override {
     folder_.Enter("step");
     WriteFile("cylinder.txt", "0 0\n1 0\n1 2\n0 2\n");
+    WriteFile("square.txt", "1 0\n2 0\n2 1\n1 1\n1 0\n");
   }
   WorkFolder folder_;
 };
@@ -249,6 +251,50 @@ TEST_F(StepWriterTest, ASplineIsRevolvedAsItsCubicsNotItsChords) {
   }
 }
 
+// A helix of a closed profile is its section swept along the helix, staying in the meridian
+// plane: one valid solid, a face per piece and the two end caps, the volume of as many revolves
+// as it has turns (which the report gives as exact_volume), and the mesh's volume and bounds
+// within 1%.
+TEST_F(StepWriterTest, AHelixOfAClosedProfileIsItsSectionSweptAlongTheHelix) {
+  const std::string ring = Source("examples/ring.prf");
+  const char* const sweeps[] = {
+      "--helical --pitch 3 --revolutions 4",
+      "--helical --pitch -3 --revolutions 2",
+      "--helical --pitch 1.5 --revolutions 3 --spline",
+      "--helical --pitch 2 --revolutions 2 --scale 2 1 1",
+  };
+  for (const char* sweep : sweeps) {
+    SCOPED_TRACE(sweep);
+    int status = -1;
+    const std::string report = Build(ring + " " + sweep + " -o spring.step --report json", &status);
+    ASSERT_EQ(status, 0) << report;
+    const std::string mesh = Build(ring + " " + sweep + " -o spring.stl --report json", &status);
+    ASSERT_EQ(status, 0) << mesh;
+    const ReadBack r = ReadStep("spring.step");
+    ASSERT_TRUE(r.read);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.solids, 1);
+    EXPECT_EQ(r.faces, static_cast<int>(JsonNumber(report, "faces")));
+    const double exact = JsonNumber(report, "exact_volume");
+    if (std::string(sweep).find("spline") == std::string::npos) {
+      EXPECT_NEAR(r.volume, exact, 1e-4 * exact) << report;
+    }
+    const double meshVolume = JsonNumber(mesh, "volume");
+    EXPECT_NEAR(r.volume, meshVolume, 0.01 * meshVolume) << mesh;
+    // The bounds as the mesh has them, the STL's Z up as STEP's.
+    const std::size_t at = mesh.find("\"min\": [");
+    ASSERT_NE(at, std::string::npos);
+    double min[3], max[3];
+    ASSERT_EQ(std::sscanf(mesh.c_str() + at, "\"min\": [%lf, %lf, %lf], \"max\": [%lf, %lf, %lf]", &min[0], &min[1],
+                          &min[2], &max[0], &max[1], &max[2]),
+              6);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.min[k], min[k], 0.01 * (max[k] - min[k])) << k;
+      EXPECT_NEAR(r.max[k], max[k], 0.01 * (max[k] - min[k])) << k;
+    }
+  }
+}
+
 // The up axis and the transform move the shape: Z up by default, Y when asked, after the net
 // transform.
 TEST_F(StepWriterTest, TheUpAxisAndTransformPlaceTheShape) {
@@ -281,23 +327,27 @@ TEST_F(StepWriterTest, ShapingHelicesAndThreadsAreRefusedInOneLineWritingNothing
   const struct {
     const char* args;
     const char* says;
+    const char* profile = "cylinder.txt";
   } cases[] = {
       {"--sides 6", "the shaping (--sides) has none"},
       {"--twist 30", "the shaping (--twist) has none"},
       {"--ribs 12", "the shaping (--ribs) has none"},
-      {"--helical --pitch 3", "a helix's swept solid (--helical) is not made as one"},
+      {"--helical --pitch 3", "a helix of a profile that does not close on itself is an open sheet"},
+      {"--helical --pitch 3 --ends closed --revolutions 3", "a spring with --ends", "square.txt"},
+      {"--helical --pitch 3 --taper 0.1", "a spring with --taper", "square.txt"},
+      {"--helical --pitch 1 --revolutions 2", "a helix whose turns touch (--pitch)", "square.txt"},
       {"--thread M8 --thread-from 0.5 --thread-to 1.5", "--thread"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     WriteFile("keep.step", "old");
     int status = -1;
-    const std::string out = Build(std::string("cylinder.txt -o keep.step ") + c.args, &status);
+    const std::string out = Build(std::string(c.profile) + " -o keep.step " + c.args, &status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     EXPECT_NE(out.find("STEP is made of exact surfaces"), std::string::npos) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
-    EXPECT_EQ(ReadFile("keep.step"), "old");
+    EXPECT_TRUE(ReadFile("keep.step") == "old") << "keep.step was replaced";
   }
   int status = -1;
   const std::string out = Capture(Quoted(GYROLUX_BINARY) + " thread M8 --length 20 -o bolt.step 2>&1", &status);
