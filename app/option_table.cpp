@@ -127,14 +127,11 @@ bool Count(const std::string& text, long most, long* out) {
 
 bool Number(const std::string& text, double* out) { return ParseNumber(text.c_str(), out); }
 
-// "classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step", or the mesh formats alone
-// (a threaded part's, which has no exact surfaces for STEP).
-std::string FormatList(bool all) {
+// "classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step", or the modern ones alone.
+std::string FormatList(bool classic) {
   std::string names;
   int listed = 0, count = 0;
-  auto listedRow = [all](const FormatInfo& row) {
-    return all || (row.format != ExportFormat::Classic && !row.exactSurfaces);
-  };
+  auto listedRow = [classic](const FormatInfo& row) { return classic || row.format != ExportFormat::Classic; };
   for (const FormatInfo& row : Formats) count += listedRow(row) ? 1 : 0;
   for (const FormatInfo& row : Formats) {
     if (!listedRow(row)) continue;
@@ -504,9 +501,11 @@ const OptionRow Table[] = {
              "case).",
      .field = "options.format", .set = SetFormat},
     {.name = "--format", .commands = Thread, .kind = K::Text, .count = 1,
-     .needs = "a format: pov, pov-include, obj, stl, glb, gltf or 3mf", .valueName = "FORMAT", .group = G::Output,
-     .help = "pov, pov-include, obj, stl, glb, gltf or 3mf; without it the\n"
-             "extension of OUTPUT decides, as in gyrolux build",
+     .needs = "a format: pov, pov-include, obj, stl, glb, gltf, 3mf or step", .valueName = "FORMAT",
+     .group = G::Output,
+     .help = "pov, pov-include, obj, stl, glb, gltf, 3mf or step; without it\n"
+             "the extension of OUTPUT decides, as in gyrolux build (step:\n"
+             "the tooth swept along the helix as exact solids)",
      .field = "options.format", .set = SetPartFormat},
     {.name = "--up", .commands = Build, .kind = K::Word, .count = 1, .words = "y|z", .anyCase = true,
      .noun = "axis", .needs = "an axis, y or z", .valueName = "y|z", .group = G::Output,

@@ -57,15 +57,84 @@
 #include <string>
 #include <vector>
 
+#include "devices/step_brep.h"
 #include "devices/step_module.h"
+
+namespace stepbrep {
+
+// Whether the transform's linear part is a rotation times a scale (a mirror included), which a
+// gp_Trsf holds and which keeps planes, cones and cylinders what they are.
+namespace {
+
+bool Similarity(const double (&t)[3][4], double* scale) {
+  double m[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m[i][j] += t[k][i] * t[k][j];
+  const double s2 = (m[0][0] + m[1][1] + m[2][2]) / 3;
+  if (!(s2 > 0)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (std::fabs(m[i][j] - (i == j ? s2 : 0.0)) > 1e-12 * s2) return false;
+  *scale = std::sqrt(s2);
+  return true;
+}
+
+}  // namespace
+
+// The sweep's direction and the outline's decide which way the faces point; an inside-out
+// solid has a negative volume and is turned.
+TopoDS_Shape Oriented(TopoDS_Shape shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  if (props.Mass() < 0) shape.Reverse();
+  return shape;
+}
+
+TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
+  bool identity = true;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) identity = identity && t[i][j] == (i == j ? 1.0 : 0.0);
+  if (identity) return shape;
+  double scale = 1;
+  if (Similarity(t, &scale)) {
+    gp_Trsf trsf;
+    trsf.SetValues(t[0][0], t[0][1], t[0][2], t[0][3], t[1][0], t[1][1], t[1][2], t[1][3], t[2][0], t[2][1],
+                   t[2][2], t[2][3]);
+    BRepBuilderAPI_Transform transform(shape, trsf, Standard_True);
+    if (!transform.IsDone()) throw Failure{"the transform could not be applied to the solid"};
+    return transform.Shape();
+  }
+  gp_GTrsf gtrsf;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) gtrsf.SetValue(i + 1, j + 1, t[i][j]);
+  BRepBuilderAPI_GTransform transform(shape, gtrsf, Standard_True);
+  if (!transform.IsDone()) throw Failure{"the transform could not be applied to the solid"};
+  return transform.Shape();
+}
+
+// A line on the cylinder of that radius.
+TopoDS_Wire HelixSpine(double radius, double lead, double turns, double y0) {
+  // The cylinder's frame: axis +Y, x +X, so its y direction is +Y x +X = -Z.
+  const gp_Ax3 frame(gp_Pnt(0, y0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0));
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
+  const gp_Dir2d direction(2 * Pi, lead);
+  Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), direction);
+  const double length = turns * std::sqrt(4 * Pi * Pi + lead * lead);
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, 0.0, length).Edge();
+  BRepLib::BuildCurves3d(edge, 1e-9, GeomAbs_C2, 14, 200);
+  return BRepBuilderAPI_MakeWire(edge).Wire();
+}
+
+}  // namespace stepbrep
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
-struct Failure {
-  std::string reason;
-};
+using stepbrep::Failure;
+using stepbrep::HelixSpine;
+using stepbrep::Oriented;
+using stepbrep::Transformed;
+using stepbrep::Pi;
 
 // The point of the XY plane; x within a hair of the axis lies on it, so that the sweep finds
 // its vertices and edges there invariant.
@@ -136,74 +205,13 @@ double SizeOf(const GyroluxStepSolid& solid) {
   return size > 0 ? size : 1.0;
 }
 
-// Whether the transform's linear part is a rotation times a scale (a mirror included), which a
-// gp_Trsf holds and which keeps planes, cones and cylinders what they are.
-bool Similarity(const double (&t)[3][4], double* scale) {
-  double m[3][3] = {};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) m[i][j] += t[k][i] * t[k][j];
-  const double s2 = (m[0][0] + m[1][1] + m[2][2]) / 3;
-  if (!(s2 > 0)) return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::fabs(m[i][j] - (i == j ? s2 : 0.0)) > 1e-12 * s2) return false;
-  *scale = std::sqrt(s2);
-  return true;
-}
-
-// The sweep's direction and the outline's decide which way the faces point; an inside-out
-// solid has a negative volume and is turned.
-TopoDS_Shape Oriented(TopoDS_Shape shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  if (props.Mass() < 0) shape.Reverse();
-  return shape;
-}
-
-TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
-  bool identity = true;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) identity = identity && t[i][j] == (i == j ? 1.0 : 0.0);
-  if (identity) return shape;
-  double scale = 1;
-  if (Similarity(t, &scale)) {
-    gp_Trsf trsf;
-    trsf.SetValues(t[0][0], t[0][1], t[0][2], t[0][3], t[1][0], t[1][1], t[1][2], t[1][3], t[2][0], t[2][1],
-                   t[2][2], t[2][3]);
-    BRepBuilderAPI_Transform transform(shape, trsf, Standard_True);
-    if (!transform.IsDone()) throw Failure{"the transform could not be applied to the solid"};
-    return transform.Shape();
-  }
-  gp_GTrsf gtrsf;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) gtrsf.SetValue(i + 1, j + 1, t[i][j]);
-  BRepBuilderAPI_GTransform transform(shape, gtrsf, Standard_True);
-  if (!transform.IsDone()) throw Failure{"the transform could not be applied to the solid"};
-  return transform.Shape();
-}
-
-// The helix of the sweep, about +Y from (radius, 0, 0), turning as the revolve turns (from +X
-// towards -Z) and rising pitch per turn: a line on the cylinder of that radius.
-TopoDS_Wire HelixSpine(double radius, double pitch, int revolutions) {
-  // The cylinder's frame: axis +Y, x +X, so its y direction is +Y x +X = -Z.
-  const gp_Ax3 frame(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0));
-  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
-  const gp_Dir2d direction(2 * Pi, pitch);
-  Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), direction);
-  const double length = revolutions * std::sqrt(4 * Pi * Pi + pitch * pitch);
-  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, 0.0, length).Edge();
-  BRepLib::BuildCurves3d(edge, 1e-9, GeomAbs_C2, 14, 200);
-  return BRepBuilderAPI_MakeWire(edge).Wire();
-}
-
 TopoDS_Shape HelicalSweep(const GyroluxStepSolid& solid, const TopoDS_Wire& outline, double size) {
   if (solid.outline != GyroluxStepClosedOutline) throw Failure{"a helix sweeps a closed profile only"};
   if (solid.revolutions < 1) throw Failure{"a helix needs one turn or more"};
   double radius = 0;
   for (size_t k = 0; k < solid.pieceCount; ++k) radius = std::max(radius, solid.pieces[k].p[0][0]);
   if (!(radius > 0)) throw Failure{"the profile lies on the axis"};
-  BRepOffsetAPI_MakePipeShell pipe(HelixSpine(radius, solid.pitch, solid.revolutions));
+  BRepOffsetAPI_MakePipeShell pipe(HelixSpine(radius, solid.pitch, solid.revolutions, 0));
   pipe.SetMode(gp_Dir(0, 1, 0));
   pipe.SetTolerance(1e-6 * size, 1e-6 * size, 1e-4);
   pipe.Add(outline, Standard_False, Standard_False);
@@ -267,17 +275,19 @@ void SetReason(char* reason, size_t size, const std::string& text) {
   std::snprintf(reason, size, "%s", text.c_str());
 }
 
-int Write(const GyroluxStepSolid* solid, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
-          char* reason, size_t reasonSize) {
+// Builds the shape, checks it, counts it and writes it into sink; 1, or 0 with the reason.
+template <typename Build>
+int WriteShape(Build build, const char* name, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
+               char* reason, size_t reasonSize) {
   // OpenCASCADE's messages go to its own printers; the program words its failures itself.
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
   try {
-    const TopoDS_Shape shape = BuildShape(*solid);
+    const TopoDS_Shape shape = build();
     BRepCheck_Analyzer check(shape);
-    if (!check.IsValid()) throw Failure{"OpenCASCADE finds the revolved shape invalid"};
+    if (!check.IsValid()) throw Failure{"OpenCASCADE finds the shape it made invalid"};
     GyroluxStepFacts made = {};
     Count(shape, &made);
-    const std::string text = StepText(shape, solid->name);
+    const std::string text = StepText(shape, name);
     if (facts != nullptr) *facts = made;
     if (sink(context, text.data(), text.size()) == 0) throw Failure{"the file could not be written"};
     return 1;
@@ -291,7 +301,18 @@ int Write(const GyroluxStepSolid* solid, GyroluxStepSink sink, void* context, Gy
   return 0;
 }
 
-const GyroluxStepTable Table = {stepmodule::Version, Write};
+int Write(const GyroluxStepSolid* solid, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
+          char* reason, size_t reasonSize) {
+  return WriteShape([solid] { return BuildShape(*solid); }, solid->name, sink, context, facts, reason, reasonSize);
+}
+
+int WritePart(const GyroluxStepPart* part, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
+              char* reason, size_t reasonSize) {
+  return WriteShape([part] { return Oriented(Transformed(stepbrep::ThreadPartShape(*part), part->transform)); },
+                    part->name, sink, context, facts, reason, reasonSize);
+}
+
+const GyroluxStepTable Table = {stepmodule::Version, Write, WritePart};
 
 }  // namespace
 

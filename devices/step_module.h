@@ -44,6 +44,31 @@ struct GyroluxStepFacts {
   double volume;  // of the shape as written (0 for an open shell)
 };
 
+enum GyroluxStepPartKind {
+  GyroluxStepRod = 1,   // threaded from its tip at y 0 to length, both ends chamfered at 45 degrees
+  GyroluxStepBolt = 2,  // a rod chamfered at its tip, with a hex head from length up
+  GyroluxStepNut = 3,   // a hex prism from y 0 to nutHeight with the internal thread and countersinks
+};
+
+// A standard threaded part standing on +Y, its thread the ISO 68-1 basic profile (the bolt's
+// root rounded to H/6), the phase 0 (the middle of a bolt's crest) at y 0 on the +X side.
+struct GyroluxStepPart {
+  int kind;               // a GyroluxStepPartKind
+  double diameter;        // nominal d
+  double pitch;           // P
+  double offset;          // the thread surface moved along the radius: a bolt's in (< 0), a nut's out
+  int starts;             // the lead is starts x P
+  int leftHand;
+  double length;          // a rod's, or a bolt's under its head
+  double flats;           // the hex's width across flats
+  double headHeight;      // a bolt's head
+  double nutHeight;
+  double faceRadius;      // the radius of the hex's chamfered end faces (30 degree chamfers)
+  double countersink;     // the radius of a nut's countersinks at its faces (45 degrees)
+  double transform[3][4];
+  const char* name;
+};
+
 // Receives the file's bytes in order; returns 0 to give the write up.
 typedef int (*GyroluxStepSink)(void* context, const char* bytes, size_t count);
 
@@ -53,6 +78,10 @@ struct GyroluxStepTable {
   // one-line reason (no newline) in reason, truncated to reasonSize.
   int (*write)(const GyroluxStepSolid* solid, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
                char* reason, size_t reasonSize);
+  // The same for a threaded part: the thread's tooth swept along the helix and joined to the
+  // core, cut by the chamfers, with the hex (OpenCASCADE's Boolean operations).
+  int (*writePart)(const GyroluxStepPart* part, GyroluxStepSink sink, void* context, GyroluxStepFacts* facts,
+                   char* reason, size_t reasonSize);
 };
 
 typedef const GyroluxStepTable* (*GyroluxStepEntry)(void);

@@ -5,6 +5,8 @@
 
 #include "mesh/profile_stage.h"
 #include "mesh/spring_sweep.h"
+#include "mesh/thread_parts.h"
+#include "mesh/thread_size.h"
 
 namespace {
 
@@ -29,14 +31,58 @@ ExactOutline OutlineOf(const ProfileCurve& curve) {
   return OnAxis(first) && OnAxis(last) ? ExactOutline::EndsOnAxis : ExactOutline::Open;
 }
 
+// A standard part: the pipeline's checks (the thread's name), then the part's own (its length,
+// starts, clearance and sizes), as the mesh of it would make them.
+ExactRevolve PlanPart(const Recipe& r, const SolidProfile& profile, const SolidInputs& inputs) {
+  ExactRevolve exact;
+  const SolidEstimate estimate = EstimateSolid(r, profile, inputs);
+  if (estimate.refusal.stage != SolidStage::None) {
+    exact.refused = ExactRefusal::Pipeline;
+    exact.refusal = estimate.refusal;
+    return exact;
+  }
+  ThreadSpec spec;
+  std::string reason;
+  ParseThreadSpec(r.thread.spec, &spec, &reason);  // EstimateSolid has read it
+  ThreadPartOptions options;
+  options.spec = spec;
+  options.kind = r.part.kind;
+  options.length = r.part.length;
+  options.clearance = r.thread.clearance;
+  options.starts = r.thread.starts;
+  options.leftHand = r.thread.leftHand;
+  if (EstimateThreadTriangles(options) == 0) {
+    exact.refused = ExactRefusal::Pipeline;
+    exact.refusal.stage = SolidStage::Part;
+    exact.refusal.part = BuildThreadPart(options).error;
+    return exact;
+  }
+  ExactPart& part = exact.part;
+  part.made = true;
+  part.kind = r.part.kind;
+  part.diameter = spec.diameter;
+  part.pitch = spec.pitch;
+  const bool nut = part.kind == ThreadPartKind::Nut;
+  part.offset = nut ? r.thread.clearance / 2 : -r.thread.clearance / 2;
+  part.starts = r.thread.starts;
+  part.leftHand = r.thread.leftHand;
+  part.length = r.part.length;
+  if (spec.row != nullptr) {
+    part.flats = spec.row->flats;
+    part.headHeight = spec.row->headHeight;
+    part.nutHeight = spec.row->nutHeight;
+  }
+  part.faceRadius = HexFaceFactor * part.flats;
+  part.countersink = CountersinkFactor * spec.diameter / 2 + part.offset;
+  std::copy(&r.transform[0][0], &r.transform[0][0] + 12, &exact.transform[0][0]);
+  return exact;
+}
+
 }  // namespace
 
 ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, const SolidInputs& inputs) {
   ExactRevolve exact;
-  if (r.part.made) {
-    exact.refused = ExactRefusal::Part;
-    return exact;
-  }
+  if (r.part.made) return PlanPart(r, profile, inputs);
   if (r.thread.Given()) {
     exact.refused = ExactRefusal::Thread;
     return exact;
@@ -105,6 +151,7 @@ ExactRevolve PlanExactRevolve(const Recipe& r, const SolidProfile& profile, cons
 }
 
 int ExactFaceCount(const ExactRevolve& revolve) {
+  if (revolve.part.made) return -1;
   int faces = 0;
   for (const CurvePiece& piece : revolve.curve.pieces) {
     if (piece.p[0] == piece.p[3] && !piece.cubic) continue;
@@ -125,8 +172,8 @@ std::string ExactRefusalText(const ExactRevolve& revolve) {
       return (std::string(revolve.option) == "--pitch" ? std::string("a helix whose turns touch (--pitch)")
                                                         : std::string("a spring with ") + revolve.option) +
              " is not swept as one: only a plain helix (open ends, one pitch, the meridian frame) is";
-    case ExactRefusal::Thread: return "a thread's helical surface (--thread) is not made as one";
-    case ExactRefusal::Part: return "a threaded part's helical surface is not made as one";
+    case ExactRefusal::Thread:
+      return "a thread on a revolve (--thread) is not made as one; gyrolux thread makes a rod, bolt or nut";
     case ExactRefusal::None:
     case ExactRefusal::Pipeline: break;
   }

@@ -1,8 +1,8 @@
-// STEP files from `gyrolux build`, read back with OpenCASCADE's own reader (STEPControl_Reader)
+// STEP files from `gyrolux build` and `gyrolux thread`, read back with OpenCASCADE's own reader (STEPControl_Reader)
 // and checked with BRepCheck_Analyzer: one valid solid, a face per profile piece off the axis
-// and the caps of a partial sweep, the Pappus volume, the transform and the up axis; the
-// recipes that have no exact surfaces refused in one line with nothing written; the module
-// loaded for STEP alone.
+// and the caps of a partial sweep, the Pappus volume, the transform and the up axis; helices
+// and threaded parts against their meshes; the recipes that have no exact surfaces refused in
+// one line with nothing written; the module loaded for STEP alone.
 #include <gtest/gtest.h>
 
 #include <BRepBndLib.hxx>
@@ -323,7 +323,7 @@ TEST_F(StepWriterTest, TheUpAxisAndTransformPlaceTheShape) {
 
 // A recipe with no exact surface is refused in one line that says why, and the file of that
 // name stays as it was.
-TEST_F(StepWriterTest, ShapingHelicesAndThreadsAreRefusedInOneLineWritingNothing) {
+TEST_F(StepWriterTest, ShapingSpringsAndRevolveThreadsAreRefusedInOneLineWritingNothing) {
   const struct {
     const char* args;
     const char* says;
@@ -336,7 +336,7 @@ TEST_F(StepWriterTest, ShapingHelicesAndThreadsAreRefusedInOneLineWritingNothing
       {"--helical --pitch 3 --ends closed --revolutions 3", "a spring with --ends", "square.txt"},
       {"--helical --pitch 3 --taper 0.1", "a spring with --taper", "square.txt"},
       {"--helical --pitch 1 --revolutions 2", "a helix whose turns touch (--pitch)", "square.txt"},
-      {"--thread M8 --thread-from 0.5 --thread-to 1.5", "--thread"},
+      {"--thread M8 --thread-from 0.5 --thread-to 1.5", "a thread on a revolve (--thread)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -349,11 +349,48 @@ TEST_F(StepWriterTest, ShapingHelicesAndThreadsAreRefusedInOneLineWritingNothing
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
     EXPECT_TRUE(ReadFile("keep.step") == "old") << "keep.step was replaced";
   }
-  int status = -1;
-  const std::string out = Capture(Quoted(GYROLUX_BINARY) + " thread M8 --length 20 -o bolt.step 2>&1", &status);
-  EXPECT_EQ(status, 2) << out;
-  EXPECT_NE(out.find("STEP is made of exact surfaces"), std::string::npos) << out;
-  EXPECT_FALSE(fs::exists("bolt.step"));
+}
+
+// A standard part is its tooth swept along the helix, joined to the core and cut by the
+// chamfers, with the hex: one valid solid whose volume is the mesh's within 1% (the strip of
+// core at the root and the bolt's thread running to its head are the differences), standing
+// where the mesh stands.
+TEST_F(StepWriterTest, AThreadedPartIsOneSolidOfTheMeshsVolume) {
+  const char* const parts[] = {
+      "M8 --length 20 --head hex",  // the M8 x 20 bolt
+      "M8 --length 12",             // a rod, chamfered at both ends
+      "M8 --nut",
+      "M6 --length 10 --starts 2 --left",
+      "M10 --nut --clearance 0.3",
+  };
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    int status = -1;
+    const std::string command = Quoted(GYROLUX_BINARY) + " thread " + part;
+    const std::string report = Capture(command + " -o part.step --report json 2>&1", &status);
+    ASSERT_EQ(status, 0) << report;
+    const std::string mesh = Capture(command + " -o part.stl --report json 2>&1", &status);
+    ASSERT_EQ(status, 0) << mesh;
+    const ReadBack r = ReadStep("part.step");
+    ASSERT_TRUE(r.read);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.solids, 1);
+    EXPECT_EQ(r.faces, static_cast<int>(JsonNumber(report, "faces")));
+    const double meshVolume = JsonNumber(mesh, "volume");
+    EXPECT_NEAR(r.volume, meshVolume, 0.01 * meshVolume) << mesh;
+    // The file holds 12 digits of each number.
+    EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 1e-5 * r.volume);
+    const std::size_t at = mesh.find("\"min\": [");
+    ASSERT_NE(at, std::string::npos);
+    double min[3], max[3];
+    ASSERT_EQ(std::sscanf(mesh.c_str() + at, "\"min\": [%lf, %lf, %lf], \"max\": [%lf, %lf, %lf]", &min[0], &min[1],
+                          &min[2], &max[0], &max[1], &max[2]),
+              6);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.min[k], min[k], 0.01 * (max[k] - min[k])) << k;
+      EXPECT_NEAR(r.max[k], max[k], 0.01 * (max[k] - min[k])) << k;
+    }
+  }
 }
 
 // The module is loaded for STEP alone: a build to another format loads no OpenCASCADE, and an
