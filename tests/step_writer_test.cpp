@@ -33,6 +33,10 @@
 #include "tests/support/external_tools.h"
 #include "tests/support/work_folder.h"
 
+// OpenCASCADE keeps its registries (the memory manager's pools, the data exchange's session and
+// editors) in statics that it never frees; that leak is the library's, not the test's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libTKernel.so\nleak:libTKXSBase.so\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
