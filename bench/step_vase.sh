@@ -4,8 +4,8 @@
 # Prints the faces and volume the STEP module made, the median wall time of RUNS runs of
 # `gyrolux build` (default 9, after one run not counted, so the module and OpenCASCADE come from
 # the page cache), the fastest and slowest, the peak memory (GNU time), whether the median is
-# within the goal of 1 s; then the same vase to STL beside it, and the plain polyline and spline
-# vases of examples/vase.prf to STEP.
+# within the goal of 1 s; then the same vase to STL beside it, the plain polyline and spline
+# vases of examples/vase.prf to STEP, and the M8 x 20 bolt of `gyrolux thread` (goal: 5 s).
 #
 #   bench/step_vase.sh BUILD_DIR [RUNS]
 #
@@ -34,29 +34,35 @@ ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
 report() {
   name=$1
   out=$2
-  shift 2
-  # shellcheck disable=SC2086
-  line=$("$gyrolux" build "$@" -o "$work/$out")
-  # shellcheck disable=SC2086
-  times_of "$gyrolux" build "$@" -o "$work/$out" --quiet >"$work/times"
+  command=$3
+  shift 3
+  line=$("$gyrolux" "$command" "$@" -o "$work/$out")
+  times_of "$gyrolux" "$command" "$@" -o "$work/$out" --quiet >"$work/times"
   median=$(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' "$work/times")
   fastest=$(head -n 1 "$work/times")
   slowest=$(tail -n 1 "$work/times")
   # shellcheck disable=SC2086
-  peak=$(/usr/bin/time -f %M "$gyrolux" build "$@" -o "$work/$out" --quiet 2>&1 >/dev/null | tail -n 1)
+  peak=$(/usr/bin/time -f %M "$gyrolux" "$command" "$@" -o "$work/$out" --quiet 2>&1 >/dev/null | tail -n 1)
   echo "$name: ${line#*: }"
   echo "  median $(ms "$median") ms (fastest $(ms "$fastest"), slowest $(ms "$slowest")), peak ${peak} KB"
 }
 
 # shellcheck disable=SC2086
-report "walled spline vase, STEP" vase.step $vase
+report "walled spline vase, STEP" vase.step build $vase
 median_step=$median
 # shellcheck disable=SC2086
-report "walled spline vase, STL" vase.stl $vase
-report "polyline vase, STEP" poly.step "$here/examples/vase.prf"
-report "spline vase, STEP" spline.step "$here/examples/vase.prf" --spline
+report "walled spline vase, STL" vase.stl build $vase
+report "polyline vase, STEP" poly.step build "$here/examples/vase.prf"
+report "spline vase, STEP" spline.step build "$here/examples/vase.prf" --spline
+report "M8 x 20 bolt, STEP" bolt.step thread M8 --length 20 --head hex
+median_bolt=$median
 if [ "$median_step" -lt 1000000 ]; then
   echo "goal met: the walled vase to STEP in under 1 s"
 else
   echo "goal missed: the walled vase to STEP takes 1 s or more"
+fi
+if [ "$median_bolt" -lt 5000000 ]; then
+  echo "goal met: the M8 x 20 bolt to STEP in under 5 s"
+else
+  echo "goal missed: the M8 x 20 bolt to STEP takes 5 s or more"
 fi
