@@ -153,6 +153,7 @@ class StepWriterTest : public ::testing::Test {
     folder_.Enter("step");
     WriteFile("cylinder.txt", "0 0\n1 0\n1 2\n0 2\n");
     WriteFile("square.txt", "1 0\n2 0\n2 1\n1 1\n1 0\n");
+    WriteFile("open.txt", "1 0\n1.5 1\n1 2\n");
   }
   WorkFolder folder_;
 };
@@ -169,6 +170,7 @@ TEST_F(StepWriterTest, SolidsReadBackValidWithTheirFacesAndVolumes) {
     double volume;       // 0: the report's exact_volume
     double tolerance;    // of the volume, relative
     int revolutions;     // faces that are B-spline surfaces of revolution
+    int solids = 1;      // 0: an open surface, written as a shell
   } cases[] = {
       // A disc, a cylinder and a disc: 2 pi.
       {"cylinder", "cylinder.txt", 3, 2 * Pi, 1e-9, 0},
@@ -180,6 +182,8 @@ TEST_F(StepWriterTest, SolidsReadBackValidWithTheirFacesAndVolumes) {
       {"polyline vase", vase, 15, 0, 1e-9, 0},
       // The walled spline vase of the README: its band's outline is a polyline.
       {"walled vase", walled, -1, 0, 1e-7, 0},
+      // A band whose ends are off the axis bounds nothing: two faces of a shell.
+      {"open band", "open.txt", 2, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,9 +193,13 @@ TEST_F(StepWriterTest, SolidsReadBackValidWithTheirFacesAndVolumes) {
     const ReadBack r = ReadStep("solid.step");
     ASSERT_TRUE(r.read);
     EXPECT_TRUE(r.valid);
-    EXPECT_EQ(r.solids, 1);
+    EXPECT_EQ(r.solids, c.solids);
     EXPECT_EQ(r.faces, c.faces >= 0 ? c.faces : static_cast<int>(JsonNumber(report, "faces"))) << report;
     EXPECT_EQ(r.revolutions, c.revolutions);
+    if (c.solids == 0) {
+      EXPECT_NE(report.find("\"closed\": false, \"volume\": null"), std::string::npos) << report;
+      continue;
+    }
     const double exact = c.volume > 0 ? c.volume : JsonNumber(report, "exact_volume");
     EXPECT_NEAR(r.volume, exact, c.tolerance * exact) << report;
     EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 1e-9 * r.volume);
