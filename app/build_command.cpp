@@ -26,6 +26,7 @@
 #include "app/preview.h"
 #include "app/povray_render.h"
 #include "app/startup.h"
+#include "app/step_file.h"
 #include "devices/png_read.h"
 #include "model/model.h"
 #include "model/profile_geometry.h"
@@ -37,6 +38,7 @@
 #include "mesh/profile_curve.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
+#include "mesh/exact_revolve.h"
 #include "mesh/solid_pipeline.h"
 #include "mesh/printability.h"
 #include "mesh/profile_stage.h"
@@ -45,6 +47,7 @@
 #include "scene/exporters.h"
 #include "scene/pov_lathe.h"
 #include "scene/scene_writer.h"
+#include "scene/step_export.h"
 #include "scene/vertex_normals.h"
 #include "solid/helical.h"
 #include "solid/revolve.h"
@@ -224,6 +227,53 @@ int BuildModern(const BuildOptions& o, const ProfileSource& source, std::string*
   return BuildOk;
 }
 
+// STEP: the recipe's exact solid (the profile stage's curve revolved), written by the STEP
+// module, which is loaded only now. A preview is drawn from the mesh of the same recipe.
+int BuildStep(const BuildOptions& o, const ProfileSource& source, std::string* line) {
+  const Recipe recipe = RecipeOfBuild(o);
+  const SolidProfile profile = ProfileOfSource(source);
+  SolidInputs inputs;
+  inputs.shading = !o.preview.path.empty();
+  const ExactRevolve exact = PlanExactRevolve(recipe, profile, inputs);
+  if (!exact.Made()) return Fail(BuildFailed, StepRefusalLine(exact, o, source));
+  if (!o.preview.path.empty()) {
+    Solid solid = BuildSolid(recipe, profile, inputs);
+    if (!solid.Built()) return Fail(BuildFailed, BuildRefusalLine(solid, o, source));
+    std::string previewError;
+    if (!WritePreview(solid.mesh, solid.facts.Closed(), o.preview, &previewError))
+      return Fail(BuildFailed, previewError);
+  }
+  const int faces = ExactFaceCount(exact);
+  if (o.output.empty()) {
+    *line = "a STEP solid of " + std::to_string(faces) + " faces";
+    return BuildOk;
+  }
+  StepFacts facts;
+  std::string refusal;
+  const ExportResult written = WriteStepExport(exact, o.up, o.output.c_str(), &facts, &refusal);
+  if (written != ExportResult::Written)
+    return Fail(BuildFailed, WriteFailureLine(written, o.output, o.format->format, refusal));
+  if (o.reportJson) {
+    MeshNotes notes;
+    notes.openProfile = exact.outline == ExactOutline::Open;
+    // A helix whose section stays in the meridian plane has the volume of as many whole
+    // revolves as it has turns: its rise shears the solid, which keeps the volume.
+    MeshOptions swept = exact.swept;
+    swept.helical = false;
+    double exactVolume = 0;
+    const bool hasExact = RevolveExactVolume(swept, notes, &exactVolume);
+    if (exact.pitch != 0) exactVolume *= exact.revolutions;
+    *line = StepJsonReport(JsonReportFile{o.format->buildName, o.output, o.densityGiven, o.density}, facts.solids,
+                           facts.faces, facts.volume, hasExact, exactVolume);
+  } else {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s of %d faces, volume %.6g",
+                  facts.solids > 0 ? "a STEP solid" : "a STEP open surface", facts.faces, facts.volume);
+    *line = text;
+  }
+  return BuildOk;
+}
+
 int Build(const BuildOptions& o) {
   if (!StartUpForBatch()) return Fail(BuildFailed, "not enough memory to start");
 
@@ -249,7 +299,9 @@ int Build(const BuildOptions& o) {
   }
 
   std::string report;
-  int status = o.Classic() ? BuildClassic(o, &report) : BuildModern(o, source, &report);
+  int status = o.Classic()                    ? BuildClassic(o, &report)
+               : o.format->exactSurfaces ? BuildStep(o, source, &report)
+                                         : BuildModern(o, source, &report);
   std::string previewError;
   if (status == BuildOk && o.Classic() && !o.preview.path.empty() &&
       !WriteModelPreview(o.preview, &previewError))
@@ -282,6 +334,7 @@ int Build(const BuildOptions& o) {
 
 int RunBuildCommand(int argc, char** argv) {
   SetReliefImageReader(ReadReliefPng);
+  SetStepSolidWriter(WriteStepWithModule);
   BuildOptions options;
   const OptionsOutcome outcome = ReadBuildOptions(argc, argv, &options);
   if (outcome.kind == OptionsOutcome::Usage) return BadUsage(outcome.reason);

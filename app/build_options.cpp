@@ -52,7 +52,7 @@ const char BuildHelpNotes[] =
     "writing or the rendering failed; 2 for a bad command line. Each failure is one line on\n"
     "stderr that says what is wrong and which option mends it.\n";
 
-// "classic, pov, pov-include, obj, stl, glb, gltf or 3mf".
+// "classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step".
 std::string FormatNames() {
   std::string names;
   for (int i = 0; i < FormatCount; ++i)

@@ -179,3 +179,14 @@ std::string CombinationRefusal(const BuildOptions& o) {
   refusal.reason = why;
   return CombinationLine(refusal);
 }
+
+std::string StepRefusalLine(const ExactRevolve& exact, const BuildOptions& o, const ProfileSource& source) {
+  if (exact.refused == ExactRefusal::Pipeline) {
+    Solid solid;
+    solid.refusal = exact.refusal;
+    solid.swept = exact.swept;
+    return BuildRefusalLine(solid, o, source);
+  }
+  return "STEP is made of exact surfaces, and " + ExactRefusalText(exact) +
+         "; write a mesh format (--format stl, 3mf, obj) instead";
+}

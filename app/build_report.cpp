@@ -186,3 +186,26 @@ std::string JsonReport(const JsonReportFile& o, const MeshOptions& options, cons
   out += "}";
   return out;
 }
+
+std::string StepJsonReport(const JsonReportFile& o, int solids, int faces, double volume, bool hasExact,
+                           double exactVolume) {
+  std::string out = "{";
+  AppendKey(&out, "format");
+  AppendString(&out, o.format);
+  AppendKey(&out, "file");
+  AppendString(&out, o.file);
+  AppendKey(&out, "solids");
+  out += std::to_string(solids);
+  AppendKey(&out, "faces");
+  out += std::to_string(faces);
+  AppendKey(&out, "closed");
+  out += solids > 0 ? "true" : "false";
+  AppendKey(&out, "volume");
+  AppendNumber(&out, solids > 0 ? volume : NAN);
+  if (hasExact) {
+    AppendKey(&out, "exact_volume");
+    AppendNumber(&out, exactVolume);
+  }
+  out += "}";
+  return out;
+}

@@ -39,3 +39,11 @@ std::string JsonReport(const JsonReportFile& file, const MeshOptions& options, c
 // The same, for gyrolux build's options.
 std::string JsonReport(const BuildOptions& o, const MeshOptions& options, const Mesh& mesh,
                        const MeshFacts& facts, const MeshNotes* notes, const Printability* printability = nullptr);
+
+// The report of a STEP file:
+//   {"format": "step", "file": "vase.step", "solids": 1, "faces": 12, "closed": true,
+//    "volume": 12.36, "exact_volume": 12.36}
+// volume is the written solid's, as OpenCASCADE measures it (null for an open surface);
+// exact_volume is RevolveExactVolume's of the profile the mesh would be swept from.
+std::string StepJsonReport(const JsonReportFile& file, int solids, int faces, double volume, bool hasExact,
+                           double exactVolume);

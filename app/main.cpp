@@ -10,6 +10,7 @@
 #include "app/thread_command.h"
 #include "app/command_loop.h"
 #include "app/startup.h"
+#include "app/step_file.h"
 #include "app/view_command.h"
 #include "model/model.h"
 #include "model/version.h"
@@ -19,6 +20,7 @@
 #include "pc/machine.h"
 #include "pc/platform.h"
 #include "app/solid_panel.h"
+#include "devices/module_loader.h"
 #include "devices/replay_device.h"
 #include "devices/session_recorder.h"
 #include "devices/window_loader.h"
@@ -85,8 +87,8 @@ int main(int argc, char** argv) {
     // The PDF writer is a module of its own, so that only a PDF template loads cairo.
     std::string unloaded;
     using Entry = TemplatePdfWriter (*)();
-    if (auto entry = reinterpret_cast<Entry>(windowloader::LoadModuleEntry("gyrolux-template-pdf.so",
-                                                                            "gyrolux_template_pdf_writer", &unloaded)))
+    if (auto entry = reinterpret_cast<Entry>(moduleloader::LoadEntry("gyrolux-template-pdf.so", "template PDF",
+                                                                      "gyrolux_template_pdf_writer", &unloaded)))
       SetTemplatePdfWriter(entry());
     return RunTemplateCommand(argc, argv);
   }
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
   solidpanel::Install();
   // DAT-Export reads a relief image as the batch does.
   SetReliefImageReader(ReadReliefPng);
+  // And writes STEP with the STEP module, loaded when the first STEP file is written.
+  SetStepSolidWriter(WriteStepWithModule);
   std::string error;
   if (replay) {
     if (!replay::StartFromFile(replayScript, snapFolder, &error)) {

@@ -145,13 +145,16 @@ bool Count(const std::string& text, long most, long* out) {
 
 bool Number(const std::string& text, double* out) { return ParseNumber(text.c_str(), out); }
 
-// "classic, pov, pov-include, obj, stl, glb, gltf or 3mf", or the modern ones alone.
+// "classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step", or the modern ones alone.
 std::string FormatList(bool classic) {
   std::string names;
-  int listed = 0;
-  for (int i = 0; i < FormatCount; ++i) {
-    if (!classic && Formats[i].format == ExportFormat::Classic) continue;
-    names += std::string(listed++ == 0 ? "" : i + 1 == FormatCount ? " or " : ", ") + Formats[i].buildName;
+  int listed = 0, count = 0;
+  auto listedRow = [classic](const FormatInfo& row) { return classic || row.format != ExportFormat::Classic; };
+  for (const FormatInfo& row : Formats) count += listedRow(row) ? 1 : 0;
+  for (const FormatInfo& row : Formats) {
+    if (!listedRow(row)) continue;
+    ++listed;
+    names += std::string(listed == 1 ? "" : listed == count ? " or " : ", ") + row.buildName;
   }
   return names;
 }
@@ -516,7 +519,7 @@ const OptionRow Table[] = {
              "with marks where the next one is laid",
      .field = "options.paper", .set = SetPaper},
     {.name = "--format", .commands = Build, .kind = K::Text, .count = 1,
-     .needs = "a format: classic, pov, pov-include, obj, stl, glb, gltf or 3mf", .valueName = "FORMAT",
+     .needs = "a format: classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step", .valueName = "FORMAT",
      .group = G::Output,
      .help = "classic      the upper-case scene file of DAT-Generate, byte\n"
              "             for byte\n"
@@ -531,22 +534,30 @@ const OptionRow Table[] = {
              "gltf         glTF 2.0 JSON with its buffer inside the file\n"
              "3mf          a 3MF model for slicers, Z up; the surface must\n"
              "             be closed\n"
+             "step         STEP AP214 for CAD and CNC, Z up, millimetres: the\n"
+             "             profile revolved into exact surfaces (planes,\n"
+             "             cones, cylinders, B-spline surfaces of revolution),\n"
+             "             not a mesh; needs the STEP module and OpenCASCADE;\n"
+             "             refuses shaping, --helical and --thread\n"
              "Without --format the extension of OUTPUT decides: .dat\n"
              "classic, .pov pov, .inc pov-include, .obj obj, .stl stl, .glb\n"
-             "glb, .gltf gltf, .3mf 3mf (any letter case).",
+             "glb, .gltf gltf, .3mf 3mf, .step or .stp step (any letter\n"
+             "case).",
      .field = "options.format", .set = SetFormat},
     {.name = "--format", .commands = Thread, .kind = K::Text, .count = 1,
-     .needs = "a format: pov, pov-include, obj, stl, glb, gltf or 3mf", .valueName = "FORMAT", .group = G::Output,
-     .help = "pov, pov-include, obj, stl, glb, gltf or 3mf; without it the\n"
-             "extension of OUTPUT decides, as in gyrolux build",
+     .needs = "a format: pov, pov-include, obj, stl, glb, gltf, 3mf or step", .valueName = "FORMAT",
+     .group = G::Output,
+     .help = "pov, pov-include, obj, stl, glb, gltf, 3mf or step; without it\n"
+             "the extension of OUTPUT decides, as in gyrolux build (step:\n"
+             "the tooth swept along the helix as exact solids)",
      .field = "options.format", .set = SetPartFormat},
     {.name = "--up", .commands = Build, .kind = K::Word, .count = 1, .words = "y|z", .anyCase = true,
      .noun = "axis", .needs = "an axis, y or z", .valueName = "y|z", .group = G::Output,
      .help = "the axis that points up in the file (every format but\n"
              "classic): Y as the profile stands, or Z, turned a quarter turn\n"
              "about X after every --scale, --translate and --rotate; the\n"
-             "frame stays right-handed. Default z for stl and 3mf, y for\n"
-             "the others; the pov scene's camera and lights follow it.",
+             "frame stays right-handed. Default z for stl, 3mf and step, y\n"
+             "for the others; the pov scene's camera and lights follow it.",
      .field = "recipe.up", .set = SetUp},
     {.name = "--up", .commands = Thread, .kind = K::Word, .count = 1, .words = "y|z", .anyCase = true,
      .noun = "axis", .needs = "an axis, y or z", .valueName = "y|z", .group = G::Output,

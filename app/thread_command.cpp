@@ -15,7 +15,9 @@
 #include "app/build_report.h"
 #include "app/option_table.h"
 #include "app/preview.h"
+#include "app/step_file.h"
 #include "mesh/mesh_builder.h"
+#include "mesh/exact_revolve.h"
 #include "mesh/mesh_check.h"
 #include "mesh/solid_pipeline.h"
 #include "mesh/thread_parts.h"
@@ -23,6 +25,7 @@
 #include "scene/export_solid.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
+#include "scene/step_export.h"
 #include "scene/up_axis.h"
 #include "text/escape_text.h"
 
@@ -41,15 +44,17 @@ const char HelpNotes[] =
     "Exit status: 0 when OUTPUT (and PICTURE) were written, 1 when they could not be, 2 for a\n"
     "bad command line.\n";
 
-// "pov, pov-include, obj, stl, glb, gltf or 3mf": the modern formats of the one table.
+// "pov, pov-include, obj, stl, glb, gltf, 3mf or step": the modern formats of the one table.
+bool MeshFormat(const FormatInfo& row) { return row.format != ExportFormat::Classic; }
+
 std::string MeshFormatNames() {
   std::string names;
-  int listed = 0;
-  for (int i = 0; i < FormatCount; ++i) {
-    if (Formats[i].format == ExportFormat::Classic) continue;
+  int listed = 0, count = 0;
+  for (const FormatInfo& row : Formats) count += MeshFormat(row) ? 1 : 0;
+  for (const FormatInfo& row : Formats) {
+    if (!MeshFormat(row)) continue;
     ++listed;
-    const bool last = i + 1 == FormatCount;
-    names += std::string(listed == 1 ? "" : last ? " or " : ", ") + Formats[i].buildName;
+    names += std::string(listed == 1 ? "" : listed == count ? " or " : ", ") + row.buildName;
   }
   return names;
 }
@@ -145,6 +150,31 @@ std::string RefusalLine(const Solid& solid, const BuildOptions& o) {
   }
 }
 
+// STEP: the part as the STEP module builds it, its tooth swept along the helix (the mesh of
+// the same recipe has checked it and drawn the preview).
+int MakeStep(const BuildOptions& o, const Recipe& recipe, const SolidInputs& inputs) {
+  const ExactRevolve exact = PlanExactRevolve(recipe, SolidProfile{}, inputs);
+  if (!exact.Made()) return Fail(ThreadFailed, "the part cannot be built");
+  StepFacts facts;
+  std::string refusal;
+  switch (WriteStepExport(exact, o.up, o.output.c_str(), &facts, &refusal)) {
+    case ExportResult::Written: break;
+    case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
+    case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
+    default: return Fail(ThreadFailed, refusal + "; nothing was written");
+  }
+  if (o.reportJson) {
+    std::printf("%s\n", StepJsonReport(JsonReportFile{o.format->buildName, o.output, o.densityGiven, o.density},
+                                       facts.solids, facts.faces, facts.volume, false, 0)
+                            .c_str());
+  } else if (!o.quiet) {
+    std::printf("%s: a STEP solid of %d faces, volume %.6g\n", EscapeControlCharacters(o.output).c_str(), facts.faces,
+                facts.volume);
+  }
+  std::fflush(stdout);
+  return ThreadOk;
+}
+
 int Make(const BuildOptions& o) {
   const Recipe recipe = RecipeOfBuild(o);
   SolidInputs inputs;
@@ -157,6 +187,7 @@ int Make(const BuildOptions& o) {
   std::string previewError;
   if (!o.preview.path.empty() && !WritePreview(mesh, facts.Closed(), o.preview, &previewError))
     return Fail(ThreadFailed, previewError);
+  if (o.format->exactSurfaces && !o.output.empty()) return MakeStep(o, recipe, inputs);
   // The up axis turns the part last; the report gives the file's coordinates.
   TurnToUpAxis(o.up, &mesh);
   MeshBounds(mesh, facts.min, facts.max);
@@ -199,6 +230,7 @@ const std::string& ThreadHelpText() {
 }
 
 int RunThreadCommand(int argc, char** argv) {
+  SetStepSolidWriter(WriteStepWithModule);
   BuildOptions options;
   bool help = false;
   const std::string refusal = ReadCommandLine(argc, argv, &options, &help);

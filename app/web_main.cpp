@@ -4,6 +4,7 @@
 #include "app/command_loop.h"
 #include "app/solid_panel.h"
 #include "app/startup.h"
+#include "app/step_file.h"
 #include "model/model.h"
 #include "pc/platform.h"
 #include "scene/export_relief.h"
@@ -20,6 +21,8 @@ int main() {
   solidpanel::Install();
   // DAT-Export reads a relief image as the batch does; this build's reader says it reads none.
   SetReliefImageReader(ReadReliefPng);
+  // STEP too, through this build's STEP loader, which says in one line that it has none.
+  SetStepSolidWriter(WriteStepWithModule);
   webdevice::Open(HasWork);
   StartUp();
   CommandLoop();

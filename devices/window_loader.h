@@ -28,10 +28,6 @@ constexpr char ModuleFileName[] = "gyrolux-window.so";
 // cannot be loaded, no display) returns false with a one-line reason in *error.
 bool OpenWindow(const sdlwindow::Options& options, std::string* error);
 
-// The function of that name in the module fileName (found as the window module is), or null
-// with the reason in *error.
-void* LoadModuleEntry(const std::string& fileName, const char* name, std::string* error);
-
 // Loads the window module and runs the view window with it until it is closed (true), or
 // returns false with a one-line reason in *error as OpenWindow does.
 bool RunView(const sdlview::Options& options, std::string* error);

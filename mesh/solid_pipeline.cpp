@@ -198,6 +198,8 @@ bool RecipeConflict(const Recipe& recipe, const char** first, const char** secon
   return false;
 }
 
+const char* RecipeShapingOption(const Recipe& recipe) { return ShapingOption(recipe); }
+
 MeshOptions RecipeMeshOptions(const Recipe& r, const SolidProfile& profile, const SolidInputs& inputs,
                               std::vector<int>* origin) {
   MeshOptions options;

@@ -92,6 +92,10 @@ struct Solid {
 // in a few words; false when every combination in it makes sense.
 bool RecipeConflict(const Recipe& recipe, const char** first, const char** second, const char** why);
 
+// The recipe's shaping option in use, as the batch names it, the first as --help lists them
+// ("--sides", "--twist", ... "--relief"); meaningful when recipe.Shaped().
+const char* RecipeShapingOption(const Recipe& recipe);
+
 // The mesh options of the recipe's profile and sweep, before the profile stage: the stage's
 // input, which the faces also use for estimates and messages.
 MeshOptions RecipeMeshOptions(const Recipe& recipe, const SolidProfile& profile, const SolidInputs& inputs,

@@ -13,10 +13,6 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-// The nut's countersink at its faces, as a share of the radius (ISO 4032 allows 1 to 1.15 d).
-constexpr double CountersinkFactor = 1.05;
-// The radius of the chamfered face of a hex, as a share of its flats (the bearing face).
-constexpr double HexFaceFactor = 0.45;
 
 ThreadPartError Check(const ThreadPartOptions& o) {
   const double P = o.spec.pitch;

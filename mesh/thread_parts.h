@@ -19,6 +19,10 @@
 constexpr double DefaultThreadClearance = 0.15;
 constexpr int MinThreadSegments = 12;
 constexpr int MaxThreadStarts = 16;
+// The nut's countersink at its faces, as a share of the radius (ISO 4032 allows 1 to 1.15 d).
+constexpr double CountersinkFactor = 1.05;
+// The radius of the chamfered face of a hex, as a share of its flats (the bearing face).
+constexpr double HexFaceFactor = 0.45;
 
 enum class ThreadPartKind { Rod, Bolt, Nut };
 

@@ -21,6 +21,7 @@
 #include "scene/export_solid.h"
 #include "scene/exporters.h"
 #include "scene/scene_writer.h"
+#include "scene/step_export.h"
 #include "scene/write_result.h"
 #include "tui/line_editor.h"
 #include "tui/wait_key.h"
@@ -162,6 +163,41 @@ void Report(const MeshFacts& facts, bool turnsOverlap, ExportFormat format) {
   ttyprintf("Hit any key");
 }
 
+// STEP: the model's profile revolved into exact surfaces by the registered writer (the STEP
+// module), then its faces and volume.
+void WriteExactExport(ExportFormat format, const char* name) {
+  const ExactRevolve exact = PlanExportRevolve(format);
+  if (!exact.Made()) {
+    // The mesh of the same recipe was built, so the pipeline's own refusals are behind us.
+    ShowRefusal("STEP is made of exact surfaces, and " + ExactRefusalText(exact) + "; nothing was saved");
+    return;
+  }
+  StepFacts facts;
+  std::string refusal;
+  const ExportResult result = WriteStepExport(exact, ExportWriteOptions(format).up, name, &facts, &refusal);
+  if (result == ExportResult::Refused) {
+    refusal[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(refusal[0])));
+    ShowRefusal(refusal + "; nothing was saved");
+    return;
+  }
+  if (result != ExportResult::Written) {
+    ShowSaveFailure(result, name, "file");
+    return;
+  }
+  ReportSettings(format);
+  gotoxy(2, 19);
+  ttyprintf("%d faces of exact surfaces written to file", facts.faces);
+  gotoxy(2, 20);
+  ttyprintf("Volume %.6g", facts.volume);
+  gotoxy(2, 22);
+  ttyprintf("Format written: %s", ExportFormatName(format));
+  gotoxy(2, 23);
+  ttyprintf("%s", facts.solids > 0 ? "Closed solid" : "Open surface");
+  gotoxy(2, 24);
+  ttyprintf("Hit any key");
+  WaitForAnyKey();
+}
+
 }  // namespace
 
 void DatExport() {
@@ -203,6 +239,10 @@ void DatExport() {
   }
   Solid build;
   if (!BuildExportMesh(format, image, &build)) return;
+  if (InfoOf(format).exactSurfaces) {
+    WriteExactExport(format, name);
+    return;
+  }
 
   // The report gives the coordinates as written, after the turn to the up axis.
   ExportOptions options = ExportWriteOptions(format);

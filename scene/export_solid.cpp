@@ -168,6 +168,10 @@ Solid BuildExportSolid(ExportFormat format, std::shared_ptr<const ReliefImage> i
   return BuildSolid(RecipeFromModel(), ModelProfile(), ExportSolidInputs(format, std::move(image)));
 }
 
+ExactRevolve PlanExportRevolve(ExportFormat format) {
+  return PlanExactRevolve(RecipeFromModel(), ModelProfile(), ExportSolidInputs(format, nullptr));
+}
+
 void ExportRefusalLines(const SolidRefusal& r, std::string* what, std::string* how) {
   switch (r.stage) {
     case SolidStage::None: *what = *how = ""; return;

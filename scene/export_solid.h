@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "mesh/exact_revolve.h"
 #include "mesh/solid_pipeline.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
@@ -25,6 +26,9 @@ ExportOptions RecipeWriteOptions(const Recipe& recipe, ExportFormat format);
 
 // The model's solid for format, with the relief image already read (null for none).
 Solid BuildExportSolid(ExportFormat format, std::shared_ptr<const ReliefImage> image);
+
+// The model's exact solid, for a format of exact surfaces (STEP).
+ExactRevolve PlanExportRevolve(ExportFormat format);
 
 // A refusal in two lines, what is wrong (at most 78 characters) and what mends it (at most 64),
 // in the words of the menus' settings.

@@ -46,6 +46,10 @@ ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh
     *refusal = "the classic scene file is written from the spun solid, not from a mesh";
     return ExportResult::Refused;
   }
+  if (InfoOf(format).exactSurfaces) {
+    *refusal = "a STEP file is written from the profile's exact surfaces (WriteStepExport), not from a mesh";
+    return ExportResult::Refused;
+  }
   if (!AllFinite(mesh)) return ExportResult::NotFinite;
   if (mesh.triangles.size() > ExportTriangleLimit(format)) return ExportResult::TooLarge;
   if (format == ExportFormat::Glb || format == ExportFormat::Gltf || format == ExportFormat::ThreeMf)
@@ -60,7 +64,8 @@ ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh
     case ExportFormat::Classic:
     case ExportFormat::Glb:
     case ExportFormat::Gltf:
-    case ExportFormat::ThreeMf: break;  // refused or written above
+    case ExportFormat::ThreeMf:
+    case ExportFormat::Step: break;  // refused or written above
   }
   if (!SaveCommit(f)) return ExportResult::WriteFailed;
   return ExportResult::Written;

@@ -15,6 +15,7 @@ enum class ExportFormat {
   Glb,         // glTF 2.0 binary
   Gltf,        // glTF 2.0 JSON with the buffer embedded
   ThreeMf,     // 3MF core package, millimetres; closed solids only
+  Step,        // STEP AP214, millimetres: the profile revolved into exact surfaces, not a mesh
 };
 
 struct FormatInfo {
@@ -28,6 +29,8 @@ struct FormatInfo {
   uint64_t triangleLimit;     // the most triangles a file can hold (STL counts them in 32
                               // bits); 0 for the classic file, which has the classic limits
   bool normalsAndUvs;         // the writer reads the mesh's normals and UVs
+  bool exactSurfaces = false; // written from the profile's curve as exact surfaces (STEP's
+                              // boundary representation), not from a mesh
 };
 
 // The formats in the order of `--format`'s list: classic, then DAT-Export's in its numbers.
@@ -41,6 +44,7 @@ inline constexpr FormatInfo Formats[] = {
     {ExportFormat::Glb, "glb", {".glb", nullptr}, "glTF 2.0 binary", 5, UpAxis::Y, UINT64_MAX, true},
     {ExportFormat::Gltf, "gltf", {".gltf", nullptr}, "glTF 2.0 JSON", 6, UpAxis::Y, UINT64_MAX, true},
     {ExportFormat::ThreeMf, "3mf", {".3mf", nullptr}, "3MF model", 7, UpAxis::Z, UINT64_MAX, false},
+    {ExportFormat::Step, "step", {".step", ".stp"}, "STEP AP214 solid", 8, UpAxis::Z, UINT64_MAX, false, true},
 };
 inline constexpr int FormatCount = sizeof Formats / sizeof Formats[0];
 

@@ -4,8 +4,10 @@
 # Usage: scripts/deps.sh run|test|web|web-test|npm|bench
 set -euo pipefail
 
+# OpenCASCADE builds the STEP module (gyrolux-step.so), which the program loads only to write STEP.
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-          libtinygltf-dev nlohmann-json3-dev libcairo2-dev)
+          libtinygltf-dev nlohmann-json3-dev libcairo2-dev libocct-foundation-dev libocct-modeling-data-dev
+          libocct-modeling-algorithms-dev libocct-data-exchange-dev)
 case "${1:-run}" in
   # The browser build: emscripten's compiler (its JavaScript tools need acorn) and the fonts it
   # preloads; its tests drive the page in Debian's Chromium with puppeteer-core from npm.

@@ -309,10 +309,10 @@ TEST_F(BuildCommandTest, BadInputGivesOneLineANonZeroStatusAndNoFile) {
       {{"sphere.prf", "-o", "out.dat", "--scale", "1", "0", "1"}, 2,
        "--scale: a factor of 0 would flatten the solid; give factors other than 0" + seeHelp},
       {{"sphere.prf", "-o", "out.dat", "--format", "ply"}, 2,
-       "unknown format \"ply\" (classic, pov, pov-include, obj, stl, glb, gltf or 3mf)" + seeHelp},
+       "unknown format \"ply\" (classic, pov, pov-include, obj, stl, glb, gltf, 3mf or step)" + seeHelp},
       {{"sphere.prf", "-o", "out.ply"}, 2,
        "cannot tell the format from \"out.ply\"; use --format classic, pov, pov-include, obj, stl, glb, "
-       "gltf or 3mf" + seeHelp},
+       "gltf, 3mf or step" + seeHelp},
       {{"sphere.prf", "-o", "no/such/dir/out.dat"}, 1,
        "cannot create no/such/dir/out.dat; check that its folder exists and may be written"},
       {{"sphere.prf", "-o", "no/such/dir/out.stl"}, 1,

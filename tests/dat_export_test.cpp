@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "scene/tinygltf_config.h"
+#include "tests/support/export_form_keys.h"
 #include "tests/support/external_tools.h"
 #include "tests/support/replay_run.h"
 #include "tests/support/sphere_profile.h"
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using externaltools::Capture;
 
 // Start-up, Profile-Read of SPHERE.PRF, Spin-Revolve (and the view), back on the bar.
 const char ReadAndSpin[] =
@@ -108,7 +110,7 @@ TEST_F(DatExportTest, PromptsStandWhereTheProgramsPromptsStand) {
   EXPECT_EQ(Trimmed(format.Text(2, 19, 78)), "Enter number of export format");
   EXPECT_EQ(Trimmed(format.Text(2, 20, 78)),
             " 1 POV-Ray 3.7 scene  2 POV-Ray 3.7 include  3 Wavefront OBJ  4 Binary STL");
-  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model");
+  EXPECT_EQ(Trimmed(format.Text(2, 21, 78)), " 5 glTF 2.0 binary  6 glTF 2.0 JSON  7 3MF model  8 STEP AP214 solid");
   for (int x = 2; x <= 4; ++x) EXPECT_EQ(format.Attr(x, 22), 0x70) << x;  // the field, 3 wide
   EXPECT_NE(format.Attr(5, 22), 0x70);
   EXPECT_EQ(Snap(run, "typed").Text(2, 22, 3), "3  ");
@@ -176,7 +178,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
                       "key d\n"
                       "key e\nkey Esc\nsnap escname\n"
                       "key e\nkey Enter\nsnap noname\nkey Space\n"
-                      "key e\ntype NOEXT\nkey Enter\ntype 8\nkey Enter\nsnap badformat\nkey Space\n"
+                      "key e\ntype NOEXT\nkey Enter\ntype 9\nkey Enter\nsnap badformat\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\ntype x\nkey Enter\nkey Space\n"
                       "key e\ntype NOEXT\nkey Enter\nkey Esc\nsnap escformat\n"
                       "key e\ntype NOT.INC\nkey Enter\nkey Esc\nsnap escform\n"
@@ -184,7 +186,7 @@ TEST_F(DatExportTest, EscAndBadAnswersWriteNothing) {
   ASSERT_EQ(run.status, 3) << run.stderrText;
   EXPECT_TRUE(OnExport(Snap(run, "escname")));  // straight back to the menu
   EXPECT_EQ(Trimmed(Snap(run, "noname").Text(2, 20, 78)), "Can't open  for some reason, hit any key");
-  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 7, hit any key");
+  EXPECT_EQ(Trimmed(Snap(run, "badformat").Text(2, 24, 78)), "No such format, enter 1 to 8, hit any key");
   EXPECT_TRUE(OnExport(Snap(run, "escformat")));
   EXPECT_TRUE(OnExport(Snap(run, "escform")));
   EXPECT_EQ(Trimmed(Snap(run, "cantopen").Text(2, 20, 78)),
@@ -252,6 +254,39 @@ TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
   EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Open (48 boundary edges), turns overlap");
   EXPECT_EQ(ReadFile(Path("H.STL")).size(), 84u + 160u * 50u);
 }
+
+#ifdef GYROLUX_STEP_MODULE
+// STEP from the form: the model's profile revolved by the STEP module, as the batch writes it
+// (the same faces and volume; the files differ in their time stamps), and its report.
+TEST_F(DatExportTest, StepIsTheBatchsExactSolidWithItsFacesAndVolume) {
+  ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\ntype S.STEP\nkey Enter\nkey F10\nsnap report\nkey Space\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap report = Snap(run, "report");
+  const std::string faces = Trimmed(report.Text(2, 19, 78)), volume = Trimmed(report.Text(2, 20, 78));
+  EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: STEP AP214 solid");
+  EXPECT_EQ(Trimmed(report.Text(2, 23, 78)), "Closed solid");
+  EXPECT_EQ(ReadFile(Path("S.STEP")).rfind("ISO-10303-21;", 0), 0u);
+  const std::string command = std::string("cd '") + dir_ + "' && '" + GYROLUX_BINARY + "' build SPHERE.PRF -o b.step";
+  const std::string batch = Capture(command);
+  // "b.step: a STEP solid of N faces, volume V" against "N faces of exact surfaces ..." and "Volume V".
+  const std::size_t of = batch.find(" of "), comma = batch.find(',');
+  ASSERT_NE(comma, std::string::npos) << batch;
+  EXPECT_EQ(faces, batch.substr(of + 4, comma - of - 4) + " of exact surfaces written to file") << batch;
+  EXPECT_EQ(volume, "Volume " + batch.substr(batch.find("volume ") + 7, batch.find('\n') - batch.find("volume ") - 7));
+}
+
+// A shaped solid has no exact surfaces: the form says so over the message rows and saves nothing.
+TEST_F(DatExportTest, StepOfAShapedSolidSaysWhyAndSavesNothing) {
+  ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\ntype S.STEP\nkey Enter\n" + exportform::Set(exportform::Sides, "6") +
+                      "key F10\nsnap refused\nkey Space\n");
+  ASSERT_EQ(run.status, 3) << run.stderrText;
+  TextSnap refused = Snap(run, "refused");
+  std::string text;
+  for (int row = 20; row <= 23; ++row) text += Trimmed(refused.Text(2, row, 78)) + " ";
+  EXPECT_NE(text.find("STEP is made of exact surfaces, and the shaping"), std::string::npos) << text;
+  EXPECT_EQ(Written().size(), 0u);
+}
+#endif
 
 TEST_F(DatExportTest, ThreeMfOfAnOpenSurfaceSaysWhyOverTheMessageRows) {
   // A ring profile away from the axis, open at both ends: its revolve is an open band.

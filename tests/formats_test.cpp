@@ -55,8 +55,8 @@ TEST(FormatTable, EveryFormatHasOneRowAndTheRowsDoNotCollide) {
       EXPECT_GT(row.triangleLimit, 0u);
     }
   }
-  // The enumeration's values, Classic to ThreeMf, each have their row.
-  EXPECT_EQ(values.size(), static_cast<std::size_t>(ExportFormat::ThreeMf) + 1);
+  // The enumeration's values, Classic to Step, each have their row.
+  EXPECT_EQ(values.size(), static_cast<std::size_t>(ExportFormat::Step) + 1);
   // DAT-Export numbers its formats 1 up without a gap, in the table's order.
   ASSERT_EQ(static_cast<int>(numbers.size()), ExportFormatCount());
   for (int n = 1; n <= ExportFormatCount(); ++n) {
@@ -95,7 +95,8 @@ TEST(FormatTable, TheBatchTakesEveryRowByNameAndByExtension) {
 
 // The column of normals and UVs is what the writer reads. A writer that does without them writes
 // the same bytes from a mesh that has none; one that reads them writes other bytes when they
-// change (a mesh without them would be read past its end). Every mesh format writes.
+// change (a mesh without them would be read past its end). Every mesh format writes; a format
+// of exact surfaces (STEP) takes no mesh and refuses one.
 TEST(FormatTable, TheNormalsColumnIsWhatTheWriterReads) {
   WorkFolder folder;
   folder.Enter("formats");
@@ -111,6 +112,12 @@ TEST(FormatTable, TheNormalsColumnIsWhatTheWriterReads) {
     ExportOptions options;
     options.up = row.defaultUp;
     std::string refusal;
+    if (row.exactSurfaces) {
+      EXPECT_FALSE(row.normalsAndUvs);
+      EXPECT_EQ(WriteExport(row.format, "exact.step", shaded, options, &refusal), ExportResult::Refused);
+      EXPECT_NE(refusal.find("not from a mesh"), std::string::npos) << refusal;
+      continue;
+    }
     const std::string a = std::string("a") + row.extensions[0], b = std::string("b") + row.extensions[0];
     ASSERT_EQ(WriteExport(row.format, a.c_str(), shaded, options, &refusal), ExportResult::Written) << refusal;
     ASSERT_EQ(WriteExport(row.format, b.c_str(), row.normalsAndUvs ? changed : bare, options, &refusal),

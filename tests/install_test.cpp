@@ -25,6 +25,9 @@ using externaltools::Quoted;
 const char* const InstalledFiles[] = {
     "bin/gyrolux",
     "lib/gyrolux/gyrolux-window.so",
+#ifdef GYROLUX_STEP_MODULE
+    "lib/gyrolux/gyrolux-step.so",
+#endif
     "share/gyrolux/GYROLUX.HLP",
     "share/gyrolux/examples/vase.prf",
     "share/gyrolux/examples/ring.prf",
@@ -62,6 +65,14 @@ void ExpectWorkingTree(const std::string& prefix, const std::string& elsewhere) 
   EXPECT_EQ(status, 0) << report;
   EXPECT_EQ(report.rfind("vase.stl: 1792 triangles, 898 vertices, closed,", 0), 0u) << report;
   EXPECT_TRUE(fs::exists(elsewhere + "/vase.stl"));
+#ifdef GYROLUX_STEP_MODULE
+  // The STEP module is found in the installed tree's lib/gyrolux/.
+  report = RunIn(elsewhere,
+                 program + " build " + Quoted(prefix + "/share/gyrolux/examples/vase.prf") + " -o vase.step",
+                 &status);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(report.rfind("vase.step: a STEP solid of 15 faces,", 0), 0u) << report;
+#endif
 
   ASSERT_FALSE(fs::exists(elsewhere + "/GYROLUX.HLP"));
   WriteFile(elsewhere + "/help.txt", "key Space\nkey F1\nsnap help\nkey Esc\nkey Esc\nkey q\n");
@@ -210,6 +221,9 @@ TEST(DebianPackage, UnpackedItRunsAndItsVersionIsTheProgramsOwn) {
   ExpectDependsCoverExecutable(Field("Depends"), folder.Path("shlibs"), deb);
   EXPECT_NE(Field("Recommends").find("libsdl2-2.0-0"), std::string::npos);
   EXPECT_NE(Field("Recommends").find("console-setup-linux"), std::string::npos);
+  // OpenCASCADE is the STEP module's, which only writing STEP loads: recommended, not a Depends.
+  EXPECT_NE(Field("Recommends").find("libocct-data-exchange-7.6"), std::string::npos);
+  EXPECT_EQ(Field("Depends").find("libocct"), std::string::npos);
 
   out = Capture("dpkg -x " + Quoted(deb) + " " + Quoted(folder.Path("root")), &status);
   ASSERT_EQ(status, 0) << out;

@@ -193,7 +193,7 @@ TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
       {{"M8", "--length", "10", "--starts", "0", "-o", "keep.stl"}, "--starts 0: give 1 to 16"},
       {{"M8", "--length", "10", "--segments", "8", "-o", "keep.stl"}, "12 to 4096 segments"},
       {{"M8", "--length", "10", "-o", "keep.dat"}, "the classic scene file holds the menus' solids only"},
-      {{"M8", "--length", "10", "-o", "keep.txt"}, "cannot tell the format from \"keep.txt\"; use --format pov, pov-include, obj, stl, glb, gltf or 3mf"},
+      {{"M8", "--length", "10", "-o", "keep.txt"}, "cannot tell the format from \"keep.txt\"; use --format pov, pov-include, obj, stl, glb, gltf, 3mf or step"},
       {{"M8", "--length", "10", "-o", "keep.stl", "--up", "x"}, "unknown axis \"x\""},
       {{"M8", "M10", "--length", "10", "-o", "keep.stl"}, "\"M10\" is extra"},
       {{"M8", "--length", "10", "-o", "keep.stl", "--bogus"}, "unknown option \"--bogus\""},

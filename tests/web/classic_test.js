@@ -1,6 +1,7 @@
 // The classic scene file of the browser build's arithmetic (WebAssembly, where long double is
 // 128 bits wide) against the native one (x87, 80 bits): `gyrolux build --format classic` on both
-// over revolves at every segment count, helices and transforms, byte for byte.
+// over revolves at every segment count, helices and transforms, byte for byte; and STEP, which
+// the browser build refuses.
 // Usage: node classic_test.js NATIVE_GYROLUX BATCH_NODE_JS   (exit status 77: skipped)
 'use strict';
 
@@ -94,4 +95,15 @@ test('classic scene files of the WebAssembly arithmetic are the native ones', as
   // Most cases write a file; the comparison is not of failures alone.
   assert.ok(written > all.length * 0.9, written + ' of ' + all.length + ' cases wrote a file');
   console.log('# ' + all.length + ' cases compared, ' + written + ' scene files written');
+});
+
+// The browser build has no OpenCASCADE, so its batch refuses STEP in one line that says so.
+test('the browser build refuses STEP in one line that says why, and writes nothing', async () => {
+  const result = await new Promise((resolve) => {
+    execFile('node', [path.resolve(batch), 'build', 'VASE.PRF', '-o', 'vase.step'], { cwd: work }, (error, stdout, stderr) =>
+      resolve({ status: error ? error.code : 0, stderr }));
+  });
+  assert.equal(result.status, 1);
+  assert.match(result.stderr, /^gyrolux build: the browser build writes no STEP: it has no OpenCASCADE[^\n]*\n$/);
+  assert.ok(!fs.existsSync(path.join(work, 'vase.step')));
 });
