@@ -335,27 +335,12 @@ const XmlElement* ElementWithId(const XmlElement* element, const std::string& id
 
 }  // namespace
 
-SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options, ProfileCurve* curve) {
-  XmlDocument doc;
-  if (const XmlError error = ParseXml(text, &doc)) {
-    SourceError e;
-    e.problem = SourceProblem::NotXml;
-    e.line = error.line;
-    e.text = error.reason;
-    return e;
-  }
-  const XmlElement* root = doc.Root();
-  if (LocalName(root) != "svg") {
-    SourceError e;
-    e.problem = SourceProblem::NotSvg;
-    e.text = Quotable(LocalName(root).c_str());
-    e.line = root->line;
-    return e;
-  }
+namespace {
 
-  const XmlElement* path = nullptr;
+// The element the profile is taken from: the one of --svg-path's id, or the first shape drawn.
+SourceError FindProfileElement(const XmlElement* root, const SourceOptions& options, const XmlElement** found) {
   if (!options.svgPath.empty()) {
-    path = ElementWithId(root, options.svgPath);
+    const XmlElement* path = ElementWithId(root, options.svgPath);
     if (path == nullptr) {
       SourceError e;
       e.problem = SourceProblem::NoSuchId;
@@ -363,17 +348,20 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
       return e;
     }
     if (!IsShape(LocalName(path))) return ElementError(SourceProblem::NotAPath, path);
-  } else {
-    path = FirstDrawnShape(root);
-    if (path == nullptr) {
-      SourceError e;
-      e.problem = SourceProblem::NoPath;
-      return e;
-    }
+    *found = path;
+    return {};
   }
+  *found = FirstDrawnShape(root);
+  if (*found == nullptr) {
+    SourceError e;
+    e.problem = SourceProblem::NoPath;
+    return e;
+  }
+  return {};
+}
 
-  // The path's own transform and its ancestors', up to the root.
-  Affine place;
+// The element's own transform and its ancestors', up to the root.
+SourceError PlaceOfElement(const XmlElement* path, const XmlElement* root, Affine* place) {
   for (const XmlElement* at = path; at != nullptr; at = at->parent) {
     if (at != root && LocalName(at) == "svg") return ElementError(SourceProblem::NestedSvg, path);
     if (const char* transform = at->Attribute("transform")) {
@@ -383,11 +371,15 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
         e.text = Quotable(transform);
         return e;
       }
-      place = Then(place, own);
+      *place = Then(*place, own);
     }
   }
+  return {};
+}
 
-  // The root's size and viewBox: user units to millimetres.
+// The root's size and viewBox: user units to millimetres, y turned up from the viewBox's bottom
+// edge and x measured from the axis.
+SourceError DocumentToModel(const XmlElement* root, const SourceOptions& options, Affine* toModel) {
   double widthMm = 0, heightMm = 0;
   for (const char* attribute : {"width", "height"}) {
     const char* value = root->Attribute(attribute);
@@ -417,14 +409,15 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
       scaleX = scaleY = std::max(sx, sy);
     }
   }
-  Affine toModel;
-  toModel.a = scaleX;
-  toModel.d = -scaleY;
-  toModel.e = -options.axisX * scaleX;
-  toModel.f = bottom * scaleY;
-  const Affine map = Then(place, toModel);
+  toModel->a = scaleX;
+  toModel->d = -scaleY;
+  toModel->e = -options.axisX * scaleX;
+  toModel->f = bottom * scaleY;
+  return {};
+}
 
-  // A path's own data, or the data of the path a basic shape stands for.
+// The element's one subpath: a path's own data, or the data of the path a basic shape stands for.
+SourceError ElementSubpath(const XmlElement* path, SvgSubpath* drawn) {
   const bool isPath = LocalName(path) == "path";
   std::string shapeData, nothingDrawn;
   if (!isPath)
@@ -448,8 +441,13 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
     e.count = subpaths.size();
     return e;
   }
+  *drawn = subpaths[0];
+  return {};
+}
 
-  const SvgSubpath& drawn = subpaths[0];
+// The subpath's curve placed in the model, every point finite and none left of the axis.
+SourceError PlacedCurve(const SvgSubpath& drawn, const XmlElement* path, const Affine& map, ProfileCurve* curve) {
+  const bool isPath = LocalName(path) == "path";
   ProfileCurve out = drawn.curve;
   for (std::size_t k = 0; k < out.pieces.size(); ++k) {
     CurvePiece& piece = out.pieces[k];
@@ -472,4 +470,33 @@ SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options,
   }
   *curve = out;
   return {};
+}
+
+}  // namespace
+
+SourceError ParseSvgProfile(std::string_view text, const SourceOptions& options, ProfileCurve* curve) {
+  XmlDocument doc;
+  if (const XmlError error = ParseXml(text, &doc)) {
+    SourceError e;
+    e.problem = SourceProblem::NotXml;
+    e.line = error.line;
+    e.text = error.reason;
+    return e;
+  }
+  const XmlElement* root = doc.Root();
+  if (LocalName(root) != "svg") {
+    SourceError e;
+    e.problem = SourceProblem::NotSvg;
+    e.text = Quotable(LocalName(root).c_str());
+    e.line = root->line;
+    return e;
+  }
+  const XmlElement* path = nullptr;
+  if (SourceError e = FindProfileElement(root, options, &path)) return e;
+  Affine place, toModel;
+  if (SourceError e = PlaceOfElement(path, root, &place)) return e;
+  if (SourceError e = DocumentToModel(root, options, &toModel)) return e;
+  SvgSubpath drawn;
+  if (SourceError e = ElementSubpath(path, &drawn)) return e;
+  return PlacedCurve(drawn, path, Then(place, toModel), curve);
 }
