@@ -208,18 +208,120 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+
+// What the commands before leave for the next: the command in force (a moveto's further pairs
+// are linetos), the upper-case letter of the one before and its controls, for S and T.
+struct PathState {
+  char command = 0;
+  char previous = 0;
+  ProfileXY lastCubicControl = {0, 0}, lastQuadControl = {0, 0};
+};
+
+// Reads the numbers of one command of the kind upper and draws it.
+PathDataProblem DrawCommand(char upper, bool relative, Reader& in, Builder& b, PathState& st,
+                            std::vector<SvgSubpath>* subpaths) {
+  const ProfileXY base = relative ? b.current : ProfileXY{0, 0};
+  double v[7] = {};
+  auto numbers = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      if (PathDataProblem p = in.Number(&v[i]); p != PathDataProblem::None) return p;
+    return PathDataProblem::None;
+  };
+  PathDataProblem problem = PathDataProblem::None;
+  switch (upper) {
+    case 'M':
+      if ((problem = numbers(2)) != PathDataProblem::None) return problem;
+      // A subpath that only moved gives way to this one.
+      if (subpaths->empty() || !b.Open().curve.pieces.empty()) subpaths->push_back({});
+      b.current = Add(base, {v[0], v[1]});
+      b.Open().start = b.current;
+      // Further pairs after a moveto are linetos of the same kind.
+      st.command = relative ? 'l' : 'L';
+      return PathDataProblem::None;
+    case 'L':
+      if ((problem = numbers(2)) != PathDataProblem::None) return problem;
+      b.Line(Add(base, {v[0], v[1]}));
+      return PathDataProblem::None;
+    case 'H':
+      if ((problem = numbers(1)) != PathDataProblem::None) return problem;
+      b.Line({relative ? b.current.x + v[0] : v[0], b.current.y});
+      return PathDataProblem::None;
+    case 'V':
+      if ((problem = numbers(1)) != PathDataProblem::None) return problem;
+      b.Line({b.current.x, relative ? b.current.y + v[0] : v[0]});
+      return PathDataProblem::None;
+    case 'C':
+      if ((problem = numbers(6)) != PathDataProblem::None) return problem;
+      st.lastCubicControl = Add(base, {v[2], v[3]});
+      b.Cubic(Add(base, {v[0], v[1]}), st.lastCubicControl, Add(base, {v[4], v[5]}));
+      return PathDataProblem::None;
+    case 'S': {
+      if ((problem = numbers(4)) != PathDataProblem::None) return problem;
+      const ProfileXY first =
+          st.previous == 'C' || st.previous == 'S'
+              ? ProfileXY{2 * b.current.x - st.lastCubicControl.x, 2 * b.current.y - st.lastCubicControl.y}
+              : b.current;
+      st.lastCubicControl = Add(base, {v[0], v[1]});
+      b.Cubic(first, st.lastCubicControl, Add(base, {v[2], v[3]}));
+      return PathDataProblem::None;
+    }
+    case 'Q':
+    case 'T': {
+      ProfileXY control, to;
+      if (upper == 'Q') {
+        if ((problem = numbers(4)) != PathDataProblem::None) return problem;
+        control = Add(base, {v[0], v[1]});
+        to = Add(base, {v[2], v[3]});
+      } else {
+        if ((problem = numbers(2)) != PathDataProblem::None) return problem;
+        control = st.previous == 'Q' || st.previous == 'T'
+                      ? ProfileXY{2 * b.current.x - st.lastQuadControl.x, 2 * b.current.y - st.lastQuadControl.y}
+                      : b.current;
+        to = Add(base, {v[0], v[1]});
+      }
+      st.lastQuadControl = control;
+      // The quadratic with control q is the cubic with controls 2/3 of the way to q.
+      b.Cubic(Lerp(b.current, control, 2.0 / 3.0), Lerp(to, control, 2.0 / 3.0), to);
+      return PathDataProblem::None;
+    }
+    case 'A': {
+      bool large = false, sweep = false;
+      if ((problem = numbers(3)) != PathDataProblem::None) return problem;
+      if ((problem = in.Flag(&large)) != PathDataProblem::None) return problem;
+      if ((problem = in.Flag(&sweep)) != PathDataProblem::None) return problem;
+      double end[2] = {};
+      for (double& e : end)
+        if ((problem = in.Number(&e)) != PathDataProblem::None) return problem;
+      b.Arc(v[0], v[1], v[2], large, sweep, Add(base, {end[0], end[1]}));
+      return PathDataProblem::None;
+    }
+    case 'Z': {
+      SvgSubpath& s = b.Open();
+      const ProfileXY start = s.start;
+      if (b.current.x != start.x || b.current.y != start.y) b.Line(start);
+      s.curve.closed = true;
+      b.current = start;
+      // What follows a closepath starts a new subpath where this one started.
+      subpaths->push_back({});
+      b.Open().start = start;
+      in.SkipSpace();
+      return PathDataProblem::None;
+    }
+  }
+  return PathDataProblem::None;
+}
+
+}  // namespace
+
 PathDataError ParsePathData(std::string_view data, std::vector<SvgSubpath>* subpaths) {
   subpaths->clear();
   Reader in(data);
   Builder b{subpaths};
-  ProfileXY lastCubicControl = {0, 0}, lastQuadControl = {0, 0};
-  char previous = 0;  // the upper-case letter of the command before, for S and T
-  char command = 0;   // the command in force
+  PathState st;
   in.SkipSpace();
   if (in.AtEnd()) return {};
-  auto fail = [&](PathDataProblem problem) {
-    return PathDataError{problem, in.Position() + 1, command};
-  };
+  auto fail = [&](PathDataProblem problem) { return PathDataError{problem, in.Position() + 1, st.command}; };
 
   while (true) {
     in.SkipSpace();
@@ -228,108 +330,27 @@ PathDataError ParsePathData(std::string_view data, std::vector<SvgSubpath>* subp
     if (std::isalpha(static_cast<unsigned char>(c))) {
       if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) == std::string_view::npos)
         return fail(PathDataProblem::UnknownCommand);
-      if (command == 0 && c != 'M' && c != 'm') return fail(PathDataProblem::NoMoveFirst);
-      command = c;
+      if (st.command == 0 && c != 'M' && c != 'm') return fail(PathDataProblem::NoMoveFirst);
+      st.command = c;
       in.Skip();
-    } else if (command == 0) {
+    } else if (st.command == 0) {
       return fail(PathDataProblem::NoMoveFirst);
-    } else if (command == 'Z' || command == 'z' || !in.NumberAhead()) {
+    } else if (st.command == 'Z' || st.command == 'z' || !in.NumberAhead()) {
       // Numbers after Z, or something that is neither a command nor a number.
       return fail(PathDataProblem::UnknownCommand);
     }
-    const bool relative = std::islower(static_cast<unsigned char>(command)) != 0;
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
-    const ProfileXY base = relative ? b.current : ProfileXY{0, 0};
-    b.letter = command;
+    const bool relative = std::islower(static_cast<unsigned char>(st.command)) != 0;
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(st.command)));
+    b.letter = st.command;
     ++b.command;
-
-    double v[7] = {};
-    auto numbers = [&](int count) {
-      for (int i = 0; i < count; ++i)
-        if (PathDataProblem p = in.Number(&v[i]); p != PathDataProblem::None) return p;
-      return PathDataProblem::None;
-    };
-    PathDataProblem problem = PathDataProblem::None;
-    switch (upper) {
-      case 'M':
-        if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
-        // A subpath that only moved gives way to this one.
-        if (subpaths->empty() || !b.Open().curve.pieces.empty()) subpaths->push_back({});
-        b.current = Add(base, {v[0], v[1]});
-        b.Open().start = b.current;
-        // Further pairs after a moveto are linetos of the same kind.
-        command = relative ? 'l' : 'L';
-        break;
-      case 'L':
-        if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
-        b.Line(Add(base, {v[0], v[1]}));
-        break;
-      case 'H':
-        if ((problem = numbers(1)) != PathDataProblem::None) return fail(problem);
-        b.Line({relative ? b.current.x + v[0] : v[0], b.current.y});
-        break;
-      case 'V':
-        if ((problem = numbers(1)) != PathDataProblem::None) return fail(problem);
-        b.Line({b.current.x, relative ? b.current.y + v[0] : v[0]});
-        break;
-      case 'C':
-        if ((problem = numbers(6)) != PathDataProblem::None) return fail(problem);
-        lastCubicControl = Add(base, {v[2], v[3]});
-        b.Cubic(Add(base, {v[0], v[1]}), lastCubicControl, Add(base, {v[4], v[5]}));
-        break;
-      case 'S': {
-        if ((problem = numbers(4)) != PathDataProblem::None) return fail(problem);
-        const ProfileXY first = previous == 'C' || previous == 'S'
-                                    ? ProfileXY{2 * b.current.x - lastCubicControl.x, 2 * b.current.y - lastCubicControl.y}
-                                    : b.current;
-        lastCubicControl = Add(base, {v[0], v[1]});
-        b.Cubic(first, lastCubicControl, Add(base, {v[2], v[3]}));
-        break;
-      }
-      case 'Q':
-      case 'T': {
-        ProfileXY control, to;
-        if (upper == 'Q') {
-          if ((problem = numbers(4)) != PathDataProblem::None) return fail(problem);
-          control = Add(base, {v[0], v[1]});
-          to = Add(base, {v[2], v[3]});
-        } else {
-          if ((problem = numbers(2)) != PathDataProblem::None) return fail(problem);
-          control = previous == 'Q' || previous == 'T'
-                        ? ProfileXY{2 * b.current.x - lastQuadControl.x, 2 * b.current.y - lastQuadControl.y}
-                        : b.current;
-          to = Add(base, {v[0], v[1]});
-        }
-        lastQuadControl = control;
-        // The quadratic with control q is the cubic with controls 2/3 of the way to q.
-        b.Cubic(Lerp(b.current, control, 2.0 / 3.0), Lerp(to, control, 2.0 / 3.0), to);
-        break;
-      }
-      case 'A': {
-        bool large = false, sweep = false;
-        if ((problem = numbers(3)) != PathDataProblem::None) return fail(problem);
-        if ((problem = in.Flag(&large)) != PathDataProblem::None) return fail(problem);
-        if ((problem = in.Flag(&sweep)) != PathDataProblem::None) return fail(problem);
-        double end[2] = {};
-        for (double& e : end)
-          if ((problem = in.Number(&e)) != PathDataProblem::None) return fail(problem);
-        b.Arc(v[0], v[1], v[2], large, sweep, Add(base, {end[0], end[1]}));
-        break;
-      }
-      case 'Z': {
-        SvgSubpath& s = b.Open();
-        const ProfileXY start = s.start;
-        if (b.current.x != start.x || b.current.y != start.y) b.Line(start);
-        s.curve.closed = true;
-        b.current = start;
-        // What follows a closepath starts a new subpath where this one started.
-        subpaths->push_back({});
-        b.Open().start = start;
-        in.SkipSpace();
-        break;
-      }
+    // The error names the command as it was read, before a moveto turns into linetos.
+    const char read = st.command;
+    if (const PathDataProblem problem = DrawCommand(upper, relative, in, b, st, subpaths);
+        problem != PathDataProblem::None) {
+      st.command = read;
+      return fail(problem);
     }
-    previous = upper;
+    st.previous = upper;
   }
   // A subpath that only moves draws nothing.
   std::erase_if(*subpaths, [](const SvgSubpath& s) { return s.curve.pieces.empty(); });
