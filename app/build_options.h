@@ -35,6 +35,7 @@ struct ThreadPartRequest {
   bool made = false;  // the options make a standard part, not the profile's solid
   ThreadPartKind kind = ThreadPartKind::Rod;
   bool lengthGiven = false, headGiven = false, nut = false;
+  bool list = false;  // --list: print every size instead of making a part
   double length = 0;
 };
 

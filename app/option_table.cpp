@@ -312,6 +312,10 @@ std::string SetHead(V, O o) {
   o->part.headGiven = true;
   return "";
 }
+std::string SetList(V, O o) {
+  o->part.list = true;
+  return "";
+}
 std::string SetNut(V, O o) {
   o->part.nut = true;
   return "";
@@ -685,6 +689,10 @@ const OptionRow Table[] = {
     {.name = "--nut", .commands = Thread, .group = G::Part,
      .help = "a hex nut, as ISO 4032 gives it (M8: 13 across flats, 6.8 high)", .field = "recipe.part.kind",
      .set = SetNut},
+    {.name = "--list", .commands = Thread, .group = G::Part,
+     .help = "print every size of every family with its major and minor\n"
+             "diameters, the nut's minor diameter and the pitch",
+     .field = "(prints the table)", .set = SetList},
     {.name = "--clearance", .commands = Thread, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .outOfRange = "--clearance %s: give 0 or more millimetres", .needs = "a number of millimetres",
      .valueName = "C", .defaultText = "0.15", .group = G::Part,

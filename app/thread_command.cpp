@@ -1,5 +1,5 @@
-// `gyrolux thread SPEC -o OUTPUT`: an ISO metric threaded rod, hex bolt or hex nut as one closed
-// solid, in any modern format. The command line is read through the option table into the
+// `gyrolux thread SPEC -o OUTPUT`: a threaded rod, hex bolt or hex nut of any thread family as one
+// closed solid, in any modern format; `gyrolux thread --list` prints every size. The command line is read through the option table into the
 // batch's options, whose recipe (a standard part) the pipeline builds. Every failure is one line
 // on stderr that says what is wrong and which option mends it.
 #include "app/thread_command.h"
@@ -33,9 +33,20 @@ constexpr int ThreadFailed = 1;
 
 // The notes under the options, which the table's rows do not carry.
 const char HelpNotes[] =
+    "SPEC: metric M8, M8x1 (ISO 261, ISO 68-1); unified 1/4-20UNC, #10-32UNF, 1/4-32UNEF\n"
+    "(ASME B1.1, #0 to 1-1/2); British pipe G1/2, Rp1/2 (ISO 228-1) and taper R1/2\n"
+    "(ISO 7-1); American pipe taper 1/2-14NPT (ASME B1.20.1); trapezoidal Tr20x4\n"
+    "(ISO 2904, ISO 2902); ACME 1/2-10ACME (ASME B1.5); buttress S20x4 (DIN 513);\n"
+    "bottle finishes 28-400, 24-410, 24-415 (SPI) and PCO1810, PCO1881. --list prints\n"
+    "them all with their diameters and pitch.\n"
+    "\n"
     "A rod or bolt stands with its tip at 0 and its ends chamfered at 45 degrees; a nut stands\n"
     "on 0 with both faces chamfered. The thread's phase is the same for every part, so a nut\n"
-    "moved a whole number of pitches along a bolt of the same SPEC sits in its thread.\n"
+    "moved a whole number of pitches along a bolt of the same SPEC sits in its thread. A taper\n"
+    "thread (R, NPT) grows from its small end at 0, 1 in 16 on the diameter; its --nut is a\n"
+    "socket of the hand-tight length, which sits on the rod from its tip up. Other families\n"
+    "than metric take a hex of 1.5 d across flats, a nut 0.8 d and a head 0.65 d high (a\n"
+    "bottle finish's cap the finish's height H).\n"
     "\n"
     "Report: one line on stdout, as gyrolux build gives it (--report json: one JSON object).\n"
     "Exit status: 0 when OUTPUT (and PICTURE) were written, 1 when they could not be, 2 for a\n"
@@ -74,7 +85,11 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return "";
   }
   if (outcome.kind == OptionsOutcome::Usage) return outcome.reason;
-  if (positional.empty()) return "no thread given (SPEC, as in M8 or M8x1)";
+  if (o->part.list) {
+    if (!positional.empty()) return "--list takes no SPEC";
+    return "";
+  }
+  if (positional.empty()) return "no thread given (SPEC, as in M8, M8x1, 1/4-20UNC or G1/2)";
   if (positional.size() > 1) return "one thread only (\"" + positional[1] + "\" is extra)";
   ThreadBuildOptions& t = o->threading;
   t.given = true;
@@ -97,8 +112,7 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
   part.kind = part.nut ? ThreadPartKind::Nut : part.headGiven ? ThreadPartKind::Bolt : ThreadPartKind::Rod;
   if (!part.nut && !part.lengthGiven) return "--length L is needed for a rod or a bolt (or give --nut)";
   const ThreadSpec& spec = t.spec;
-  if (part.kind != ThreadPartKind::Rod &&
-      (spec.row == nullptr || spec.row->flats == 0 || (!part.nut && spec.row->headHeight == 0))) {
+  if (part.kind != ThreadPartKind::Rod && (spec.flats == 0 || (!part.nut && spec.headHeight == 0))) {
     std::string sizes;
     for (int k = 0; k < ThreadSizeCount; ++k) {
       const ThreadSizeRow& row = ThreadSizes[k];
@@ -204,6 +218,14 @@ int RunThreadCommand(int argc, char** argv) {
   if (!refusal.empty()) return BadUsage(refusal);
   if (help) {
     std::fputs(ThreadHelpText().c_str(), stdout);
+    return ThreadOk;
+  }
+  if (options.part.list) {
+    for (const std::string& name : ListedThreadNames()) {
+      ThreadSpec spec;
+      std::string reason;
+      if (ParseThreadSpec(name, &spec, &reason)) std::printf("%s\n", ThreadListLine(name, spec).c_str());
+    }
     return ThreadOk;
   }
   return Make(options);

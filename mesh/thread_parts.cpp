@@ -1,4 +1,4 @@
-// Rod, bolt and nut from the thread band and the hex band, shaped by the ISO 68-1 profile.
+// Rod, bolt and nut from the thread band and the hex band, shaped by the thread's tooth.
 #include "mesh/thread_parts.h"
 
 #include <algorithm>
@@ -23,9 +23,8 @@ ThreadPartError Check(const ThreadPartOptions& o) {
   if (o.segments < MinThreadSegments || o.segments > MaxMeshSegments) return ThreadPartError::SegmentsOutOfRange;
   if (o.starts < 1 || o.starts > MaxThreadStarts) return ThreadPartError::StartsOutOfRange;
   if (!(o.clearance >= -P / 8 && o.clearance <= P / 2)) return ThreadPartError::ClearanceOutOfRange;
-  if (o.kind != ThreadPartKind::Rod && (o.spec.row == nullptr || o.spec.row->flats == 0))
-    return ThreadPartError::NoHexSize;
-  if (o.kind == ThreadPartKind::Bolt && o.spec.row->headHeight == 0) return ThreadPartError::NoHeadSize;
+  if (o.kind != ThreadPartKind::Rod && (o.spec.flats == 0 || o.spec.nutHeight == 0)) return ThreadPartError::NoHexSize;
+  if (o.kind == ThreadPartKind::Bolt && o.spec.headHeight == 0) return ThreadPartError::NoHeadSize;
   if (o.kind != ThreadPartKind::Nut) {
     const double shortest = o.kind == ThreadPartKind::Bolt ? P + o.starts * P / 4 : 2 * P;
     if (!(o.length >= shortest && o.length <= 10000)) return ThreadPartError::LengthOutOfRange;
@@ -36,7 +35,7 @@ ThreadPartError Check(const ThreadPartOptions& o) {
 int HexColumnsPerSide(int segments) { return std::max(2, (segments + 5) / 6); }
 
 double Height(const ThreadPartOptions& o) {
-  return o.kind == ThreadPartKind::Nut ? o.spec.row->nutHeight : o.length;
+  return o.kind == ThreadPartKind::Nut ? o.spec.nutHeight : o.length;
 }
 
 }  // namespace
@@ -47,7 +46,7 @@ double ThreadRowSag(const ThreadPartOptions& o) {
 
 uint64_t EstimateThreadTriangles(const ThreadPartOptions& o) {
   if (Check(o) != ThreadPartError::None) return 0;
-  const double rows = static_cast<double>(ThreadRowPhases(o.spec.pitch, ThreadRowSag(o)).size());
+  const double rows = static_cast<double>(ThreadRowPhases(o.spec.form, ThreadRowSag(o)).size());
   const double pitches = Height(o) / o.spec.pitch + 2;
   double triangles = 2.0 * o.segments * (rows * pitches + 4);
   triangles += 2.0 * o.segments + 6.0 * HexColumnsPerSide(o.segments) * 8;
@@ -62,7 +61,7 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
     part.error = ThreadPartError::TooLarge;
     return part;
   }
-  const double P = o.spec.pitch, d = o.spec.diameter, lead = o.starts * P;
+  const double P = o.spec.pitch, lead = o.starts * P;
   const bool nut = o.kind == ThreadPartKind::Nut, head = o.kind == ThreadPartKind::Bolt;
   const double height = Height(o);
 
@@ -73,38 +72,39 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   band.segments = o.segments;
   band.low = 0;
   band.high = height;
-  band.phases = ThreadRowPhases(P, ThreadRowSag(o));
+  band.phases = ThreadRowPhases(o.spec.form, ThreadRowSag(o));
 
   ThreadProfile profile;
-  profile.diameter = d;
-  profile.pitch = P;
+  profile.form = o.spec.form;
   profile.internal = nut;
   profile.offset = nut ? o.clearance / 2 : -o.clearance / 2;
-  const double major = d / 2 + profile.offset, tip = ThreadMinorRadius(profile);
-  const double countersink = CountersinkFactor * d / 2 + profile.offset;
+  // A taper's radii grow along the height; the chamfers and the countersinks follow them.
+  const double taper = o.spec.form.taper;
+  const double major = ThreadMajorRadius(profile), tip = ThreadMinorRadius(profile);
+  const double countersink = CountersinkFactor * (major - profile.offset) + profile.offset;
 
   ThreadShape shape;
   if (nut) {
     shape = [=](double y, double u) {
-      ShapedRadius s = {ThreadRadius(profile, u), 0};
-      const double low = countersink - y, high = countersink - (height - y);
+      ShapedRadius s = {ThreadRadius(profile, u) + taper * y, 0};
+      const double low = countersink - y, high = countersink + CountersinkFactor * taper * height - (height - y);
       if (low > s.r) s = {low, 1};
       if (high > s.r) s = {high, 2};
       return s;
     };
   } else {
     shape = [=](double y, double u) {
-      ShapedRadius s = {ThreadRadius(profile, u), 0};
+      ShapedRadius s = {ThreadRadius(profile, u) + taper * y, 0};
       if (head && y > height - lead / 4) {
         // Under the head the groove grows shallower over a quarter turn, up to the major
         // diameter at the head.
         const double share = (height - y) / (lead / 4);
-        s = {major - share * (major - s.r), 3};
+        s = {major + taper * y - share * (major + taper * y - s.r), 3};
       }
       const double low = tip + y;
       if (low < s.r) s = {low, 1};
       if (!head) {
-        const double high = tip + (height - y);
+        const double high = tip + taper * height + (height - y);
         if (high < s.r) s = {high, 2};
       }
       return s;
@@ -120,7 +120,7 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   thread = RadialSurface();
   if (nut) {
     HexBandOptions hex;
-    hex.flats = o.spec.row->flats;
+    hex.flats = o.spec.flats;
     hex.low = 0;
     hex.high = height;
     hex.faceRadius = HexFaceFactor * hex.flats;
@@ -131,9 +131,9 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
     builder.AddAnnulus(threadHigh, hexHigh, true);
   } else if (head) {
     HexBandOptions hex;
-    hex.flats = o.spec.row->flats;
+    hex.flats = o.spec.flats;
     hex.low = height;
-    hex.high = height + o.spec.row->headHeight;
+    hex.high = height + o.spec.headHeight;
     hex.chamferLow = false;
     hex.faceRadius = HexFaceFactor * hex.flats;
     hex.columnsPerSide = HexColumnsPerSide(o.segments);

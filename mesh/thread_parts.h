@@ -1,5 +1,5 @@
-// Threaded parts made at once as one closed solid: a threaded rod, a bolt with an ISO 4017 hex
-// head, an ISO 4032 hex nut. Each is a thread band (and hex bands) joined by flat rings and
+// Threaded parts made at once as one closed solid: a threaded rod, a bolt with a hex head (ISO
+// 4017 for metric sizes), a hex nut (ISO 4032), of any thread family. Each is a thread band (and hex bands) joined by flat rings and
 // discs, with no boolean step; the thread ends in 45 degree chamfers, or, under a bolt's head,
 // runs out over a quarter turn.
 //

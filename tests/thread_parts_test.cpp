@@ -188,7 +188,7 @@ TEST(ThreadParts, DiametersAndPitchMeasuredOnTheMeshAreTheStandards) {
       ThreadPart part = BuildThreadPart(o);
       ASSERT_EQ(part.error, ThreadPartError::None);
       const double d = o.spec.diameter, P = o.spec.pitch, shift = nut ? c.clearance / 2 : -c.clearance / 2;
-      const double height = nut ? o.spec.row->nutHeight : o.length;
+      const double height = nut ? o.spec.nutHeight : o.length;
       // Three of the 64 columns.
       for (double angle : {0.0, Pi / 2, 2 * Pi * 41 / 64}) {
         // Clear of the chamfers, over whole pitches from the first vertex.

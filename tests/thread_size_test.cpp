@@ -77,7 +77,7 @@ TEST(ThreadSize, NamesOfSizes) {
       {"M8x5", false, 0, 0, "core of half"},
       {"M8x0", false, 0, 0, "pitch must be"},
       {"M8x", false, 0, 0, "not a metric thread"},
-      {"8", false, 0, 0, "not a metric thread"},
+      {"8", false, 0, 0, "not a thread this program knows"},
       {"M8.1.2", false, 0, 0, "not a metric thread"},
       {"M-8", false, 0, 0, "not a metric thread"},
       {"M 8", false, 0, 0, "not a metric thread"},
