@@ -150,11 +150,13 @@ std::vector<double> ThreadRowPhases(const ToothForm& f, double sag) {
     if (u >= P) u = 0;
   }
   std::sort(phases.begin(), phases.end());
+  // Corners of the two parts that (nearly) coincide are one row: rows closer than a millionth of
+  // the pitch would give vertices that single precision cannot tell apart. A phase a hair below
+  // P is the tip's, at 0.
   std::vector<double> once;
   for (double u : phases)
-    if (once.empty() || u - once.back() > 1e-9 * P) once.push_back(u);
-  // A phase a hair below P is the tip's, at 0.
-  if (once.size() > 1 && P - once.back() <= 1e-9 * P) once.pop_back();
+    if (once.empty() || u - once.back() > 1e-6 * P) once.push_back(u);
+  if (once.size() > 1 && P - once.back() <= 1e-6 * P) once.pop_back();
   return once;
 }
 

@@ -134,6 +134,60 @@ TEST_F(ThreadCommandTest, BoltAndNutFitWithTheClearanceAndMeetAtTheFlanksWithout
   }
 }
 
+// A part and its counterpart of every family, made with the same SPEC and the default
+// clearance, on one axis a whole number of pitches apart (a taper's socket at the rod's tip,
+// where it sits hand-tight): each a manifold solid, no overlap between them, and with no
+// clearance a flank cuts in as soon as one moves along the axis, so the threads are engaged.
+TEST_F(ThreadCommandTest, EveryFamilysPartAndCounterpartFit) {
+  if (!ManifoldInstalled()) GTEST_SKIP() << "manifold-3d is not installed (npm could not be reached)";
+  struct Case {
+    const char* spec;
+    const char* kind;  // the part beside the nut
+    double pitch, length, along;  // along: the nut's height on the part
+    double diameter;
+  };
+  const Case cases[] = {
+      {"M8", "bolt", 1.25, 20, 7.5, 8},
+      {"1/4-20UNC", "bolt", 1.27, 20, 6.35, 6.35},
+      {"#10-32UNF", "rod", 0.79375, 12, 3.175, 4.826},
+      {"G1/2", "rod", 25.4 / 14, 40, 6 * 25.4 / 14, 20.955},
+      {"R1/2", "rod", 25.4 / 14, 20, 0, 20.955},
+      {"1/2-14NPT", "rod", 25.4 / 14, 20, 0, 21.3},
+      {"Tr20x4", "rod", 4, 40, 12, 20},
+      {"1/2-10ACME", "rod", 2.54, 30, 10.16, 12.7},
+      {"S20x4", "rod", 4, 40, 12, 20},
+      {"28-400", "rod", 25.4 / 6, 30, 2 * 25.4 / 6, 27.4},
+      {"PCO1881", "rod", 2.7, 40, 8.1, 27.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    const std::string length = std::to_string(c.length);
+    std::vector<std::string> part = {c.spec, "--length", length, "-o", "part.stl"};
+    if (std::string(c.kind) == "bolt") part.insert(part.begin() + 3, {"--head", "hex"});
+    RunOk(part);
+    RunOk({c.spec, "--nut", "-o", "nut.stl"});
+    for (const char* name : {"part.stl", "nut.stl"}) {
+      std::string out = Manifold({"solid", Path(name)});
+      EXPECT_NE(out.find("status NoError"), std::string::npos) << name << ": " << out;
+    }
+    std::string fit = Manifold({"intersect", Path("part.stl"), Path("nut.stl"), std::to_string(c.along)});
+    const double nutVolume = After(fit, "B");
+    ASSERT_GT(nutVolume, 0) << fit;
+    EXPECT_LE(After(fit, "intersection"), 1e-9 * nutVolume) << fit;
+    std::printf("%s %s and nut: %s\n", c.spec, c.kind, fit.c_str());
+
+    part[part.size() - 1] = "part0.stl";
+    part.insert(part.end() - 2, {"--clearance", "0"});
+    RunOk(part);
+    RunOk({c.spec, "--nut", "--clearance", "0", "-o", "nut0.stl"});
+    const double sag = c.diameter / 2 * (1 - std::cos(3.14159265358979 / 64));
+    for (double shift : {-sag, sag}) {
+      std::string meet = Manifold({"intersect", Path("part0.stl"), Path("nut0.stl"), std::to_string(c.along + shift)});
+      EXPECT_GT(After(meet, "intersection"), 1e-3) << shift << " " << meet;
+    }
+  }
+}
+
 TEST_F(ThreadCommandTest, PrusaSlicerSlicesABoltAsOneManifoldObject) {
   RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.3mf"});
   RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.stl"});

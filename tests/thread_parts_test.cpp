@@ -209,6 +209,70 @@ TEST(ThreadParts, DiametersAndPitchMeasuredOnTheMeshAreTheStandards) {
   }
 }
 
+// One size of every family against its standard's published figures (taper sizes at the small
+// end): the rod and the nut closed, and the major and minor diameters and the pitch measured on
+// their meshes.
+TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
+  struct Case {
+    const char* name;
+    double major, minor, nutMinor, pitch, taper;
+  };
+  const Case cases[] = {
+      {"M8", 8, 6.466, 6.647, 1.25, 0},                         // ISO 724
+      {"1/4-20UNC", 6.35, 4.792, 0.1959 * 25.4, 1.27, 0},      // ASME B1.1, ISO 68-1's bolt root
+      {"#10-32UNF", 0.19 * 25.4, 3.852, 0.1561 * 25.4, 0.79375, 0},
+      {"G1/2", 20.955, 18.631, 18.631, 25.4 / 14, 0},           // ISO 228-1
+      {"R1/2", 20.955 - 8.2 / 16, 18.631 - 8.2 / 16, 18.631 - 8.2 / 16, 25.4 / 14, 1.0 / 32},  // ISO 7-1
+      // ASME B1.20.1: E0 = 0.75843 in, the thread 0.8 P deep.
+      {"1/2-14NPT", 0.75843 * 25.4 + 0.8 * 25.4 / 14, 0.75843 * 25.4 - 0.8 * 25.4 / 14,
+       0.75843 * 25.4 - 0.8 * 25.4 / 14, 25.4 / 14, 1.0 / 32},
+      {"Tr20x4", 20, 15.5, 16, 4, 0},            // ISO 2904
+      {"Tr8x1.5", 8, 6.2, 6.5, 1.5, 0},
+      {"1/2-10ACME", 12.7, 0.38 * 25.4, 0.4 * 25.4, 2.54, 0},  // ASME B1.5
+      {"S20x4", 20, 13.058, 14, 4, 0},           // DIN 513
+      {"28-400", 1.078 * 25.4, 0.984 * 25.4, 0.984 * 25.4, 25.4 / 6, 0},  // SPI: T and E
+      {"PCO1881", 27.4, 24.2, 24.2, 2.7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreadPartOptions rodOptions = Part(c.name, ThreadPartKind::Rod, 0);
+    const double P = rodOptions.spec.pitch, clearance = DefaultThreadClearance;
+    EXPECT_NEAR(P, c.pitch, 1e-4);
+    rodOptions.length = std::ceil(12 * P);
+    ThreadPart rod = BuildThreadPart(rodOptions), nut = BuildThreadPart(Part(c.name, ThreadPartKind::Nut, 0));
+    ASSERT_EQ(rod.error, ThreadPartError::None);
+    ASSERT_EQ(nut.error, ThreadPartError::None);
+    for (const ThreadPart* part : {&rod, &nut}) {
+      EXPECT_TRUE(part->facts.Closed()) << MeshState(part->facts);
+      EXPECT_EQ(part->facts.nonManifoldEdges, 0u);
+      EXPECT_GT(part->facts.volume, 0);
+    }
+    const double tolerance = 0.02 + ThreadRowSag(rodOptions);
+    for (double angle : {0.0, 2 * Pi * 41 / 64}) {
+      Column column = ColumnAt(rod.mesh, angle, 1.25 * P, rodOptions.length - 1.25 * P, 0.6 * c.major);
+      ASSERT_GT(column.y.size(), 10u) << angle;
+      if (c.taper > 0) {
+        // The crest grows by the taper along the rod: 1/32 on the radius per unit of length.
+        const double a = column.y.front(), b = a + 6 * P;
+        const double growth = (Measure(column, b, 1, P).major - Measure(column, a, 1, P).major) / 2 / (b - a);
+        EXPECT_NEAR(growth, c.taper, 1e-4) << angle;
+        for (std::size_t k = 0; k < column.y.size(); ++k) column.r[k] -= c.taper * column.y[k];
+      }
+      const int pitches = static_cast<int>(std::floor((column.y.back() - column.y.front()) / P));
+      Measured m = Measure(column, column.y.front(), pitches, P);
+      EXPECT_NEAR(m.major, c.major - clearance, tolerance) << angle;
+      EXPECT_NEAR(m.minor, c.minor - clearance, tolerance) << angle;
+      EXPECT_NEAR(m.pitch, c.pitch, 1e-4) << angle;
+      // The nut's crest, over the pitch in its middle.
+      const double middle = nut.facts.max[1] / 2;
+      Column inside = ColumnAt(nut.mesh, angle, middle - P / 2, middle + P / 2, 0.6 * c.major);
+      ASSERT_GT(inside.y.size(), 3u) << angle;
+      for (std::size_t k = 0; k < inside.y.size(); ++k) inside.r[k] -= c.taper * inside.y[k];
+      EXPECT_NEAR(Measure(inside, middle - P / 2, 1, P).minor, c.nutMinor + clearance, tolerance) << angle;
+    }
+  }
+}
+
 TEST(ThreadParts, TheThreadTurnsTheWayItsHandAndStartsSay) {
   for (int starts : {1, 2}) {
     for (bool left : {false, true}) {
