@@ -665,7 +665,8 @@ const OptionRow Table[] = {
      .outOfRange = "--thread-clearance %s: give 0 or more", .needs = "a number", .valueName = "C",
      .defaultText = "0.15", .group = G::Thread,
      .help = "the radial gap between an outer and an inner thread of one\n"
-             "SPEC, in profile units (default 0.15); each moves away by C/2",
+             "SPEC, in profile units (default 0.15, or 0.3 times a pitch\n"
+             "under 0.5); each moves away by C/2",
      .field = "recipe.thread.clearance", .set = SetThreadClearance},
     {.name = "--thread-starts", .commands = Solid, .kind = K::Integer, .count = 1, .low = 1, .high = 16,
      .notWhat = "a whole number from 1 to 16", .needs = "an integer", .valueName = "N", .defaultText = "1",
@@ -697,9 +698,10 @@ const OptionRow Table[] = {
      .outOfRange = "--clearance %s: give 0 or more millimetres", .needs = "a number of millimetres",
      .valueName = "C", .defaultText = "0.15", .group = G::Part,
      .help = "the gap in mm between a bolt and a nut made with the same C\n"
-             "(default 0.15, for FDM printing; 0 for the basic profile, at\n"
-             "most half the pitch): the bolt's thread moves in by C/2 and the\n"
-             "nut's out by C/2, along the radius",
+             "(default 0.15 for FDM printing, or 0.3 times a pitch under\n"
+             "0.5 mm: M1 takes 0.075; 0 for the basic profile, at most half\n"
+             "the pitch): the bolt's thread moves in by C/2 and the nut's out\n"
+             "by C/2, along the radius",
      .field = "recipe.thread.clearance", .set = SetThreadClearance},
     {.name = "--starts", .commands = Thread, .kind = K::Integer, .count = 1, .low = 1, .high = 16,
      .outOfRange = "--starts %s: give 1 to 16", .needs = "an integer", .valueName = "N", .defaultText = "1",

@@ -122,6 +122,8 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return std::string("the table has no ") + (part.nut ? "nut" : "hex head") + " for M" +
            ShownNumber(spec.diameter) + "; it has " + sizes;
   }
+  // The default clearance follows the pitch; a given one is held to half the pitch.
+  if (!t.clearanceGiven) t.clearance = DefaultThreadClearanceFor(spec.pitch);
   if (t.clearance > spec.pitch / 2)
     return "--clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " + ShownNumber(spec.pitch / 2) +
            " mm, for " + t.name;

@@ -40,6 +40,8 @@ double Height(const ThreadPartOptions& o) {
 
 }  // namespace
 
+double DefaultThreadClearanceFor(double pitch) { return std::min(DefaultThreadClearance, 0.3 * pitch); }
+
 double ThreadRowSag(const ThreadPartOptions& o) {
   return std::max(1e-6, o.spec.diameter / 2 * (1 - std::cos(Pi / o.segments)));
 }

@@ -15,8 +15,11 @@
 #include "mesh/mesh_check.h"
 #include "mesh/thread_size.h"
 
-// A clearance that suits FDM printing, in mm.
+// A clearance that suits FDM printing, in mm, for pitches of 0.5 mm and more.
 constexpr double DefaultThreadClearance = 0.15;
+// The default clearance for a pitch: 0.15 mm, or 0.3 P for a pitch under 0.5 mm, so that the
+// finest threads (M1, 0.25 pitch: 0.075) keep most of their flanks in contact.
+double DefaultThreadClearanceFor(double pitch);
 constexpr int MinThreadSegments = 12;
 constexpr int MaxThreadStarts = 16;
 

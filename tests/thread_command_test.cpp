@@ -81,6 +81,9 @@ TEST_F(ThreadCommandTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
       {{"M8", "--nut", "--left", "-o", "left-nut.stl"}, 1},
       {{"M3", "--length", "8", "--head", "hex", "--segments", "12", "-o", "m3.stl"}, 0},
       {{"M20x1.5", "--length", "10", "--segments", "200", "-o", "fine.stl"}, 0},
+      // The finest coarse pitches with the default clearance, 0.3 P.
+      {{"M1", "--length", "3", "-o", "m1.stl"}, 0},
+      {{"M1.2", "--length", "4", "-o", "m1.2.stl"}, 0},
   };
   for (const Case& c : cases) {
     const std::string& name = c.args.back();

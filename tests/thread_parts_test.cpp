@@ -273,6 +273,23 @@ TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
   }
 }
 
+TEST(ThreadParts, TheDefaultClearanceScalesDownForFinePitches) {
+  const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135}, {0.5, 0.15}, {1.25, 0.15}, {6, 0.15}};
+  for (const auto& c : cases) EXPECT_NEAR(DefaultThreadClearanceFor(c[0]), c[1], 1e-12) << c[0];
+  // M1 and M1.2 are made with their default and keep it: the bolt's major diameter is d - C.
+  for (const char* name : {"M1", "M1.2"}) {
+    SCOPED_TRACE(name);
+    ThreadPartOptions o = Part(name, ThreadPartKind::Rod, 3);
+    o.clearance = DefaultThreadClearanceFor(o.spec.pitch);
+    ThreadPart rod = BuildThreadPart(o);
+    ASSERT_EQ(rod.error, ThreadPartError::None);
+    EXPECT_TRUE(rod.facts.Closed()) << MeshState(rod.facts);
+    Column column = ColumnAt(rod.mesh, 0, 0.5, 2.5, 1);
+    Measured m = Measure(column, column.y.front(), 4, o.spec.pitch);
+    EXPECT_NEAR(m.major, o.spec.diameter - 0.075, 0.005 + ThreadRowSag(o));
+  }
+}
+
 TEST(ThreadParts, TheThreadTurnsTheWayItsHandAndStartsSay) {
   for (int starts : {1, 2}) {
     for (bool left : {false, true}) {
