@@ -644,8 +644,10 @@ const OptionRow Table[] = {
     // A thread on a revolve.
     {.name = "--thread", .commands = Solid, .kind = K::Text, .count = 1, .needs = "a thread, as in M40x3",
      .valueName = "SPEC", .group = G::Thread,
-     .help = "an ISO metric thread (M40x3, M8) on part of the profile, as\n"
-             "gyrolux thread makes it: raised from the solid's outer surface,\n"
+     .help = "a thread (M40x3, M8, 1/4-20UNC, G1/2, 1/2-14NPT, Tr20x4,\n"
+             "28-400: any SPEC of gyrolux thread; a taper grows from Y0) on\n"
+             "part of the profile, as gyrolux thread makes it: raised from\n"
+             "the solid's outer surface,\n"
              "or with --internal cut into its inner one, for jars and lids\n"
              "that screw together. The profile must run straight up there\n"
              "(inside the thread's major diameter outside, beyond the nut's\n"
