@@ -308,8 +308,18 @@ std::string SetLength(V v, O o) {
   o->part.lengthGiven = true;
   return "";
 }
-std::string SetHead(V, O o) {
+std::string SetHead(V v, O o) {
   o->part.headGiven = true;
+  const std::string& w = v.word[0];
+  o->part.head = w == "socket"        ? HeadKind::Socket
+                 : w == "button"      ? HeadKind::Button
+                 : w == "countersunk" ? HeadKind::Countersunk
+                 : w == "knurled"     ? HeadKind::Knurled
+                                      : HeadKind::Hex;
+  return "";
+}
+std::string SetWasher(V, O o) {
+  o->part.washer = true;
   return "";
 }
 std::string SetList(V, O o) {
@@ -683,15 +693,22 @@ const OptionRow Table[] = {
      .help = "the threaded length in mm: a rod, or a bolt under its head\n"
              "(required unless --nut)",
      .field = "recipe.part.length", .set = SetLength},
-    {.name = "--head", .commands = Thread, .kind = K::Word, .count = 1, .words = "hex", .noun = "head",
-     .needs = "a head type: hex", .valueName = "hex", .group = G::Part,
-     .help = "a hex head above the length, as ISO 4017 gives it (M8: 13\n"
-             "across flats, 5.3 high); the thread runs out under the head over\n"
-             "a quarter turn",
-     .field = "recipe.part.kind", .set = SetHead},
+    {.name = "--head", .commands = Thread, .kind = K::Word, .count = 1,
+     .words = "hex|socket|button|countersunk|knurled", .noun = "head",
+     .needs = "a head type: hex, socket, button, countersunk or knurled", .valueName = "KIND", .group = G::Part,
+     .help = "a head above the length: hex as ISO 4017 gives it (M8: 13\n"
+             "across flats, 5.3 high), socket (ISO 4762), button (ISO 7380)\n"
+             "or countersunk (ISO 10642) with their hex sockets, or knurled,\n"
+             "a thumb head 3.5 d + 2 across, 1.5 d + 3 high, with a diamond\n"
+             "knurl; the thread runs out under the head over a quarter turn",
+     .field = "recipe.part.head", .set = SetHead},
     {.name = "--nut", .commands = Thread, .group = G::Part,
      .help = "a hex nut, as ISO 4032 gives it (M8: 13 across flats, 6.8 high)", .field = "recipe.part.kind",
      .set = SetNut},
+    {.name = "--washer", .commands = Thread, .group = G::Part,
+     .help = "a plain washer for the size, as ISO 7089 gives it (M8: 8.4\n"
+             "hole, 16 across, 1.6 thick)",
+     .field = "recipe.part.kind", .set = SetWasher},
     {.name = "--list", .commands = Thread, .group = G::Part,
      .help = "print every size of every family with its major and minor\n"
              "diameters, the nut's minor diameter and the pitch",

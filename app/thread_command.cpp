@@ -65,6 +65,31 @@ std::string MeshFormatNames() {
   return names;
 }
 
+std::string HeadName(HeadKind head) {
+  switch (head) {
+    case HeadKind::Socket: return "socket";
+    case HeadKind::Button: return "button";
+    case HeadKind::Countersunk: return "countersunk";
+    case HeadKind::Knurled: return "knurled";
+    case HeadKind::Hex: break;
+  }
+  return "hex";
+}
+
+// "it has M3, M4, ...": the metric sizes the head's table lists.
+std::string HeadSizes(HeadKind head) {
+  std::string sizes;
+  for (int k = 0; k < ThreadSizeCount; ++k) {
+    ThreadSpec spec;
+    std::string reason;
+    HeadSize size;
+    const std::string name = "M" + ShownNumber(ThreadSizes[k].diameter);
+    if (ParseThreadSpec(name, &spec, &reason) && HeadSizeOf(head, spec, &size))
+      sizes += (sizes.empty() ? "it has " : ", ") + name;
+  }
+  return sizes.empty() ? "it has none" : sizes;
+}
+
 int Fail(int status, const std::string& reason) {
   std::fprintf(stderr, "gyrolux thread: %s\n", EscapeControlCharacters(reason).c_str());
   return status;
@@ -107,12 +132,26 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return "cannot tell the format from \"" + o->output + "\"; use --format " + MeshFormatNames();
   ThreadPartRequest& part = o->part;
   part.made = true;
+  if (part.nut && part.washer) return "--nut and --washer are two parts; give one";
   if (part.nut && (part.headGiven || part.lengthGiven))
     return "--nut makes a nut of the standard's height; it takes no --head or --length";
-  part.kind = part.nut ? ThreadPartKind::Nut : part.headGiven ? ThreadPartKind::Bolt : ThreadPartKind::Rod;
-  if (!part.nut && !part.lengthGiven) return "--length L is needed for a rod or a bolt (or give --nut)";
+  if (part.washer && (part.headGiven || part.lengthGiven))
+    return "--washer makes a washer of the standard's size; it takes no --head or --length";
+  part.kind = part.nut      ? ThreadPartKind::Nut
+              : part.washer ? ThreadPartKind::Washer
+              : part.headGiven ? ThreadPartKind::Bolt
+                               : ThreadPartKind::Rod;
+  if (!part.nut && !part.washer && !part.lengthGiven)
+    return "--length L is needed for a rod or a bolt (or give --nut or --washer)";
   const ThreadSpec& spec = t.spec;
-  if (part.kind != ThreadPartKind::Rod && (spec.flats == 0 || (!part.nut && spec.headHeight == 0))) {
+  if (part.washer) {
+    WasherSize washer;
+    if (!WasherSizeOf(spec, &washer)) return "ISO 7089 has no washer for " + t.name + "; it has M1.6 to M36";
+  } else if (part.kind == ThreadPartKind::Bolt && part.head != HeadKind::Hex) {
+    HeadSize head;
+    if (!HeadSizeOf(part.head, spec, &head))
+      return "the head tables have no " + HeadName(part.head) + " head for " + t.name + "; " + HeadSizes(part.head);
+  } else if (part.kind != ThreadPartKind::Rod && (spec.flats == 0 || (!part.nut && spec.headHeight == 0))) {
     std::string sizes;
     for (int k = 0; k < ThreadSizeCount; ++k) {
       const ThreadSizeRow& row = ThreadSizes[k];
@@ -127,7 +166,7 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
   if (t.clearance > spec.pitch / 2)
     return "--clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " + ShownNumber(spec.pitch / 2) +
            " mm, for " + t.name;
-  if (!part.nut) {
+  if (!part.nut && !part.washer) {
     const double shortest =
         part.kind == ThreadPartKind::Bolt ? spec.pitch + static_cast<double>(t.starts) * spec.pitch / 4 : 2 * spec.pitch;
     if (!(part.length >= shortest && part.length <= 10000))

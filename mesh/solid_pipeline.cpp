@@ -114,6 +114,7 @@ ThreadPartOptions PartOf(const Recipe& r, const ThreadSpec& spec, const SolidInp
   ThreadPartOptions p;
   p.spec = spec;
   p.kind = r.part.kind;
+  p.head = r.part.head;
   p.length = r.part.length;
   p.clearance = r.thread.clearance;
   p.starts = r.thread.starts;

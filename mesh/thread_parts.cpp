@@ -23,8 +23,13 @@ ThreadPartError Check(const ThreadPartOptions& o) {
   if (o.segments < MinThreadSegments || o.segments > MaxMeshSegments) return ThreadPartError::SegmentsOutOfRange;
   if (o.starts < 1 || o.starts > MaxThreadStarts) return ThreadPartError::StartsOutOfRange;
   if (!(o.clearance >= -P / 8 && o.clearance <= P / 2)) return ThreadPartError::ClearanceOutOfRange;
-  if (o.kind != ThreadPartKind::Rod && (o.spec.flats == 0 || o.spec.nutHeight == 0)) return ThreadPartError::NoHexSize;
-  if (o.kind == ThreadPartKind::Bolt && o.spec.headHeight == 0) return ThreadPartError::NoHeadSize;
+  WasherSize washer;
+  if (o.kind == ThreadPartKind::Washer) return WasherSizeOf(o.spec, &washer) ? ThreadPartError::None : ThreadPartError::NoWasherSize;
+  HeadSize head;
+  const bool hex = o.kind == ThreadPartKind::Nut || (o.kind == ThreadPartKind::Bolt && o.head == HeadKind::Hex);
+  if (hex && (o.spec.flats == 0 || o.spec.nutHeight == 0)) return ThreadPartError::NoHexSize;
+  if (o.kind == ThreadPartKind::Bolt && (o.head == HeadKind::Hex ? o.spec.headHeight == 0 : !HeadSizeOf(o.head, o.spec, &head)))
+    return ThreadPartError::NoHeadSize;
   if (o.kind != ThreadPartKind::Nut) {
     const double shortest = o.kind == ThreadPartKind::Bolt ? P + o.starts * P / 4 : 2 * P;
     if (!(o.length >= shortest && o.length <= 10000)) return ThreadPartError::LengthOutOfRange;
@@ -36,6 +41,35 @@ int HexColumnsPerSide(int segments) { return std::max(2, (segments + 5) / 6); }
 
 double Height(const ThreadPartOptions& o) {
   return o.kind == ThreadPartKind::Nut ? o.spec.nutHeight : o.length;
+}
+
+// The head's surface of a bolt with a head other than the hex, on the plane at height.
+RadialSurface HeadOf(const ThreadPartOptions& o, double height) {
+  HeadSize size;
+  HeadSizeOf(o.head, o.spec, &size);
+  return MakeHeadSurface(o.head, size, o.spec, height, o.segments);
+}
+
+// An ISO 7089 washer: two walls and two flat rings.
+Mesh BuildWasher(const ThreadPartOptions& o) {
+  WasherSize w;
+  WasherSizeOf(o.spec, &w);
+  RadialSurface outer, inner;
+  outer.columns.resize(o.segments);
+  inner.columns.resize(o.segments);
+  inner.facesAxis = true;
+  for (int c = 0; c < o.segments; ++c) {
+    const double angle = 2 * Pi * c / o.segments;
+    outer.columns[c] = {angle, {{0, w.outer / 2, 0}, {w.thickness, w.outer / 2, 1}}};
+    inner.columns[c] = {angle, {{0, w.inner / 2, 0}, {w.thickness, w.inner / 2, 1}}};
+  }
+  RadialMeshBuilder builder;
+  RadialRing outerLow, outerHigh, innerLow, innerHigh;
+  builder.AddSurface(outer, &outerLow, &outerHigh);
+  builder.AddSurface(inner, &innerLow, &innerHigh);
+  builder.AddAnnulus(innerLow, outerLow, false);
+  builder.AddAnnulus(innerHigh, outerHigh, true);
+  return builder.Finish(o.shading);
 }
 
 }  // namespace
@@ -52,6 +86,10 @@ uint64_t EstimateThreadTriangles(const ThreadPartOptions& o) {
   const double pitches = Height(o) / o.spec.pitch + 2;
   double triangles = 2.0 * o.segments * (rows * pitches + 4);
   triangles += 2.0 * o.segments + 6.0 * HexColumnsPerSide(o.segments) * 8;
+  if (o.kind == ThreadPartKind::Bolt && o.head != HeadKind::Hex) {
+    const RadialSurface head = HeadOf(o, o.length);
+    for (const RadialColumn& column : head.columns) triangles += 2.0 * static_cast<double>(column.points.size()) + 4;
+  }
   return static_cast<uint64_t>(std::min(triangles, 1e18));
 }
 
@@ -61,6 +99,11 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   if (part.error != ThreadPartError::None) return part;
   if (EstimateThreadTriangles(o) > MaxMeshTriangles) {
     part.error = ThreadPartError::TooLarge;
+    return part;
+  }
+  if (o.kind == ThreadPartKind::Washer) {
+    part.mesh = BuildWasher(o);
+    part.facts = CheckMesh(part.mesh);
     return part;
   }
   const double P = o.spec.pitch, lead = o.starts * P;
@@ -131,6 +174,12 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
     builder.AddSurface(MakeHexBand(hex), &hexLow, &hexHigh);
     builder.AddAnnulus(threadLow, hexLow, false);
     builder.AddAnnulus(threadHigh, hexHigh, true);
+  } else if (head && o.head != HeadKind::Hex) {
+    RadialRing headLow, headHigh;
+    builder.AddSurface(HeadOf(o, height), &headLow, &headHigh);
+    builder.AddDisc(threadLow, false);
+    builder.AddAnnulus(threadHigh, headLow, false);
+    builder.AddDisc(headHigh, true);
   } else if (head) {
     HexBandOptions hex;
     hex.flats = o.spec.flats;

@@ -11,6 +11,7 @@
 #pragma once
 #include <string>
 
+#include "mesh/bolt_heads.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
 #include "mesh/thread_size.h"
@@ -23,12 +24,13 @@ double DefaultThreadClearanceFor(double pitch);
 constexpr int MinThreadSegments = 12;
 constexpr int MaxThreadStarts = 16;
 
-enum class ThreadPartKind { Rod, Bolt, Nut };
+enum class ThreadPartKind { Rod, Bolt, Nut, Washer };
 
 struct ThreadPartOptions {
   ThreadSpec spec;
   ThreadPartKind kind = ThreadPartKind::Rod;
-  double length = 0;   // the rod's length, or the bolt's under its head; not for a nut
+  HeadKind head = HeadKind::Hex;  // a bolt's head
+  double length = 0;   // the rod's length, or the bolt's under its head; not for a nut or a washer
   double clearance = DefaultThreadClearance;
   int starts = 1;
   bool leftHand = false;
@@ -39,7 +41,8 @@ struct ThreadPartOptions {
 enum class ThreadPartError {
   None,
   NoHexSize,           // a head or a nut for a diameter the hex table lacks
-  NoHeadSize,          // a head for a diameter whose head height the table lacks
+  NoHeadSize,          // a head for a diameter whose head the tables lack
+  NoWasherSize,        // a washer for a diameter ISO 7089 lacks
   LengthOutOfRange,    // the length is below two pitches (or, under a head, a pitch and a
                        // quarter turn) or above 10000 mm
   SegmentsOutOfRange,  // segments outside MinThreadSegments..MaxMeshSegments
@@ -55,7 +58,7 @@ struct ThreadPart {
 };
 
 // Builds the part standing on Y: a rod or bolt from its tip at Y 0 up (the head above the
-// length), a nut from Y 0 to its height; the thread's phase is 0 at Y 0 on the +X side.
+// length), a nut or a washer from Y 0 to its height; the thread's phase is 0 at Y 0 on the +X side.
 ThreadPart BuildThreadPart(const ThreadPartOptions& options);
 
 // The triangles the part would have, or 0 when the options are refused.

@@ -84,6 +84,12 @@ TEST_F(ThreadCommandTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
       // The finest coarse pitches with the default clearance, 0.3 P.
       {{"M1", "--length", "3", "-o", "m1.stl"}, 0},
       {{"M1.2", "--length", "4", "-o", "m1.2.stl"}, 0},
+      // Every head: one closed solid with its thread (a socket is a blind hole); a washer.
+      {{"M8", "--length", "16", "--head", "socket", "-o", "socket.stl"}, 0},
+      {{"M8", "--length", "16", "--head", "button", "-o", "button.stl"}, 0},
+      {{"M8", "--length", "16", "--head", "countersunk", "-o", "countersunk.stl"}, 0},
+      {{"M5", "--length", "10", "--head", "knurled", "-o", "knurled.stl"}, 0},
+      {{"M8", "--washer", "-o", "washer.stl"}, 1},
   };
   for (const Case& c : cases) {
     const std::string& name = c.args.back();
@@ -244,7 +250,12 @@ TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
       {{"M8", "--nut", "--length", "5", "-o", "keep.stl"}, "takes no --head or --length"},
       {{"M7", "--nut", "-o", "keep.stl"}, "the table has no nut for M7; it has M1.6, M2"},
       {{"M42", "--length", "50", "--head", "hex", "-o", "keep.stl"}, "no hex head for M42"},
-      {{"M8", "--length", "10", "--head", "round", "-o", "keep.stl"}, "unknown head \"round\" (hex)"},
+      {{"M8", "--length", "10", "--head", "round", "-o", "keep.stl"},
+       "unknown head \"round\" (hex, socket, button, countersunk or knurled)"},
+      {{"M42", "--length", "50", "--head", "button", "-o", "keep.stl"}, "no button head for M42; it has M3, M4"},
+      {{"M8", "--washer", "--length", "5", "-o", "keep.stl"}, "--washer makes a washer of the standard's size"},
+      {{"M8", "--washer", "--nut", "-o", "keep.stl"}, "--nut and --washer are two parts"},
+      {{"M7", "--washer", "-o", "keep.stl"}, "ISO 7089 has no washer for M7"},
       {{"M8", "--length", "10", "--clearance", "-0.1", "-o", "keep.stl"}, "give 0 or more"},
       {{"M8", "--length", "10", "--clearance", "0.7", "-o", "keep.stl"}, "at most half the pitch, 0.625 mm"},
       {{"M8", "--length", "10", "--starts", "0", "-o", "keep.stl"}, "--starts 0: give 1 to 16"},

@@ -41,6 +41,13 @@ TEST(ThreadParts, EveryPartIsOneClosedOutwardSolid) {
       {"M1 rod", Part("M1", ThreadPartKind::Rod, 3, 0.05)},
       {"M64 nut", Part("M64", ThreadPartKind::Nut, 0)},
   };
+  for (HeadKind head : {HeadKind::Socket, HeadKind::Button, HeadKind::Countersunk, HeadKind::Knurled}) {
+    Case bolt = {"M8 bolt, a head of its own", Part("M8", ThreadPartKind::Bolt, 16)};
+    bolt.options.head = head;
+    cases.push_back(bolt);
+  }
+  cases.push_back({"M3 washer", Part("M3", ThreadPartKind::Washer, 0)});
+  cases.push_back({"M20 washer", Part("M20", ThreadPartKind::Washer, 0)});
   Case twoStarts = {"M8 bolt, two starts", Part("M8", ThreadPartKind::Bolt, 16)};
   twoStarts.options.starts = 2;
   Case left = {"M8 nut, left-hand", Part("M8", ThreadPartKind::Nut, 0)};
@@ -310,6 +317,59 @@ TEST(ThreadParts, TheThreadTurnsTheWayItsHandAndStartsSay) {
           << rise << " " << expected;
     }
   }
+}
+
+// Every head kind's diameter and height, and the washer's, from the standards' tables (the
+// knurled head by its rule, its knurl standing out by at most its depth).
+TEST(ThreadParts, HeadsAndWashersAreTheirTables) {
+  struct Case {
+    const char* name;
+    HeadKind head;
+    double diameter, height;  // dk and k of ISO 4762, 7380 and 10642
+  };
+  const Case cases[] = {
+      {"M3", HeadKind::Socket, 5.5, 3},         {"M8", HeadKind::Socket, 13, 8},
+      {"M20", HeadKind::Socket, 30, 20},        {"M8", HeadKind::Button, 14, 4.4},
+      {"M5", HeadKind::Button, 9.5, 2.75},      {"M8", HeadKind::Countersunk, 17.92, 4.96},
+      {"M12", HeadKind::Countersunk, 26.88, 7.44}, {"M8", HeadKind::Knurled, 30, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " head " + std::to_string(static_cast<int>(c.head)));
+    ThreadPartOptions o = Part(c.name, ThreadPartKind::Bolt, 10);
+    o.head = c.head;
+    ThreadPart bolt = BuildThreadPart(o);
+    ASSERT_EQ(bolt.error, ThreadPartError::None);
+    EXPECT_TRUE(bolt.facts.Closed()) << MeshState(bolt.facts);
+    const double across = bolt.facts.max[0] - bolt.facts.min[0];
+    if (c.head == HeadKind::Knurled) {
+      EXPECT_GE(across, c.diameter - 1e-4);
+      EXPECT_LE(across, c.diameter + 2 * 0.3 * 1.5 + 1e-4);
+    } else {
+      EXPECT_NEAR(across, c.diameter, 1e-4);
+    }
+    EXPECT_NEAR(bolt.facts.max[1], 10 + c.height, 1e-5);
+    EXPECT_NEAR(bolt.facts.min[1], 0, 1e-6);
+  }
+  // ISO 7089: hole, outside and thickness.
+  const double washers[][4] = {{3, 3.2, 7, 0.5}, {8, 8.4, 16, 1.6}, {20, 21, 37, 3}};
+  for (const auto& w : washers) {
+    ThreadPartOptions o = Part(("M" + std::to_string(static_cast<int>(w[0]))).c_str(), ThreadPartKind::Washer, 0);
+    ThreadPart washer = BuildThreadPart(o);
+    ASSERT_EQ(washer.error, ThreadPartError::None) << w[0];
+    EXPECT_NEAR(washer.facts.max[0] - washer.facts.min[0], w[2], 1e-4) << w[0];
+    EXPECT_NEAR(washer.facts.max[1], w[3], 1e-6) << w[0];
+    double hole = 1e9;
+    for (const Vec3f& p : WeldedPositions(washer.mesh)) hole = std::min(hole, std::hypot(static_cast<double>(p.x), static_cast<double>(p.z)));
+    EXPECT_NEAR(2 * hole, w[1], 1e-4) << w[0];
+  }
+  // Heads and washers the tables lack.
+  ThreadPartOptions button = Part("M20", ThreadPartKind::Bolt, 30);
+  button.head = HeadKind::Button;
+  EXPECT_EQ(BuildThreadPart(button).error, ThreadPartError::NoHeadSize);
+  ThreadPartOptions inch = Part("1/4-20UNC", ThreadPartKind::Bolt, 30);
+  inch.head = HeadKind::Socket;
+  EXPECT_EQ(BuildThreadPart(inch).error, ThreadPartError::NoHeadSize);
+  EXPECT_EQ(BuildThreadPart(Part("M7", ThreadPartKind::Washer, 0)).error, ThreadPartError::NoWasherSize);
 }
 
 TEST(ThreadParts, HexesAndHeightsAreTheTables) {
