@@ -37,6 +37,7 @@ struct ThreadPartRequest {
   bool lengthGiven = false, headGiven = false, nut = false, washer = false;
   HeadKind head = HeadKind::Hex;  // --head
   bool list = false;  // --list: print every size instead of making a part
+  bool layFlat = false, pair = false;  // --lay-flat, --pair
   double length = 0;
 };
 

@@ -72,6 +72,7 @@ Recipe RecipeOfBuild(const BuildOptions& o) {
     r.part.made = true;
     r.part.kind = o.part.kind;
     r.part.head = o.part.head;
+    r.part.layFlat = o.part.layFlat || o.part.pair;
     r.part.length = o.part.length;
   }
 

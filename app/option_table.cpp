@@ -318,6 +318,14 @@ std::string SetHead(V v, O o) {
                                       : HeadKind::Hex;
   return "";
 }
+std::string SetLayFlat(V, O o) {
+  o->part.layFlat = true;
+  return "";
+}
+std::string SetPair(V, O o) {
+  o->part.pair = true;
+  return "";
+}
 std::string SetWasher(V, O o) {
   o->part.washer = true;
   return "";
@@ -709,6 +717,14 @@ const OptionRow Table[] = {
      .help = "a plain washer for the size, as ISO 7089 gives it (M8: 8.4\n"
              "hole, 16 across, 1.6 thick)",
      .field = "recipe.part.kind", .set = SetWasher},
+    {.name = "--lay-flat", .commands = Thread, .group = G::Part,
+     .help = "turn the part so that its largest face it can stand on lies on\n"
+             "the build plate (z = 0 with Z up): a bolt on its head's top",
+     .field = "recipe.part.layFlat", .set = SetLayFlat},
+    {.name = "--pair", .commands = Thread, .group = G::Part,
+     .help = "write the rod or bolt and its nut as two objects of one 3MF,\n"
+             "each laid flat, 5 mm apart",
+     .field = "recipe.part.layFlat", .set = SetPair},
     {.name = "--list", .commands = Thread, .group = G::Part,
      .help = "print every size of every family with its major and minor\n"
              "diameters, the nut's minor diameter and the pitch",

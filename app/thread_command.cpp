@@ -166,6 +166,14 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
   if (t.clearance > spec.pitch / 2)
     return "--clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " + ShownNumber(spec.pitch / 2) +
            " mm, for " + t.name;
+  if (part.pair) {
+    if (part.kind != ThreadPartKind::Rod && part.kind != ThreadPartKind::Bolt)
+      return "--pair makes a rod or a bolt and its nut: give --length (and --head), not --nut or --washer";
+    if (spec.flats == 0 || spec.nutHeight == 0) return "the table has no nut for " + t.name + ", so --pair has no pair";
+    if (o->format->format != ExportFormat::ThreeMf) return "--pair writes two objects into one 3MF: give -o NAME.3mf";
+    if (preview) return "--pair writes two parts and --preview pictures one; give them apart";
+    if (o->reportJson) return "--report json reports one solid and --pair writes two; give them apart";
+  }
   if (!part.nut && !part.washer) {
     const double shortest =
         part.kind == ThreadPartKind::Bolt ? spec.pitch + static_cast<double>(t.starts) * spec.pitch / 4 : 2 * spec.pitch;
@@ -201,7 +209,51 @@ std::string RefusalLine(const Solid& solid, const BuildOptions& o) {
   }
 }
 
+// The gap between a pair's two parts, in mm.
+constexpr double PairGap = 5;
+
+// --pair: the part and its nut, each laid flat, side by side along X, as two objects of one 3MF.
+int MakePair(const BuildOptions& o) {
+  const Recipe partRecipe = RecipeOfBuild(o);
+  Recipe nutRecipe = partRecipe;
+  nutRecipe.part.kind = ThreadPartKind::Nut;
+  nutRecipe.part.head = HeadKind::Hex;
+  nutRecipe.part.length = 0;
+  SolidInputs inputs;
+  inputs.shading = o.format->normalsAndUvs;
+  inputs.triangleLimit = ExportTriangleLimit(o.format->format);
+  Solid part = BuildSolid(partRecipe, SolidProfile{}, inputs);
+  if (!part.Built()) return Fail(ThreadFailed, RefusalLine(part, o));
+  Solid nut = BuildSolid(nutRecipe, SolidProfile{}, inputs);
+  if (!nut.Built()) return Fail(ThreadFailed, RefusalLine(nut, o));
+  const float shift = static_cast<float>(part.facts.max[0] + PairGap - nut.facts.min[0]);
+  for (Vec3f& p : nut.mesh.positions) p.x += shift;
+  for (Solid* s : {&part, &nut}) {
+    TurnToUpAxis(o.up, &s->mesh);
+    MeshBounds(s->mesh, s->facts.min, s->facts.max);
+  }
+  const ExportOptions look = RecipeWriteOptions(partRecipe, o.format->format);
+  std::string refusal;
+  const std::vector<ThreeMfObject> objects = {{&part.mesh, "part", &part.facts},
+                                              {&nut.mesh, "nut", &nut.facts}};
+  switch (WriteExport3mfObjects(o.output.c_str(), objects, look, &refusal)) {
+    case ExportResult::Written: break;
+    case ExportResult::Refused: return Fail(ThreadFailed, refusal + "; nothing was written");
+    case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
+    case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
+    case ExportResult::NotFinite: return Fail(ThreadFailed, "the part is too large to write (numbers not finite)");
+    case ExportResult::TooLarge:
+    case ExportResult::NoTriangles: return Fail(ThreadFailed, "the pair cannot be written as 3MF");
+  }
+  if (!o.quiet)
+    std::printf("%s: part %s; nut %s\n", EscapeControlCharacters(o.output).c_str(), MeshSummary(part.facts, false).c_str(),
+                MeshSummary(nut.facts, false).c_str());
+  std::fflush(stdout);
+  return ThreadOk;
+}
+
 int Make(const BuildOptions& o) {
+  if (o.part.pair) return MakePair(o);
   const Recipe recipe = RecipeOfBuild(o);
   SolidInputs inputs;
   inputs.shading = o.format->normalsAndUvs || !o.preview.path.empty();

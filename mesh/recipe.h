@@ -67,6 +67,7 @@ struct RecipePart {
   ThreadPartKind kind = ThreadPartKind::Rod;
   HeadKind head = HeadKind::Hex;  // a bolt's head
   double length = 0;  // a rod's, or a bolt's under its head
+  bool layFlat = false;  // turned so that its largest face it can stand on lies on y = 0
 
   bool operator==(const RecipePart&) const = default;
 };

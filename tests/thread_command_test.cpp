@@ -218,6 +218,42 @@ TEST_F(ThreadCommandTest, PrusaSlicerSlicesABoltAsOneManifoldObject) {
   EXPECT_NE(ReadAll(gcode).find("G1 "), std::string::npos) << log;
 }
 
+// --pair: a bolt (or a rod) and its nut, two objects of one 3MF that PrusaSlicer reads as two
+// manifold parts, each laid flat (standing on z = 0, the bolt on its head), 5 mm apart.
+TEST_F(ThreadCommandTest, APairIsTwoManifoldObjectsLaidFlatApart) {
+  struct Case {
+    std::vector<std::string> args;
+    double partHeight, nutHeight;
+  };
+  const Case cases[] = {
+      {{"M8", "--length", "20", "--head", "hex", "--pair", "-o", "pair.3mf"}, 25.3, 6.8},
+      {{"1/2-14NPT", "--length", "20", "--pair", "-o", "pipe.3mf"}, 20, 0.32 * 25.4},
+  };
+  for (const Case& c : cases) {
+    const std::string& name = c.args.back();
+    SCOPED_TRACE(name);
+    const std::string report = RunOk(c.args);
+    EXPECT_NE(report.find(": part "), std::string::npos) << report;
+    EXPECT_NE(report.find("; nut "), std::string::npos) << report;
+    // Side by side: the nut starts 5 mm beyond the part along X.
+    const std::size_t nut = report.find("; nut ");
+    const double partMaxX = std::atof(report.c_str() + report.find(" X ", 0) + 3 + report.substr(report.find(" X ") + 3).find(' ') + 1);
+    const double nutMinX = std::atof(report.c_str() + report.find(" X ", nut) + 3);
+    EXPECT_NEAR(nutMinX - partMaxX, 5, 1e-3) << report;
+    int status = -1;
+    std::string info = Capture("prusa-slicer --info " + Quoted(Path(name)), &status);
+    EXPECT_EQ(status, 0) << info;
+    std::size_t objects = 0, manifold = 0;
+    for (std::size_t at = info.find("[" + name + "]"); at != std::string::npos; at = info.find("[" + name + "]", at + 1)) ++objects;
+    for (std::size_t at = info.find("manifold = yes"); at != std::string::npos; at = info.find("manifold = yes", at + 1)) ++manifold;
+    EXPECT_EQ(objects, 2u) << info;
+    EXPECT_EQ(manifold, 2u) << info;
+    const std::size_t second = info.find("[" + name + "]", info.find("[" + name + "]") + 1);
+    EXPECT_NEAR(After(info, "size_z ="), c.partHeight, 1e-3) << info;
+    EXPECT_NEAR(After(info.substr(second), "size_z ="), c.nutHeight, 1e-3) << info;
+  }
+}
+
 TEST_F(ThreadCommandTest, WritesEveryModernFormatWithTheSameReport) {
   std::string first;
   for (const char* name : {"nut.stl", "nut.3mf", "nut.obj", "nut.glb", "nut.gltf", "nut.pov", "nut.inc"}) {
@@ -256,6 +292,9 @@ TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
       {{"M8", "--washer", "--length", "5", "-o", "keep.stl"}, "--washer makes a washer of the standard's size"},
       {{"M8", "--washer", "--nut", "-o", "keep.stl"}, "--nut and --washer are two parts"},
       {{"M7", "--washer", "-o", "keep.stl"}, "ISO 7089 has no washer for M7"},
+      {{"M8", "--length", "10", "--pair", "-o", "keep.stl"}, "--pair writes two objects into one 3MF"},
+      {{"M8", "--nut", "--pair", "-o", "keep.3mf"}, "--pair makes a rod or a bolt and its nut"},
+      {{"M1", "--length", "3", "--pair", "-o", "keep.3mf"}, "the table has no nut for M1, so --pair has no pair"},
       {{"M8", "--length", "10", "--clearance", "-0.1", "-o", "keep.stl"}, "give 0 or more"},
       {{"M8", "--length", "10", "--clearance", "0.7", "-o", "keep.stl"}, "at most half the pitch, 0.625 mm"},
       {{"M8", "--length", "10", "--starts", "0", "-o", "keep.stl"}, "--starts 0: give 1 to 16"},
