@@ -163,6 +163,8 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
   }
   // The default clearance follows the pitch; a given one is held to half the pitch.
   if (!t.clearanceGiven) t.clearance = DefaultThreadClearanceFor(spec.pitch);
+  // A finish's standard names its starts; --starts overrides them.
+  if (!t.startsGiven) t.starts = spec.starts;
   if (t.clearance > spec.pitch / 2)
     return "--clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " + ShownNumber(spec.pitch / 2) +
            " mm, for " + t.name;

@@ -7,7 +7,7 @@
 // clearances. ACME: ASME B1.5's general-purpose sizes. Buttress: DIN 513's figures, on the
 // trapezoidal series of sizes. Bottle finishes: the SPI neck finish table (T, E, H of 400, 410 and
 // 415, S, threads per inch; the middle of each tolerance), and PCO 1810 and 1881's thread
-// diameters, pitches and flanks.
+// diameters T and E, pitches, flanks and crests as the ISBT drawings give them (one start each).
 #include "mesh/thread_size.h"
 
 #include <algorithm>
@@ -144,7 +144,7 @@ struct PcoRow {
 };
 const PcoRow PcoFinishes[] = {
     {"PCO1810", 27.43, 24.51, 3.18, 20, 20, 1.05},
-    {"PCO1881", 27.40, 24.20, 2.70, 10, 20, 0.80},
+    {"PCO1881", 27.40, 24.94, 2.70, 10, 20, 0.80},
 };
 
 // A plain decimal number (digits, at most one point) that takes the whole of text.

@@ -238,7 +238,7 @@ TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
       {"1/2-10ACME", 12.7, 0.38 * 25.4, 0.4 * 25.4, 2.54, 0},  // ASME B1.5
       {"S20x4", 20, 13.058, 14, 4, 0},           // DIN 513
       {"28-400", 1.078 * 25.4, 0.984 * 25.4, 0.984 * 25.4, 25.4 / 6, 0},  // SPI: T and E
-      {"PCO1881", 27.4, 24.2, 24.2, 2.7, 0},
+      {"PCO1881", 27.4, 24.94, 24.94, 2.7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
