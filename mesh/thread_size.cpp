@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 const ThreadSizeRow ThreadSizes[] = {
     // d      P      s     m      k
@@ -199,9 +200,11 @@ ToothForm Trapezoid(double pitch, double flank, double pitchRadius) {
   return f;
 }
 
-// ISO 2904's crest clearance ac for pitch P, or 0 for a pitch it lacks.
+// ISO 2904's crest clearance ac for pitch P, or 0 for a pitch ISO 2902 lacks.
 double TrapezoidalClearance(double P) {
-  if (P >= 1.5 - 1e-9 && P < 2 - 1e-9) return 0.15;
+  const double pitches[] = {1.5, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 44};
+  if (std::none_of(std::begin(pitches), std::end(pitches), [&](double p) { return std::fabs(p - P) < 1e-9; })) return 0;
+  if (P < 2 - 1e-9) return 0.15;
   if (P >= 2 - 1e-9 && P <= 5 + 1e-9) return 0.25;
   if (P >= 6 - 1e-9 && P <= 12 + 1e-9) return 0.5;
   if (P >= 14 - 1e-9 && P <= 44 + 1e-9) return 1;
@@ -429,8 +432,8 @@ bool ParseTrapezoidal(const std::string& body, bool buttress, const std::string&
   }
   const double ac = TrapezoidalClearance(P);
   if (ac == 0 || P > d / 4) {
-    *reason = quoted + ": the pitch must be one of ISO 2902's (1.5, 2 to 5, 6 to 12, 14 to 44 mm) and at most "
-              "a quarter of the diameter";
+    *reason = quoted + ": the pitch must be one of ISO 2902's (1.5, 2 to 10, 12, 14 to 24 by 2, 28 to 44 by 4 "
+              "mm) and at most a quarter of the diameter";
     return false;
   }
   if (buttress) MakeButtress(d, P, spec);
