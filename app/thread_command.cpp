@@ -211,6 +211,22 @@ std::string RefusalLine(const Solid& solid, const BuildOptions& o) {
   }
 }
 
+// The line for a write that did not succeed.
+std::string WriteFailure(ExportResult result, const std::string& refusal, const BuildOptions& o) {
+  switch (result) {
+    case ExportResult::Refused: return refusal + "; nothing was written";
+    case ExportResult::OpenFailed: return CantCreate(o.output);
+    case ExportResult::WriteFailed: return WriteError(o.output);
+    case ExportResult::NotFinite: return "the part is too large to write (numbers not finite)";
+    case ExportResult::TooLarge:
+      return std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
+             "; lower --segments or --length";
+    case ExportResult::NoTriangles: return "the part has no triangle; nothing was written";
+    case ExportResult::Written: break;
+  }
+  return "";
+}
+
 // The gap between a pair's two parts, in mm.
 constexpr double PairGap = 5;
 
@@ -238,15 +254,8 @@ int MakePair(const BuildOptions& o) {
   std::string refusal;
   const std::vector<ThreeMfObject> objects = {{&part.mesh, "part", &part.facts},
                                               {&nut.mesh, "nut", &nut.facts}};
-  switch (WriteExport3mfObjects(o.output.c_str(), objects, look, &refusal)) {
-    case ExportResult::Written: break;
-    case ExportResult::Refused: return Fail(ThreadFailed, refusal + "; nothing was written");
-    case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
-    case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
-    case ExportResult::NotFinite: return Fail(ThreadFailed, "the part is too large to write (numbers not finite)");
-    case ExportResult::TooLarge:
-    case ExportResult::NoTriangles: return Fail(ThreadFailed, "the pair cannot be written as 3MF");
-  }
+  const ExportResult written = WriteExport3mfObjects(o.output.c_str(), objects, look, &refusal);
+  if (written != ExportResult::Written) return Fail(ThreadFailed, WriteFailure(written, refusal, o));
   if (!o.quiet)
     std::printf("%s: part %s; nut %s\n", EscapeControlCharacters(o.output).c_str(), MeshSummary(part.facts, false).c_str(),
                 MeshSummary(nut.facts, false).c_str());
@@ -274,17 +283,8 @@ int Make(const BuildOptions& o) {
   if (!o.output.empty()) {
     const ExportOptions look = RecipeWriteOptions(recipe, o.format->format);
     std::string refusal;
-    switch (WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal)) {
-      case ExportResult::Written: break;
-      case ExportResult::Refused: return Fail(ThreadFailed, refusal + "; nothing was written");
-      case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
-      case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
-      case ExportResult::NotFinite: return Fail(ThreadFailed, "the part is too large to write (numbers not finite)");
-      case ExportResult::TooLarge:
-        return Fail(ThreadFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
-                                      "; lower --segments or --length");
-      case ExportResult::NoTriangles: return Fail(ThreadFailed, "the part has no triangle; nothing was written");
-    }
+    const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
+    if (written != ExportResult::Written) return Fail(ThreadFailed, WriteFailure(written, refusal, o));
   }
   if (o.reportJson) {
     // A part is no revolve of a profile: the report has no exact volume.

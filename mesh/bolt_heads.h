@@ -18,7 +18,7 @@ struct HeadSize {
 
 // The head of this kind for a metric size the standard's table lists (the knurled head for any
 // metric size from M2: 3.5 d + 2 across and 1.5 d + 3 high, close to DIN 464's); false for
-// the others and for Hex, whose sizes are the spec's.
+// the others and for Hex, whose sizes are the thread's own (ThreadSpec::flats, headHeight).
 bool HeadSizeOf(HeadKind kind, const ThreadSpec& spec, HeadSize* size);
 
 // ISO 7089's plain washer: hole d1, outside d2, thickness h, in mm.
