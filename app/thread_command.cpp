@@ -1,7 +1,8 @@
-// `gyrolux thread SPEC -o OUTPUT`: a threaded rod, hex bolt or hex nut of any thread family as one
-// closed solid, in any modern format; `gyrolux thread --list` prints every size. The command line is read through the option table into the
-// batch's options, whose recipe (a standard part) the pipeline builds. Every failure is one line
-// on stderr that says what is wrong and which option mends it.
+// `gyrolux thread SPEC -o OUTPUT`: a threaded rod, bolt, nut or washer of any thread family as
+// one closed solid, in any modern format, or a bolt and its nut in one 3MF; `gyrolux thread
+// --list` prints every size. The command line is read through the option table into the batch's
+// options, whose recipe (a standard part) the pipeline builds. Every failure is one line on
+// stderr that says what is wrong and which option mends it.
 #include "app/thread_command.h"
 
 #include <cstdio>
@@ -257,8 +258,8 @@ int MakePair(const BuildOptions& o) {
   const ExportResult written = WriteExport3mfObjects(o.output.c_str(), objects, look, &refusal);
   if (written != ExportResult::Written) return Fail(ThreadFailed, WriteFailure(written, refusal, o));
   if (!o.quiet)
-    std::printf("%s: part %s; nut %s\n", EscapeControlCharacters(o.output).c_str(), MeshSummary(part.facts, false).c_str(),
-                MeshSummary(nut.facts, false).c_str());
+    std::printf("%s: part %s; nut %s\n", EscapeControlCharacters(o.output).c_str(),
+                MeshSummary(part.facts, false).c_str(), MeshSummary(nut.facts, false).c_str());
   std::fflush(stdout);
   return ThreadOk;
 }

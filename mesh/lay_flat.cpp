@@ -45,7 +45,8 @@ void LayFlat(Mesh* mesh) {
   std::vector<Vec3f>& p = mesh->positions;
   if (p.empty()) return;
   double size = 0;
-  for (const Vec3f& q : p) size = std::max({size, std::fabs(static_cast<double>(q.x)), std::fabs(static_cast<double>(q.y)), std::fabs(static_cast<double>(q.z))});
+  for (const Vec3f& q : p)
+    for (const float c : {q.x, q.y, q.z}) size = std::max(size, std::fabs(static_cast<double>(c)));
   const double step = 1e-6 * std::max(1.0, size);  // one plane's offsets, in single precision
   // The planes of the triangles, by normal (to 1e-5) and offset (to the step).
   std::map<std::tuple<long, long, long, long>, Plane> planes;

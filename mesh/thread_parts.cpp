@@ -24,12 +24,13 @@ ThreadPartError Check(const ThreadPartOptions& o) {
   if (o.starts < 1 || o.starts > MaxThreadStarts) return ThreadPartError::StartsOutOfRange;
   if (!(o.clearance >= -P / 8 && o.clearance <= P / 2)) return ThreadPartError::ClearanceOutOfRange;
   WasherSize washer;
-  if (o.kind == ThreadPartKind::Washer) return WasherSizeOf(o.spec, &washer) ? ThreadPartError::None : ThreadPartError::NoWasherSize;
+  if (o.kind == ThreadPartKind::Washer)
+    return WasherSizeOf(o.spec, &washer) ? ThreadPartError::None : ThreadPartError::NoWasherSize;
   HeadSize head;
   const bool hex = o.kind == ThreadPartKind::Nut || (o.kind == ThreadPartKind::Bolt && o.head == HeadKind::Hex);
   if (hex && (o.spec.flats == 0 || o.spec.nutHeight == 0)) return ThreadPartError::NoHexSize;
-  if (o.kind == ThreadPartKind::Bolt && (o.head == HeadKind::Hex ? o.spec.headHeight == 0 : !HeadSizeOf(o.head, o.spec, &head)))
-    return ThreadPartError::NoHeadSize;
+  const bool headless = o.head == HeadKind::Hex ? o.spec.headHeight == 0 : !HeadSizeOf(o.head, o.spec, &head);
+  if (o.kind == ThreadPartKind::Bolt && headless) return ThreadPartError::NoHeadSize;
   if (o.kind != ThreadPartKind::Nut) {
     const double shortest = o.kind == ThreadPartKind::Bolt ? P + o.starts * P / 4 : 2 * P;
     if (!(o.length >= shortest && o.length <= 10000)) return ThreadPartError::LengthOutOfRange;

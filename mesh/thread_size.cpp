@@ -553,7 +553,8 @@ bool ParseThreadSpec(const std::string& text, ThreadSpec* spec, std::string* rea
   if (StartsWith(upper, "TR") && upper.size() > 2 && std::isdigit(static_cast<unsigned char>(upper[2])))
     return ParseTrapezoidal(upper.substr(2), false, quoted, spec, reason);
   if (upper[0] == 'S' && digitAfter1) return ParseTrapezoidal(upper.substr(1), true, quoted, spec, reason);
-  if (StartsWith(upper, "RP") || StartsWith(upper, "RC")) return MakePipe(upper.substr(0, 2) == "RP" ? "RP" : "R", upper.substr(2), spec, reason);
+  if (StartsWith(upper, "RP") || StartsWith(upper, "RC"))
+    return MakePipe(upper[1] == 'P' ? "RP" : "R", upper.substr(2), spec, reason);
   if ((upper[0] == 'G' || upper[0] == 'R') && digitAfter1)
     return MakePipe(upper.substr(0, 1), upper.substr(1), spec, reason);
   if (!upper.empty() && (std::isdigit(static_cast<unsigned char>(upper[0])) || upper[0] == '#') &&
@@ -580,7 +581,8 @@ std::vector<std::string> ListedThreadNames() {
     if (row.gauge > 0) names.push_back(Joined("R", row.size));
   for (const PipeRow& row : NptSizes) names.push_back(std::string(row.size) + "-" + Shown(row.tpi) + "NPT");
   for (const auto& size : TrapezoidalSizes) names.push_back(Joined("Tr", Shown(size[0]) + "x" + Shown(size[1])));
-  for (const UnifiedRow& row : AcmeSizes) names.push_back(std::string(row.size) + "-" + std::to_string(row.unc) + "ACME");
+  for (const UnifiedRow& row : AcmeSizes)
+    names.push_back(std::string(row.size) + "-" + std::to_string(row.unc) + "ACME");
   for (const auto& size : TrapezoidalSizes) names.push_back(Joined("S", Shown(size[0]) + "x" + Shown(size[1])));
   for (const FinishRow& row : SpiFinishes) {
     names.push_back(std::to_string(row.size) + "-400");

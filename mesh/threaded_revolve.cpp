@@ -155,7 +155,8 @@ ThreadedRevolveError Check(const ThreadedRevolveOptions& o, Chain* chain, Run* r
   const double length = (o.to - o.from) * o.spec.form.taper;
   const double reachLow = o.internal ? ThreadMinorRadius(profile) : ThreadMajorRadius(profile);
   const double reachHigh = reachLow + length;
-  if (o.internal ? run->radius <= reachHigh : run->radius >= reachLow) return ThreadedRevolveError::SurfaceOutsideThread;
+  if (o.internal ? run->radius <= reachHigh : run->radius >= reachLow)
+    return ThreadedRevolveError::SurfaceOutsideThread;
   // The room the thread takes beside the run: out to the major diameter, or in to the nut's
   // minor one. No other part of the profile may reach into it.
   const double x0 = std::min(reachLow, run->radius), x1 = std::max(reachHigh, run->radius);

@@ -236,18 +236,23 @@ TEST_F(ThreadCommandTest, APairIsTwoManifoldObjectsLaidFlatApart) {
     EXPECT_NE(report.find(": part "), std::string::npos) << report;
     EXPECT_NE(report.find("; nut "), std::string::npos) << report;
     // Side by side: the nut starts 5 mm beyond the part along X.
-    const std::size_t nut = report.find("; nut ");
-    const double partMaxX = std::atof(report.c_str() + report.find(" X ", 0) + 3 + report.substr(report.find(" X ") + 3).find(' ') + 1);
-    const double nutMinX = std::atof(report.c_str() + report.find(" X ", nut) + 3);
-    EXPECT_NEAR(nutMinX - partMaxX, 5, 1e-3) << report;
+    auto extentX = [&](std::size_t from) {
+      std::istringstream numbers(report.substr(report.find(" X ", from) + 3));
+      double low = 0, high = 0;
+      numbers >> low >> high;
+      return std::make_pair(low, high);
+    };
+    EXPECT_NEAR(extentX(report.find("; nut ")).first - extentX(0).second, 5, 1e-3) << report;
     int status = -1;
     std::string info = Capture("prusa-slicer --info " + Quoted(Path(name)), &status);
     EXPECT_EQ(status, 0) << info;
-    std::size_t objects = 0, manifold = 0;
-    for (std::size_t at = info.find("[" + name + "]"); at != std::string::npos; at = info.find("[" + name + "]", at + 1)) ++objects;
-    for (std::size_t at = info.find("manifold = yes"); at != std::string::npos; at = info.find("manifold = yes", at + 1)) ++manifold;
-    EXPECT_EQ(objects, 2u) << info;
-    EXPECT_EQ(manifold, 2u) << info;
+    auto count = [&](const std::string& word) {
+      std::size_t times = 0;
+      for (std::size_t at = info.find(word); at != std::string::npos; at = info.find(word, at + 1)) ++times;
+      return times;
+    };
+    EXPECT_EQ(count("[" + name + "]"), 2u) << info;
+    EXPECT_EQ(count("manifold = yes"), 2u) << info;
     const std::size_t second = info.find("[" + name + "]", info.find("[" + name + "]") + 1);
     EXPECT_NEAR(After(info, "size_z ="), c.partHeight, 1e-3) << info;
     EXPECT_NEAR(After(info.substr(second), "size_z ="), c.nutHeight, 1e-3) << info;

@@ -281,7 +281,8 @@ TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
 }
 
 TEST(ThreadParts, TheDefaultClearanceScalesDownForFinePitches) {
-  const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135}, {0.5, 0.15}, {1.25, 0.15}, {6, 0.15}};
+  const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135},
+                             {0.5, 0.15},   {1.25, 0.15}, {6, 0.15}};
   for (const auto& c : cases) EXPECT_NEAR(DefaultThreadClearanceFor(c[0]), c[1], 1e-12) << c[0];
   // M1 and M1.2 are made with their default and keep it: the bolt's major diameter is d - C.
   for (const char* name : {"M1", "M1.2"}) {
@@ -359,7 +360,8 @@ TEST(ThreadParts, HeadsAndWashersAreTheirTables) {
     EXPECT_NEAR(washer.facts.max[0] - washer.facts.min[0], w[2], 1e-4) << w[0];
     EXPECT_NEAR(washer.facts.max[1], w[3], 1e-6) << w[0];
     double hole = 1e9;
-    for (const Vec3f& p : WeldedPositions(washer.mesh)) hole = std::min(hole, std::hypot(static_cast<double>(p.x), static_cast<double>(p.z)));
+    for (const Vec3f& p : WeldedPositions(washer.mesh))
+      hole = std::min(hole, std::hypot(static_cast<double>(p.x), static_cast<double>(p.z)));
     EXPECT_NEAR(2 * hole, w[1], 1e-4) << w[0];
   }
   // Heads and washers the tables lack.
