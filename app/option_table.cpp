@@ -699,7 +699,7 @@ const OptionRow Table[] = {
     {.name = "--length", .commands = Thread, .kind = K::Number, .count = 1, .needs = "a number of millimetres",
      .valueName = "L", .group = G::Part,
      .help = "the threaded length in mm: a rod, or a bolt under its head\n"
-             "(required unless --nut)",
+             "(required unless --nut or --washer)",
      .field = "recipe.part.length", .set = SetLength},
     {.name = "--head", .commands = Thread, .kind = K::Word, .count = 1,
      .words = "hex|socket|button|countersunk|knurled", .noun = "head",
@@ -956,13 +956,13 @@ const HelpSection Sections[] = {
     {Thread, G::Output,
      "usage: gyrolux thread SPEC -o OUTPUT [options]\n"
      "\n"
-     "Makes a standard metric threaded part as one closed solid (welded, outward, manifold),\n"
-     "built directly with no boolean step: a threaded rod, a hex bolt or a hex nut.\n"
+     "Makes a standard threaded part as one closed solid (welded, outward, manifold), built\n"
+     "directly with no boolean step: a threaded rod, a bolt, a hex nut or a washer.\n"
      "\n"
      "  SPEC                     M<d> for the coarse pitch of ISO 261 (M3, M8, M20), or\n"
      "                           M<d>x<P> for any pitch (M8x1); d from 1 to 64 mm. The profile\n"
      "                           is ISO 68-1's: 60 degree flanks, flat crests, the bolt's root\n"
-     "                           rounded\n",
+     "                           rounded. Or a size of another family, listed below\n",
      "\n"},
     {Build, G::Output, "", "\nUnits: one model unit is one millimetre in stl and 3mf; --scale sets the size.\n\n"},
     {Thread, G::Part, "The part:\n", "\n"},
