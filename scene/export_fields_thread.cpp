@@ -98,7 +98,7 @@ bool TakeClearance(const char* text, char* why, std::size_t size) {
 }
 
 const FormField Fields[] = {
-    {"Thread", 21, 16, "Enter a size (M30x2, 1/4-20UNC, G1/2, 28-400) and inner or outer, or N", ShowThread,
+    {"Thread", 21, 20, "Enter a size (M30x2, 1/4-20UNC, G1/2, 28-400) and inner or outer, or N", ShowThread,
      TakeThread, nullptr, "--thread"},
     {"Thread heights", 22, 24, "Enter the heights Y0 Y1 the thread covers, in model units", ShowHeights,
      TakeHeights, nullptr, "--thread-from"},

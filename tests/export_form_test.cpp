@@ -316,6 +316,27 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
   }
 }
 
+// The Thread field takes any size the thread parser takes, the longest names of a pipe taper
+// and an inch thread with their side included.
+TEST_F(ExportFormTest, TheThreadFieldTakesEveryFamilysSizes) {
+  const char* const sizes[] = {"1-1/4-11.5NPT inner", "1-1/2-12UNF outer", "28-400 inner", "PCO1881 inner",
+                               "Tr20x4 outer", "G1/2 outer"};
+  std::string back;  // from the Thread row to the first
+  for (int k = 0; k < Thread; ++k) back += "key Up\n";
+  std::string script = std::string(ReadAndOpenDat) + Export("SIZES.STL");
+  int n = 0;
+  for (const char* size : sizes)
+    script += Set(Thread, size) + Down(Thread) + "snap size" + std::to_string(n++) + "\n" + back;
+  script += "key Esc\nkey Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  n = 0;
+  for (const char* size : sizes) {
+    EXPECT_EQ(Trimmed(Snap(run, "size" + std::to_string(n)).Text(26, HighlightedRow(Thread), 53)), size);
+    ++n;
+  }
+}
+
 // The thread and spring fields reach the file as the batch's options write it: a jar with its
 // thread, then a ground spring of path frame, tapered, with a changing pitch.
 TEST_F(ExportFormTest, TheThreadAndSpringFieldsWriteTheBatchsSolids) {
