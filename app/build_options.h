@@ -36,7 +36,10 @@ struct TransformStep {
 struct ThreadPartRequest {
   bool made = false;  // the options make a standard part, not the profile's solid
   ThreadPartKind kind = ThreadPartKind::Rod;
-  bool lengthGiven = false, headGiven = false, nut = false;
+  bool lengthGiven = false, headGiven = false, nut = false, washer = false;
+  HeadKind head = HeadKind::Hex;  // --head
+  bool list = false;  // --list: print every size instead of making a part
+  bool layFlat = false, pair = false;  // --lay-flat, --pair
   double length = 0;
 };
 

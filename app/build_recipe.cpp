@@ -71,6 +71,8 @@ Recipe RecipeOfBuild(const BuildOptions& o) {
   if (o.part.made) {
     r.part.made = true;
     r.part.kind = o.part.kind;
+    r.part.head = o.part.head;
+    r.part.layFlat = o.part.layFlat || o.part.pair;
     r.part.length = o.part.length;
   }
 

@@ -341,8 +341,30 @@ std::string SetLength(V v, O o) {
   o->part.lengthGiven = true;
   return "";
 }
-std::string SetHead(V, O o) {
+std::string SetHead(V v, O o) {
   o->part.headGiven = true;
+  const std::string& w = v.word[0];
+  o->part.head = w == "socket"        ? HeadKind::Socket
+                 : w == "button"      ? HeadKind::Button
+                 : w == "countersunk" ? HeadKind::Countersunk
+                 : w == "knurled"     ? HeadKind::Knurled
+                                      : HeadKind::Hex;
+  return "";
+}
+std::string SetLayFlat(V, O o) {
+  o->part.layFlat = true;
+  return "";
+}
+std::string SetPair(V, O o) {
+  o->part.pair = true;
+  return "";
+}
+std::string SetWasher(V, O o) {
+  o->part.washer = true;
+  return "";
+}
+std::string SetList(V, O o) {
+  o->part.list = true;
   return "";
 }
 std::string SetNut(V, O o) {
@@ -706,8 +728,10 @@ const OptionRow Table[] = {
     // A thread on a revolve.
     {.name = "--thread", .commands = Solid, .kind = K::Text, .count = 1, .needs = "a thread, as in M40x3",
      .valueName = "SPEC", .group = G::Thread,
-     .help = "an ISO metric thread (M40x3, M8) on part of the profile, as\n"
-             "gyrolux thread makes it: raised from the solid's outer surface,\n"
+     .help = "a thread (M40x3, M8, 1/4-20UNC, G1/2, 1/2-14NPT, Tr20x4,\n"
+             "28-400: any SPEC of gyrolux thread; a taper grows from Y0) on\n"
+             "part of the profile, as gyrolux thread makes it: raised from\n"
+             "the solid's outer surface,\n"
              "or with --internal cut into its inner one, for jars and lids\n"
              "that screw together. The profile must run straight up there\n"
              "(inside the thread's major diameter outside, beyond the nut's\n"
@@ -727,7 +751,8 @@ const OptionRow Table[] = {
      .outOfRange = "--thread-clearance %s: give 0 or more", .needs = "a number", .valueName = "C",
      .defaultText = "0.15", .group = G::Thread,
      .help = "the radial gap between an outer and an inner thread of one\n"
-             "SPEC, in profile units (default 0.15); each moves away by C/2",
+             "SPEC, in profile units (default 0.15, or 0.3 times a pitch\n"
+             "under 0.5); each moves away by C/2",
      .field = "recipe.thread.clearance", .set = SetThreadClearance},
     {.name = "--thread-starts", .commands = Solid, .kind = K::Integer, .count = 1, .low = 1, .high = 16,
      .notWhat = "a whole number from 1 to 16", .needs = "an integer", .valueName = "N", .defaultText = "1",
@@ -740,24 +765,44 @@ const OptionRow Table[] = {
     {.name = "--length", .commands = Thread, .kind = K::Number, .count = 1, .needs = "a number of millimetres",
      .valueName = "L", .group = G::Part,
      .help = "the threaded length in mm: a rod, or a bolt under its head\n"
-             "(required unless --nut)",
+             "(required unless --nut or --washer)",
      .field = "recipe.part.length", .set = SetLength},
-    {.name = "--head", .commands = Thread, .kind = K::Word, .count = 1, .words = "hex", .noun = "head",
-     .needs = "a head type: hex", .valueName = "hex", .group = G::Part,
-     .help = "a hex head above the length, as ISO 4017 gives it (M8: 13\n"
-             "across flats, 5.3 high); the thread runs out under the head over\n"
-             "a quarter turn",
-     .field = "recipe.part.kind", .set = SetHead},
+    {.name = "--head", .commands = Thread, .kind = K::Word, .count = 1,
+     .words = "hex|socket|button|countersunk|knurled", .noun = "head",
+     .needs = "a head type: hex, socket, button, countersunk or knurled", .valueName = "KIND", .group = G::Part,
+     .help = "a head above the length: hex as ISO 4017 gives it (M8: 13\n"
+             "across flats, 5.3 high), socket (ISO 4762), button (ISO 7380)\n"
+             "or countersunk (ISO 10642) with their hex sockets, or knurled,\n"
+             "a thumb head 3.5 d + 2 across, 1.5 d + 3 high, with a diamond\n"
+             "knurl; the thread runs out under the head over a quarter turn",
+     .field = "recipe.part.head", .set = SetHead},
     {.name = "--nut", .commands = Thread, .group = G::Part,
      .help = "a hex nut, as ISO 4032 gives it (M8: 13 across flats, 6.8 high)", .field = "recipe.part.kind",
      .set = SetNut},
+    {.name = "--washer", .commands = Thread, .group = G::Part,
+     .help = "a plain washer for the size, as ISO 7089 gives it (M8: 8.4\n"
+             "hole, 16 across, 1.6 thick)",
+     .field = "recipe.part.kind", .set = SetWasher},
+    {.name = "--lay-flat", .commands = Thread, .group = G::Part,
+     .help = "turn the part so that its largest face it can stand on lies on\n"
+             "the build plate (z = 0 with Z up): a bolt on its head's top",
+     .field = "recipe.part.layFlat", .set = SetLayFlat},
+    {.name = "--pair", .commands = Thread, .group = G::Part,
+     .help = "write the rod or bolt and its nut as two objects of one 3MF,\n"
+             "each laid flat, 5 mm apart",
+     .field = "recipe.part.layFlat", .set = SetPair},
+    {.name = "--list", .commands = Thread, .group = G::Part,
+     .help = "print every size of every family with its major and minor\n"
+             "diameters, the nut's minor diameter and the pitch",
+     .field = "(prints the table)", .set = SetList},
     {.name = "--clearance", .commands = Thread, .kind = K::Number, .count = 1, .low = 0, .high = NoHigh,
      .outOfRange = "--clearance %s: give 0 or more millimetres", .needs = "a number of millimetres",
      .valueName = "C", .defaultText = "0.15", .group = G::Part,
      .help = "the gap in mm between a bolt and a nut made with the same C\n"
-             "(default 0.15, for FDM printing; 0 for the basic profile, at\n"
-             "most half the pitch): the bolt's thread moves in by C/2 and the\n"
-             "nut's out by C/2, along the radius",
+             "(default 0.15 for FDM printing, or 0.3 times a pitch under\n"
+             "0.5 mm: M1 takes 0.075; 0 for the basic profile, at most half\n"
+             "the pitch): the bolt's thread moves in by C/2 and the nut's out\n"
+             "by C/2, along the radius",
      .field = "recipe.thread.clearance", .set = SetThreadClearance},
     {.name = "--starts", .commands = Thread, .kind = K::Integer, .count = 1, .low = 1, .high = 16,
      .outOfRange = "--starts %s: give 1 to 16", .needs = "an integer", .valueName = "N", .defaultText = "1",
@@ -1001,13 +1046,13 @@ const HelpSection Sections[] = {
     {Thread, G::Output,
      "usage: gyrolux thread SPEC -o OUTPUT [options]\n"
      "\n"
-     "Makes a standard metric threaded part as one closed solid (welded, outward, manifold),\n"
-     "built directly with no boolean step: a threaded rod, a hex bolt or a hex nut.\n"
+     "Makes a standard threaded part as one closed solid (welded, outward, manifold), built\n"
+     "directly with no boolean step: a threaded rod, a bolt, a hex nut or a washer.\n"
      "\n"
      "  SPEC                     M<d> for the coarse pitch of ISO 261 (M3, M8, M20), or\n"
      "                           M<d>x<P> for any pitch (M8x1); d from 1 to 64 mm. The profile\n"
      "                           is ISO 68-1's: 60 degree flanks, flat crests, the bolt's root\n"
-     "                           rounded\n",
+     "                           rounded. Or a size of another family, listed below\n",
      "\n"},
     {Template, G::Source,
      "usage: gyrolux template PROFILE -o FILE.svg|FILE.pdf [options]\n"

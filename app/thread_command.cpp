@@ -1,7 +1,8 @@
-// `gyrolux thread SPEC -o OUTPUT`: an ISO metric threaded rod, hex bolt or hex nut as one closed
-// solid, in any modern format. The command line is read through the option table into the
-// batch's options, whose recipe (a standard part) the pipeline builds. Every failure is one line
-// on stderr that says what is wrong and which option mends it.
+// `gyrolux thread SPEC -o OUTPUT`: a threaded rod, bolt, nut or washer of any thread family as
+// one closed solid, in any modern format, or a bolt and its nut in one 3MF; `gyrolux thread
+// --list` prints every size. The command line is read through the option table into the batch's
+// options, whose recipe (a standard part) the pipeline builds. Every failure is one line on
+// stderr that says what is wrong and which option mends it.
 #include "app/thread_command.h"
 
 #include <cstdio>
@@ -36,9 +37,20 @@ constexpr int ThreadFailed = 1;
 
 // The notes under the options, which the table's rows do not carry.
 const char HelpNotes[] =
+    "SPEC: metric M8, M8x1 (ISO 261, ISO 68-1); unified 1/4-20UNC, #10-32UNF, 1/4-32UNEF\n"
+    "(ASME B1.1, #0 to 1-1/2); British pipe G1/2, Rp1/2 (ISO 228-1) and taper R1/2\n"
+    "(ISO 7-1); American pipe taper 1/2-14NPT (ASME B1.20.1); trapezoidal Tr20x4\n"
+    "(ISO 2904, ISO 2902); ACME 1/2-10ACME (ASME B1.5); buttress S20x4 (DIN 513);\n"
+    "bottle finishes 28-400, 24-410, 24-415 (SPI) and PCO1810, PCO1881. --list prints\n"
+    "them all with their diameters and pitch.\n"
+    "\n"
     "A rod or bolt stands with its tip at 0 and its ends chamfered at 45 degrees; a nut stands\n"
     "on 0 with both faces chamfered. The thread's phase is the same for every part, so a nut\n"
-    "moved a whole number of pitches along a bolt of the same SPEC sits in its thread.\n"
+    "moved a whole number of pitches along a bolt of the same SPEC sits in its thread. A taper\n"
+    "thread (R, NPT) grows from its small end at 0, 1 in 16 on the diameter; its --nut is a\n"
+    "socket of the hand-tight length, which sits on the rod from its tip up. Other families\n"
+    "than metric take a hex of 1.5 d across flats, a nut 0.8 d and a head 0.65 d high (a\n"
+    "bottle finish's cap the finish's height H).\n"
     "\n"
     "Report: one line on stdout, as gyrolux build gives it (--report json: one JSON object).\n"
     "Exit status: 0 when OUTPUT (and PICTURE) were written, 1 when they could not be, 2 for a\n"
@@ -57,6 +69,31 @@ std::string MeshFormatNames() {
     names += std::string(listed == 1 ? "" : listed == count ? " or " : ", ") + row.buildName;
   }
   return names;
+}
+
+std::string HeadName(HeadKind head) {
+  switch (head) {
+    case HeadKind::Socket: return "socket";
+    case HeadKind::Button: return "button";
+    case HeadKind::Countersunk: return "countersunk";
+    case HeadKind::Knurled: return "knurled";
+    case HeadKind::Hex: break;
+  }
+  return "hex";
+}
+
+// "it has M3, M4, ...": the metric sizes the head's table lists.
+std::string HeadSizes(HeadKind head) {
+  std::string sizes;
+  for (int k = 0; k < ThreadSizeCount; ++k) {
+    ThreadSpec spec;
+    std::string reason;
+    HeadSize size;
+    const std::string name = "M" + ShownNumber(ThreadSizes[k].diameter);
+    if (ParseThreadSpec(name, &spec, &reason) && HeadSizeOf(head, spec, &size))
+      sizes += (sizes.empty() ? "it has " : ", ") + name;
+  }
+  return sizes.empty() ? "it has none" : sizes;
 }
 
 int Fail(int status, const std::string& reason) {
@@ -79,7 +116,11 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return "";
   }
   if (outcome.kind == OptionsOutcome::Usage) return outcome.reason;
-  if (positional.empty()) return "no thread given (SPEC, as in M8 or M8x1)";
+  if (o->part.list) {
+    if (!positional.empty()) return "--list takes no SPEC";
+    return "";
+  }
+  if (positional.empty()) return "no thread given (SPEC, as in M8, M8x1, 1/4-20UNC or G1/2)";
   if (positional.size() > 1) return "one thread only (\"" + positional[1] + "\" is extra)";
   ThreadBuildOptions& t = o->threading;
   t.given = true;
@@ -97,13 +138,26 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return "cannot tell the format from \"" + o->output + "\"; use --format " + MeshFormatNames();
   ThreadPartRequest& part = o->part;
   part.made = true;
+  if (part.nut && part.washer) return "--nut and --washer are two parts; give one";
   if (part.nut && (part.headGiven || part.lengthGiven))
     return "--nut makes a nut of the standard's height; it takes no --head or --length";
-  part.kind = part.nut ? ThreadPartKind::Nut : part.headGiven ? ThreadPartKind::Bolt : ThreadPartKind::Rod;
-  if (!part.nut && !part.lengthGiven) return "--length L is needed for a rod or a bolt (or give --nut)";
+  if (part.washer && (part.headGiven || part.lengthGiven))
+    return "--washer makes a washer of the standard's size; it takes no --head or --length";
+  part.kind = part.nut      ? ThreadPartKind::Nut
+              : part.washer ? ThreadPartKind::Washer
+              : part.headGiven ? ThreadPartKind::Bolt
+                               : ThreadPartKind::Rod;
+  if (!part.nut && !part.washer && !part.lengthGiven)
+    return "--length L is needed for a rod or a bolt (or give --nut or --washer)";
   const ThreadSpec& spec = t.spec;
-  if (part.kind != ThreadPartKind::Rod &&
-      (spec.row == nullptr || spec.row->flats == 0 || (!part.nut && spec.row->headHeight == 0))) {
+  if (part.washer) {
+    WasherSize washer;
+    if (!WasherSizeOf(spec, &washer)) return "ISO 7089 has no washer for " + t.name + "; it has M1.6 to M36";
+  } else if (part.kind == ThreadPartKind::Bolt && part.head != HeadKind::Hex) {
+    HeadSize head;
+    if (!HeadSizeOf(part.head, spec, &head))
+      return "the head tables have no " + HeadName(part.head) + " head for " + t.name + "; " + HeadSizes(part.head);
+  } else if (part.kind != ThreadPartKind::Rod && (spec.flats == 0 || (!part.nut && spec.headHeight == 0))) {
     std::string sizes;
     for (int k = 0; k < ThreadSizeCount; ++k) {
       const ThreadSizeRow& row = ThreadSizes[k];
@@ -113,10 +167,22 @@ std::string ReadCommandLine(int argc, char** argv, BuildOptions* o, bool* help) 
     return std::string("the table has no ") + (part.nut ? "nut" : "hex head") + " for M" +
            ShownNumber(spec.diameter) + "; it has " + sizes;
   }
+  // The default clearance follows the pitch; a given one is held to half the pitch.
+  if (!t.clearanceGiven) t.clearance = DefaultThreadClearanceFor(spec.pitch);
+  // A finish's standard names its starts; --starts overrides them.
+  if (!t.startsGiven) t.starts = spec.starts;
   if (t.clearance > spec.pitch / 2)
     return "--clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " + ShownNumber(spec.pitch / 2) +
            " mm, for " + t.name;
-  if (!part.nut) {
+  if (part.pair) {
+    if (part.kind != ThreadPartKind::Rod && part.kind != ThreadPartKind::Bolt)
+      return "--pair makes a rod or a bolt and its nut: give --length (and --head), not --nut or --washer";
+    if (spec.flats == 0 || spec.nutHeight == 0) return "the table has no nut for " + t.name + ", so --pair has no pair";
+    if (o->format->format != ExportFormat::ThreeMf) return "--pair writes two objects into one 3MF: give -o NAME.3mf";
+    if (preview) return "--pair writes two parts and --preview pictures one; give them apart";
+    if (o->reportJson) return "--report json reports one solid and --pair writes two; give them apart";
+  }
+  if (!part.nut && !part.washer) {
     const double shortest =
         part.kind == ThreadPartKind::Bolt ? spec.pitch + static_cast<double>(t.starts) * spec.pitch / 4 : 2 * spec.pitch;
     if (!(part.length >= shortest && part.length <= 10000))
@@ -154,7 +220,7 @@ std::string RefusalLine(const Solid& solid, const BuildOptions& o) {
 // the same recipe has checked it and drawn the preview).
 int MakeStep(const BuildOptions& o, const Recipe& recipe, const SolidInputs& inputs) {
   const ExactRevolve exact = PlanExactRevolve(recipe, SolidProfile{}, inputs);
-  if (!exact.Made()) return Fail(ThreadFailed, "the part cannot be built");
+  if (!exact.Made()) return Fail(ThreadFailed, StepRefusalLine(exact, o, ProfileSource{}));
   StepFacts facts;
   std::string refusal;
   switch (WriteStepExport(exact, o.up, o.output.c_str(), &facts, &refusal)) {
@@ -175,7 +241,60 @@ int MakeStep(const BuildOptions& o, const Recipe& recipe, const SolidInputs& inp
   return ThreadOk;
 }
 
+// The line for a write that did not succeed.
+std::string WriteFailure(ExportResult result, const std::string& refusal, const BuildOptions& o) {
+  switch (result) {
+    case ExportResult::Refused: return refusal + "; nothing was written";
+    case ExportResult::OpenFailed: return CantCreate(o.output);
+    case ExportResult::WriteFailed: return WriteError(o.output);
+    case ExportResult::NotFinite: return "the part is too large to write (numbers not finite)";
+    case ExportResult::TooLarge:
+      return std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
+             "; lower --segments or --length";
+    case ExportResult::NoTriangles: return "the part has no triangle; nothing was written";
+    case ExportResult::Written: break;
+  }
+  return "";
+}
+
+// The gap between a pair's two parts, in mm.
+constexpr double PairGap = 5;
+
+// --pair: the part and its nut, each laid flat, side by side along X, as two objects of one 3MF.
+int MakePair(const BuildOptions& o) {
+  const Recipe partRecipe = RecipeOfBuild(o);
+  Recipe nutRecipe = partRecipe;
+  nutRecipe.part.kind = ThreadPartKind::Nut;
+  nutRecipe.part.head = HeadKind::Hex;
+  nutRecipe.part.length = 0;
+  SolidInputs inputs;
+  inputs.shading = o.format->normalsAndUvs;
+  inputs.triangleLimit = ExportTriangleLimit(o.format->format);
+  Solid part = BuildSolid(partRecipe, SolidProfile{}, inputs);
+  if (!part.Built()) return Fail(ThreadFailed, RefusalLine(part, o));
+  Solid nut = BuildSolid(nutRecipe, SolidProfile{}, inputs);
+  if (!nut.Built()) return Fail(ThreadFailed, RefusalLine(nut, o));
+  const float shift = static_cast<float>(part.facts.max[0] + PairGap - nut.facts.min[0]);
+  for (Vec3f& p : nut.mesh.positions) p.x += shift;
+  for (Solid* s : {&part, &nut}) {
+    TurnToUpAxis(o.up, &s->mesh);
+    MeshBounds(s->mesh, s->facts.min, s->facts.max);
+  }
+  const ExportOptions look = RecipeWriteOptions(partRecipe, o.format->format);
+  std::string refusal;
+  const std::vector<ThreeMfObject> objects = {{&part.mesh, "part", &part.facts},
+                                              {&nut.mesh, "nut", &nut.facts}};
+  const ExportResult written = WriteExport3mfObjects(o.output.c_str(), objects, look, &refusal);
+  if (written != ExportResult::Written) return Fail(ThreadFailed, WriteFailure(written, refusal, o));
+  if (!o.quiet)
+    std::printf("%s: part %s; nut %s\n", EscapeControlCharacters(o.output).c_str(),
+                MeshSummary(part.facts, false).c_str(), MeshSummary(nut.facts, false).c_str());
+  std::fflush(stdout);
+  return ThreadOk;
+}
+
 int Make(const BuildOptions& o) {
+  if (o.part.pair) return MakePair(o);
   const Recipe recipe = RecipeOfBuild(o);
   SolidInputs inputs;
   inputs.shading = o.format->normalsAndUvs || !o.preview.path.empty();
@@ -195,17 +314,8 @@ int Make(const BuildOptions& o) {
   if (!o.output.empty()) {
     const ExportOptions look = RecipeWriteOptions(recipe, o.format->format);
     std::string refusal;
-    switch (WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal)) {
-      case ExportResult::Written: break;
-      case ExportResult::Refused: return Fail(ThreadFailed, refusal + "; nothing was written");
-      case ExportResult::OpenFailed: return Fail(ThreadFailed, CantCreate(o.output));
-      case ExportResult::WriteFailed: return Fail(ThreadFailed, WriteError(o.output));
-      case ExportResult::NotFinite: return Fail(ThreadFailed, "the part is too large to write (numbers not finite)");
-      case ExportResult::TooLarge:
-        return Fail(ThreadFailed, std::string("the mesh is too large for ") + ExportFormatName(o.format->format) +
-                                      "; lower --segments or --length");
-      case ExportResult::NoTriangles: return Fail(ThreadFailed, "the part has no triangle; nothing was written");
-    }
+    const ExportResult written = WriteExport(o.format->format, o.output.c_str(), mesh, look, &refusal);
+    if (written != ExportResult::Written) return Fail(ThreadFailed, WriteFailure(written, refusal, o));
   }
   std::FILE* out = ReportStream(o);
   if (o.reportJson) {
@@ -237,6 +347,14 @@ int RunThreadCommand(int argc, char** argv) {
   if (!refusal.empty()) return BadUsage(refusal);
   if (help) {
     std::fputs(ThreadHelpText().c_str(), stdout);
+    return ThreadOk;
+  }
+  if (options.part.list) {
+    for (const std::string& name : ListedThreadNames()) {
+      ThreadSpec spec;
+      std::string reason;
+      if (ParseThreadSpec(name, &spec, &reason)) std::printf("%s\n", ThreadListLine(name, spec).c_str());
+    }
     return ThreadOk;
   }
   return Make(options);

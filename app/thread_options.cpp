@@ -18,6 +18,8 @@ std::string CheckThreadOptions(BuildOptions* o) {
   if (!t.fromGiven || !t.toGiven) return "--thread needs --thread-from Y0 and --thread-to Y1, the heights it covers";
   if (!(t.to > t.from))
     return "--thread-to " + ShownNumber(t.to) + " must be above --thread-from " + ShownNumber(t.from);
+  if (!t.clearanceGiven) t.clearance = DefaultThreadClearanceFor(t.spec.pitch);
+  if (!t.startsGiven) t.starts = t.spec.starts;
   if (t.clearance > t.spec.pitch / 2)
     return "--thread-clearance " + ShownNumber(t.clearance) + ": at most half the pitch, " +
            ShownNumber(t.spec.pitch / 2) + ", for " + t.name;

@@ -44,6 +44,18 @@ ExactRevolve PlanPart(const Recipe& r, const SolidProfile& profile, const SolidI
   ThreadSpec spec;
   std::string reason;
   ParseThreadSpec(r.thread.spec, &spec, &reason);  // EstimateSolid has read it
+  // The module sweeps ISO 68-1's tooth and makes hex heads and nuts: any other part would come
+  // out as another solid than the mesh's.
+  const char* beyond = spec.family != ThreadFamily::Metric       ? "a thread other than ISO metric"
+                       : r.part.kind == ThreadPartKind::Washer   ? "--washer"
+                       : r.part.kind == ThreadPartKind::Bolt && r.part.head != HeadKind::Hex ? "--head"
+                       : r.part.layFlat                          ? "--lay-flat"
+                                                                 : nullptr;
+  if (beyond != nullptr) {
+    exact.refused = ExactRefusal::Part;
+    exact.option = beyond;
+    return exact;
+  }
   ThreadPartOptions options;
   options.spec = spec;
   options.kind = r.part.kind;
@@ -174,6 +186,9 @@ std::string ExactRefusalText(const ExactRevolve& revolve) {
              " is not swept as one: only a plain helix (open ends, one pitch, the meridian frame) is";
     case ExactRefusal::Thread:
       return "a thread on a revolve (--thread) is not made as one; gyrolux thread makes a rod, bolt or nut";
+    case ExactRefusal::Part:
+      return std::string("a part with ") + revolve.option +
+             " is not made as one: only ISO metric rods, hex bolts and hex nuts are";
     case ExactRefusal::None:
     case ExactRefusal::Pipeline: break;
   }

@@ -30,6 +30,8 @@ enum class ExactRefusal {
   Spring,    // a spring setting beyond the plain helix (--ends, --taper, --pitch-to, --wire-frame),
              // or turns that touch: option names it
   Thread,    // a thread on a revolve
+  Part,      // a part the module does not make: a thread family other than ISO metric, a head
+             // other than the hex, a washer, or one laid flat; option names it
 };
 
 // A standard threaded part as the module builds it (mesh/thread_parts): the ISO 68-1 thread of

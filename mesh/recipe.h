@@ -65,7 +65,9 @@ constexpr int DefaultThreadSegments = 64;
 struct RecipePart {
   bool made = false;  // false: the solid is the profile's
   ThreadPartKind kind = ThreadPartKind::Rod;
+  HeadKind head = HeadKind::Hex;  // a bolt's head
   double length = 0;  // a rod's, or a bolt's under its head
+  bool layFlat = false;  // turned so that its largest face it can stand on lies on y = 0
 
   bool operator==(const RecipePart&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "mesh/curve_bounds.h"
+#include "mesh/lay_flat.h"
 #include "mesh/profile_stage.h"
 #include "mesh/thread_size.h"
 
@@ -114,6 +115,7 @@ ThreadPartOptions PartOf(const Recipe& r, const ThreadSpec& spec, const SolidInp
   ThreadPartOptions p;
   p.spec = spec;
   p.kind = r.part.kind;
+  p.head = r.part.head;
   p.length = r.part.length;
   p.clearance = r.thread.clearance;
   p.starts = r.thread.starts;
@@ -291,6 +293,10 @@ Solid BuildSolid(const Recipe& r, const SolidProfile& profile, const SolidInputs
       }
       solid.mesh = std::move(part.mesh);
       solid.facts = part.facts;
+      if (r.part.layFlat) {
+        LayFlat(&solid.mesh);
+        MeshBounds(solid.mesh, solid.facts.min, solid.facts.max);
+      }
       return solid;
     }
     case SolidPlan::Threaded: {

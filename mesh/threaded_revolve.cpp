@@ -147,14 +147,19 @@ ThreadedRevolveError Check(const ThreadedRevolveOptions& o, Chain* chain, Run* r
   if (!(o.to - o.from >= P + o.starts * P / 2)) return ThreadedRevolveError::TooShort;
   if (!FindRun(*chain, o.from, o.to, o.internal, run)) return ThreadedRevolveError::NoUprightRun;
   *radius = run->radius;
-  const double d = o.spec.diameter;
-  if (o.internal ? run->radius <= d / 2 - NutMinorDiameterFactor * P / 2 + o.clearance / 2
-                 : run->radius >= d / 2 - o.clearance / 2)
+  // The thread's reach at its two ends (they differ on a taper, which grows from the low end).
+  ThreadProfile profile;
+  profile.form = o.spec.form;
+  profile.internal = o.internal;
+  profile.offset = o.internal ? o.clearance / 2 : -o.clearance / 2;
+  const double length = (o.to - o.from) * o.spec.form.taper;
+  const double reachLow = o.internal ? ThreadMinorRadius(profile) : ThreadMajorRadius(profile);
+  const double reachHigh = reachLow + length;
+  if (o.internal ? run->radius <= reachHigh : run->radius >= reachLow)
     return ThreadedRevolveError::SurfaceOutsideThread;
   // The room the thread takes beside the run: out to the major diameter, or in to the nut's
   // minor one. No other part of the profile may reach into it.
-  const double reach = o.internal ? d / 2 - NutMinorDiameterFactor * P / 2 + o.clearance / 2 : d / 2 - o.clearance / 2;
-  const double x0 = std::min(reach, run->radius), x1 = std::max(reach, run->radius);
+  const double x0 = std::min(reachLow, run->radius), x1 = std::max(reachHigh, run->radius);
   const std::size_t n = chain->points.size();
   const std::size_t segments = chain->closed ? n : n - 1;
   for (std::size_t s = 0; s < segments; ++s) {
@@ -396,7 +401,7 @@ uint64_t EstimateThreadedRevolveTriangles(const ThreadedRevolveOptions& o) {
   ThreadPartOptions part;
   part.spec = o.spec;
   part.segments = o.segments;
-  const double rows = static_cast<double>(ThreadRowPhases(o.spec.pitch, ThreadRowSag(part)).size());
+  const double rows = static_cast<double>(ThreadRowPhases(o.spec.form, ThreadRowSag(part)).size());
   const double triangles = 2.0 * o.segments * (rows * ((o.to - o.from) / o.spec.pitch + 2) + sideRows + 8);
   return static_cast<uint64_t>(std::min(triangles, 1e18));
 }
@@ -434,17 +439,18 @@ ThreadedRevolve BuildThreadedRevolve(const ThreadedRevolveOptions& o) {
   band.segments = o.segments;
   band.low = o.from;
   band.high = o.to;
-  band.phases = ThreadRowPhases(P, ThreadRowSag(part));
+  band.phases = ThreadRowPhases(o.spec.form, ThreadRowSag(part));
   ThreadProfile profile;
-  profile.diameter = o.spec.diameter;
-  profile.pitch = P;
+  profile.form = o.spec.form;
   profile.internal = o.internal;
   profile.offset = o.internal ? o.clearance / 2 : -o.clearance / 2;
   const bool internal = o.internal;
-  const double from = o.from, to = o.to, runout = lead / 4;
-  // The thread's depth grows from the surface over a quarter turn at each end.
+  const double from = o.from, to = o.to, runout = lead / 4, taper = o.spec.form.taper;
+  // The thread's depth grows from the surface over a quarter turn at each end; a taper's radii
+  // grow from the thread's low end.
   ThreadShape shape = [=](double y, double u) {
-    const double thread = internal ? std::min(ThreadRadius(profile, u), R0) : std::max(ThreadRadius(profile, u), R0);
+    const double r = ThreadRadius(profile, u) + taper * (y - from);
+    const double thread = internal ? std::min(r, R0) : std::max(r, R0);
     int branch = 0;
     double share = 1;
     if (y - from < runout) {

@@ -1,4 +1,4 @@
-// The thread fields of DAT-Export's form: an ISO metric thread on part of a revolve, raised from
+// The thread fields of DAT-Export's form: a thread of any family on part of a revolve, raised from
 // the solid's outer surface or cut into its inner one, as `gyrolux build --thread` puts it.
 #include <cstdio>
 #include <cstring>
@@ -40,7 +40,7 @@ bool TakeThread(const char* text, char* why, std::size_t size) {
   }
   if (spec == nullptr || std::strtok(nullptr, " ") != nullptr || std::strlen(spec) >= sizeof ExportSettings.thread ||
       !ParseThreadSpec(spec, &parsed, &reason)) {
-    std::snprintf(why, size, "Thread must be a size as M30x2 or M8, then inner or outer; or N");
+    std::snprintf(why, size, "Thread must be a size as M30x2, G1/2 or 28-400, then inner or outer; or N");
     return false;
   }
   std::snprintf(ExportSettings.thread, sizeof ExportSettings.thread, "%s", spec);
@@ -98,7 +98,7 @@ bool TakeClearance(const char* text, char* why, std::size_t size) {
 }
 
 const FormField Fields[] = {
-    {"Thread", 21, 16, "Enter an ISO size (M30x2, M8) and inner or outer, or N for no thread", ShowThread,
+    {"Thread", 21, 20, "Enter a size (M30x2, 1/4-20UNC, G1/2, 28-400) and inner or outer, or N", ShowThread,
      TakeThread, nullptr, "--thread"},
     {"Thread heights", 22, 24, "Enter the heights Y0 Y1 the thread covers, in model units", ShowHeights,
      TakeHeights, nullptr, "--thread-from"},

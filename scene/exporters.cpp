@@ -40,6 +40,21 @@ ExportResult WriteStreamed(ExportFormat format, const char* path, const Mesh& me
 
 }  // namespace
 
+ExportResult WriteExport3mfObjects(const char* path, const std::vector<ThreeMfObject>& objects,
+                                   const ExportOptions& options, std::string* refusal) {
+  for (const ThreeMfObject& o : objects) {
+    if (!AllFinite(*o.mesh)) return ExportResult::NotFinite;
+    if (o.mesh->triangles.size() > ExportTriangleLimit(ExportFormat::ThreeMf)) return ExportResult::TooLarge;
+  }
+  SaveFile* f = SaveOpen(path);
+  if (f == nullptr) return ExportResult::OpenFailed;
+  if (!Write3mfObjects(f, objects, options.colorGiven ? &options.color : nullptr, refusal)) {
+    SaveAbandon(f);
+    return ExportResult::Refused;
+  }
+  return SaveCommit(f) ? ExportResult::Written : ExportResult::WriteFailed;
+}
+
 ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh,
                          const ExportOptions& options, std::string* refusal) {
   if (format == ExportFormat::Classic) {

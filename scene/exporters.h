@@ -6,11 +6,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
 #include "scene/formats.h"
 #include "scene/surface_color.h"
+#include "scene/threemf_writer.h"
 #include "scene/up_axis.h"
 #include "scene/write_result.h"
 
@@ -38,6 +40,11 @@ inline uint64_t ExportTriangleLimit(ExportFormat format) { return InfoOf(format)
 // *refusal says why the format cannot hold the mesh (the classic format takes no mesh).
 ExportResult WriteExport(ExportFormat format, const char* path, const Mesh& mesh,
                          const ExportOptions& options, std::string* refusal);
+
+// Several solids as the objects of one 3MF package, each as it stands, with the checks of
+// WriteExport for each.
+ExportResult WriteExport3mfObjects(const char* path, const std::vector<ThreeMfObject>& objects,
+                                   const ExportOptions& options, std::string* refusal);
 
 // A short name of the format for reports ("Wavefront OBJ").
 inline const char* ExportFormatName(ExportFormat format) { return InfoOf(format).exportName; }

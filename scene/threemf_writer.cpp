@@ -48,7 +48,7 @@ bool HasRepeatedCorner(const Mesh& mesh, const std::array<uint32_t, 3>& t) {
   return a == b || b == c || c == a;
 }
 
-// The model part up to the first vertex.
+// The model part up to the first object.
 std::string ModelHead(const LinearColor* color) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -65,46 +65,52 @@ std::string ModelHead(const LinearColor* color) {
                   "    </basematerials>\n",
                   MaterialGroupId, SurfaceName, SrgbByte(color->r), SrgbByte(color->g), SrgbByte(color->b));
     out += line;
-    std::snprintf(line, sizeof line,
-                  "    <object id=\"%d\" type=\"model\" name=\"%s\" pid=\"%d\" pindex=\"0\">\n",
-                  ObjectId, SolidName, MaterialGroupId);
-  } else {
-    std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"%s\">\n",
-                  ObjectId, SolidName);
   }
-  out += line;
-  out += "      <mesh>\n        <vertices>\n";
   return out;
 }
 
-std::string ModelTail() {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "        </triangles>\n      </mesh>\n    </object>\n  </resources>\n"
-                "  <build>\n    <item objectid=\"%d\"/>\n  </build>\n</model>\n",
-                ObjectId);
-  return line;
+// An object's start, up to its first vertex.
+std::string ObjectHead(int id, const char* name, const LinearColor* color) {
+  char line[200];
+  if (color != nullptr)
+    std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"%s\" pid=\"%d\" pindex=\"0\">\n", id,
+                  name, MaterialGroupId);
+  else
+    std::snprintf(line, sizeof line, "    <object id=\"%d\" type=\"model\" name=\"%s\">\n", id, name);
+  return std::string(line) + "      <mesh>\n        <vertices>\n";
 }
 
-// The pieces of the model part in order: the head and the first vertices, more vertices, the
-// first triangles after the vertices' end, more triangles, the tail after the last ones.
-struct ModelPieces {
+const char ObjectTail[] = "        </triangles>\n      </mesh>\n    </object>\n";
+
+// The resources' end and the build, one item an object.
+std::string ModelTail(std::size_t objects) {
+  std::string out = "  </resources>\n  <build>\n";
+  char line[80];
+  for (std::size_t k = 0; k < objects; ++k) {
+    std::snprintf(line, sizeof line, "    <item objectid=\"%d\"/>\n", ObjectId + static_cast<int>(k));
+    out += line;
+  }
+  return out + "  </build>\n</model>\n";
+}
+
+// The pieces of one object in order: the first vertices (after the model's head for the first
+// object), more vertices, the first triangles after the vertices' end, more triangles, the
+// object's end (and the model's tail after the last object).
+struct ObjectPieces {
   const Mesh& mesh;
-  const LinearColor* color;
+  const char* name;
   // The render vertex that stands for each welded position, where they are not one and the
   // same (a mesh with normals and UVs has several render vertices per position).
   std::vector<uint32_t> renderOf;
   std::size_t vertexPieces = 0, trianglePieces = 0;
 
-  ModelPieces(const Mesh& m, const LinearColor* c) : mesh(m), color(c), renderOf(RenderVertexOfWelded(m)) {
+  ObjectPieces(const Mesh& m, const char* n) : mesh(m), name(n), renderOf(RenderVertexOfWelded(m)) {
     vertexPieces = (mesh.weldedCount + VerticesPerPiece - 1) / VerticesPerPiece;
     trianglePieces = (mesh.triangles.size() + TrianglesPerPiece - 1) / TrianglesPerPiece;
   }
   std::size_t Count() const { return vertexPieces + trianglePieces; }
 
   void Make(std::size_t j, std::string* out) const {
-    out->reserve(1 << 20);
-    if (j == 0) *out += ModelHead(color);
     if (j < vertexPieces) {
       const std::size_t end = std::min<std::size_t>(mesh.weldedCount, (j + 1) * VerticesPerPiece);
       for (std::size_t w = j * VerticesPerPiece; w < end; ++w) {
@@ -136,7 +142,39 @@ struct ModelPieces {
       AppendUnsigned(out, mesh.weldedIndex[t[2]]);
       *out += "\"/>\n";
     }
-    if (k + 1 == trianglePieces) *out += ModelTail();
+    if (k + 1 == trianglePieces) *out += ObjectTail;
+  }
+};
+
+// The pieces of the model part: every object's, one after another.
+struct ModelPieces {
+  const LinearColor* color;
+  std::vector<ObjectPieces> objects;
+
+  ModelPieces(const std::vector<ThreeMfObject>& list, const LinearColor* c) : color(c) {
+    objects.reserve(list.size());
+    for (const ThreeMfObject& o : list) objects.emplace_back(*o.mesh, o.name);
+  }
+  std::size_t Count() const {
+    std::size_t count = 0;
+    for (const ObjectPieces& o : objects) count += o.Count();
+    return count;
+  }
+
+  void Make(std::size_t j, std::string* out) const {
+    out->reserve(1 << 20);
+    if (j == 0) *out += ModelHead(color);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+      const ObjectPieces& o = objects[k];
+      if (j >= o.Count()) {
+        j -= o.Count();
+        continue;
+      }
+      if (j == 0) *out += ObjectHead(ObjectId + static_cast<int>(k), o.name, color);
+      o.Make(j, out);
+      if (k + 1 == objects.size() && j + 1 == o.Count()) *out += ModelTail(objects.size());
+      return;
+    }
   }
 };
 
@@ -195,23 +233,30 @@ MeshFacts ShellFacts(const Mesh& mesh) {
 
 bool Write3mf(SaveFile* file, const Mesh& mesh, const LinearColor* color, const MeshFacts* facts,
               std::string* error) {
-  for (const Vec3f& p : mesh.positions) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-      *error = "a coordinate is not a finite number (the solid is too large to write)";
+  return Write3mfObjects(file, {{&mesh, SolidName, facts}}, color, error);
+}
+
+bool Write3mfObjects(SaveFile* file, const std::vector<ThreeMfObject>& objects, const LinearColor* color,
+                     std::string* error) {
+  for (const ThreeMfObject& o : objects) {
+    for (const Vec3f& p : o.mesh->positions) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        *error = "a coordinate is not a finite number (the solid is too large to write)";
+        return false;
+      }
+    }
+    const std::string refusal = Refusal(o.facts != nullptr ? *o.facts : ShellFacts(*o.mesh));
+    if (!refusal.empty()) {
+      *error = refusal;
       return false;
     }
-  }
-  const std::string refusal = Refusal(facts != nullptr ? *facts : ShellFacts(mesh));
-  if (!refusal.empty()) {
-    *error = refusal;
-    return false;
   }
 
   ZipWriter zip(file);
   zip.AddStored("[Content_Types].xml", ContentTypes);
   zip.AddStored("_rels/.rels", PackageRelationships);
   zip.BeginMember("3D/3dmodel.model");
-  const ModelPieces pieces(mesh, color);
+  const ModelPieces pieces(objects, color);
   const std::size_t count = pieces.Count();
   RunInOrder<ZipPiece>(
       count,

@@ -1,6 +1,7 @@
-// 3MF: the mesh as the core model of a 3MF package, in millimetres, one object of one mesh.
+// 3MF: meshes as the core model of a 3MF package, in millimetres, one object a mesh.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_check.h"
@@ -20,3 +21,17 @@
 // written (the save must then be given up). Returns true when every byte went into the save.
 bool Write3mf(SaveFile* file, const Mesh& mesh, const LinearColor* color, const MeshFacts* facts,
               std::string* error);
+
+// One object of a package of several: its mesh, its name, and its facts where the caller knows
+// them.
+struct ThreeMfObject {
+  const Mesh* mesh;
+  const char* name;
+  const MeshFacts* facts;
+};
+
+// As Write3mf, with every object in the package's resources and its build, one item each, as
+// they stand (no transform); one colour for all. Every object is checked before a byte is
+// written.
+bool Write3mfObjects(SaveFile* file, const std::vector<ThreeMfObject>& objects, const LinearColor* color,
+                     std::string* error);

@@ -193,9 +193,10 @@ TEST_F(ExportFormTest, ABadValueGetsTheProgramsMessageAndKeepsTheOldValue) {
       {ReliefSize, "20,5,1",
        "Relief size must be W [,H] above 0, or D for the default, value not changed, hit any key"},
       {Fade, "-1", "Relief fade must be a distance of 0 or more, value not changed, hit any key"},
-      {Thread, "M7.5", "Thread must be a size as M30x2 or M8, then inner or outer; or N, value not changed, hit any key"},
+      {Thread, "M7.5",
+       "Thread must be a size as M30x2, G1/2 or 28-400, then inner or outer; or N, value not changed, hit any key"},
       {Thread, "M30x2 left",
-       "Thread must be a size as M30x2 or M8, then inner or outer; or N, value not changed, hit any key"},
+       "Thread must be a size as M30x2, G1/2 or 28-400, then inner or outer; or N, value not changed, hit any key"},
       {ThreadHeights, "5 3", "Thread heights must be two numbers Y0 Y1, Y1 above Y0, value not changed, hit any key"},
       {ThreadHeights, "5", "Thread heights must be two numbers Y0 Y1, Y1 above Y0, value not changed, hit any key"},
       {ThreadClearance, "-0.1", "Thread clearance must be 0 or more, value not changed, hit any key"},
@@ -313,6 +314,27 @@ TEST_F(ExportFormTest, EverySettingReachesTheFileAsTheBatchWritesIt) {
                                 " --relief-fade 0.2 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(batch), menus);
+  }
+}
+
+// The Thread field takes any size the thread parser takes, the longest names of a pipe taper
+// and an inch thread with their side included.
+TEST_F(ExportFormTest, TheThreadFieldTakesEveryFamilysSizes) {
+  const char* const sizes[] = {"1-1/4-11.5NPT inner", "1-1/2-12UNF outer", "28-400 inner", "PCO1881 inner",
+                               "Tr20x4 outer", "G1/2 outer"};
+  std::string back;  // from the Thread row to the first
+  for (int k = 0; k < Thread; ++k) back += "key Up\n";
+  std::string script = std::string(ReadAndOpenDat) + Export("SIZES.STL");
+  int n = 0;
+  for (const char* size : sizes)
+    script += Set(Thread, size) + Down(Thread) + "snap size" + std::to_string(n++) + "\n" + back;
+  script += "key Esc\nkey Esc\nkey q\n";
+  ReplayRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  n = 0;
+  for (const char* size : sizes) {
+    EXPECT_EQ(Trimmed(Snap(run, "size" + std::to_string(n)).Text(26, HighlightedRow(Thread), 53)), size);
+    ++n;
   }
 }
 

@@ -2,6 +2,8 @@
 // also measures how a bolt and a nut meet, and PrusaSlicer), and its refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -81,6 +83,15 @@ TEST_F(ThreadCommandTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
       {{"M8", "--nut", "--left", "-o", "left-nut.stl"}, 1},
       {{"M3", "--length", "8", "--head", "hex", "--segments", "12", "-o", "m3.stl"}, 0},
       {{"M20x1.5", "--length", "10", "--segments", "200", "-o", "fine.stl"}, 0},
+      // The finest coarse pitches with the default clearance, 0.3 P.
+      {{"M1", "--length", "3", "-o", "m1.stl"}, 0},
+      {{"M1.2", "--length", "4", "-o", "m1.2.stl"}, 0},
+      // Every head: one closed solid with its thread (a socket is a blind hole); a washer.
+      {{"M8", "--length", "16", "--head", "socket", "-o", "socket.stl"}, 0},
+      {{"M8", "--length", "16", "--head", "button", "-o", "button.stl"}, 0},
+      {{"M8", "--length", "16", "--head", "countersunk", "-o", "countersunk.stl"}, 0},
+      {{"M5", "--length", "10", "--head", "knurled", "-o", "knurled.stl"}, 0},
+      {{"M8", "--washer", "-o", "washer.stl"}, 1},
   };
   for (const Case& c : cases) {
     const std::string& name = c.args.back();
@@ -134,6 +145,87 @@ TEST_F(ThreadCommandTest, BoltAndNutFitWithTheClearanceAndMeetAtTheFlanksWithout
   }
 }
 
+// A part and its counterpart of every family, made with the same SPEC and the default
+// clearance, on one axis a whole number of pitches apart (a taper's socket at the rod's tip,
+// where it sits hand-tight): each a manifold solid, no overlap between them, and with no
+// clearance a flank cuts in as soon as one moves along the axis, so the threads are engaged.
+TEST_F(ThreadCommandTest, EveryFamilysPartAndCounterpartFit) {
+  if (!ManifoldInstalled()) GTEST_SKIP() << "manifold-3d is not installed (npm could not be reached)";
+  struct Case {
+    const char* spec;
+    const char* kind;  // the part beside the nut
+    double pitch, length, along;  // along: the nut's height on the part
+    double diameter;
+  };
+  const Case cases[] = {
+      {"M8", "bolt", 1.25, 20, 7.5, 8},
+      {"1/4-20UNC", "bolt", 1.27, 20, 6.35, 6.35},
+      {"#10-32UNF", "rod", 0.79375, 12, 3.175, 4.826},
+      {"G1/2", "rod", 25.4 / 14, 40, 6 * 25.4 / 14, 20.955},
+      {"R1/2", "rod", 25.4 / 14, 20, 0, 20.955},
+      {"1/2-14NPT", "rod", 25.4 / 14, 20, 0, 21.3},
+      {"Tr20x4", "rod", 4, 40, 12, 20},
+      {"1/2-10ACME", "rod", 2.54, 30, 10.16, 12.7},
+      {"S20x4", "rod", 4, 40, 12, 20},
+      {"28-400", "rod", 25.4 / 6, 30, 2 * 25.4 / 6, 27.4},
+      {"PCO1881", "rod", 2.7, 40, 8.1, 27.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    const std::string length = std::to_string(c.length);
+    std::vector<std::string> part = {c.spec, "--length", length, "-o", "part.stl"};
+    if (std::string(c.kind) == "bolt") part.insert(part.begin() + 3, {"--head", "hex"});
+    RunOk(part);
+    RunOk({c.spec, "--nut", "-o", "nut.stl"});
+    for (const char* name : {"part.stl", "nut.stl"}) {
+      std::string out = Manifold({"solid", Path(name)});
+      EXPECT_NE(out.find("status NoError"), std::string::npos) << name << ": " << out;
+    }
+    std::string fit = Manifold({"intersect", Path("part.stl"), Path("nut.stl"), std::to_string(c.along)});
+    const double nutVolume = After(fit, "B");
+    ASSERT_GT(nutVolume, 0) << fit;
+    EXPECT_LE(After(fit, "intersection"), 1e-9 * nutVolume) << fit;
+    std::printf("%s %s and nut: %s\n", c.spec, c.kind, fit.c_str());
+
+    part[part.size() - 1] = "part0.stl";
+    part.insert(part.end() - 2, {"--clearance", "0"});
+    RunOk(part);
+    RunOk({c.spec, "--nut", "--clearance", "0", "-o", "nut0.stl"});
+    const double sag = c.diameter / 2 * (1 - std::cos(3.14159265358979 / 64));
+    for (double shift : {-sag, sag}) {
+      std::string meet = Manifold({"intersect", Path("part0.stl"), Path("nut0.stl"), std::to_string(c.along + shift)});
+      EXPECT_GT(After(meet, "intersection"), 1e-3) << shift << " " << meet;
+    }
+  }
+}
+
+// STEP sweeps ISO 68-1's tooth and makes hex heads and nuts; any other part is refused in one
+// line rather than written as another solid than its mesh, and nothing is written.
+TEST_F(ThreadCommandTest, StepRefusesThePartsItDoesNotMakeExactly) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* what;
+  } cases[] = {
+      {{"Tr20x4", "--length", "30"}, "a thread other than ISO metric"},
+      {{"M8", "--length", "20", "--head", "socket"}, "--head"},
+      {{"M8", "--washer"}, "--washer"},
+      {{"M8", "--length", "20", "--lay-flat"}, "--lay-flat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "part.step"});
+    int status = -1;
+    const std::string out = Run(args, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(std::string("STEP is made of exact surfaces, and a part with ") + c.what +
+                       " is not made as one: only ISO metric rods, hex bolts and hex nuts are"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("part.step")));
+  }
+}
+
 TEST_F(ThreadCommandTest, PrusaSlicerSlicesABoltAsOneManifoldObject) {
   RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.3mf"});
   RunOk({"M8", "--length", "20", "--head", "hex", "-o", "bolt.stl"});
@@ -153,6 +245,47 @@ TEST_F(ThreadCommandTest, PrusaSlicerSlicesABoltAsOneManifoldObject) {
   std::string log = Capture("prusa-slicer --export-gcode --output " + Quoted(gcode) + " " + Quoted(Path("bolt.stl")), &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(ReadAll(gcode).find("G1 "), std::string::npos) << log;
+}
+
+// --pair: a bolt (or a rod) and its nut, two objects of one 3MF that PrusaSlicer reads as two
+// manifold parts, each laid flat (standing on z = 0, the bolt on its head), 5 mm apart.
+TEST_F(ThreadCommandTest, APairIsTwoManifoldObjectsLaidFlatApart) {
+  struct Case {
+    std::vector<std::string> args;
+    double partHeight, nutHeight;
+  };
+  const Case cases[] = {
+      {{"M8", "--length", "20", "--head", "hex", "--pair", "-o", "pair.3mf"}, 25.3, 6.8},
+      {{"1/2-14NPT", "--length", "20", "--pair", "-o", "pipe.3mf"}, 20, 0.32 * 25.4},
+  };
+  for (const Case& c : cases) {
+    const std::string& name = c.args.back();
+    SCOPED_TRACE(name);
+    const std::string report = RunOk(c.args);
+    EXPECT_NE(report.find(": part "), std::string::npos) << report;
+    EXPECT_NE(report.find("; nut "), std::string::npos) << report;
+    // Side by side: the nut starts 5 mm beyond the part along X.
+    auto extentX = [&](std::size_t from) {
+      std::istringstream numbers(report.substr(report.find(" X ", from) + 3));
+      double low = 0, high = 0;
+      numbers >> low >> high;
+      return std::make_pair(low, high);
+    };
+    EXPECT_NEAR(extentX(report.find("; nut ")).first - extentX(0).second, 5, 1e-3) << report;
+    int status = -1;
+    std::string info = Capture("prusa-slicer --info " + Quoted(Path(name)), &status);
+    EXPECT_EQ(status, 0) << info;
+    auto count = [&](const std::string& word) {
+      std::size_t times = 0;
+      for (std::size_t at = info.find(word); at != std::string::npos; at = info.find(word, at + 1)) ++times;
+      return times;
+    };
+    EXPECT_EQ(count("[" + name + "]"), 2u) << info;
+    EXPECT_EQ(count("manifold = yes"), 2u) << info;
+    const std::size_t second = info.find("[" + name + "]", info.find("[" + name + "]") + 1);
+    EXPECT_NEAR(After(info, "size_z ="), c.partHeight, 1e-3) << info;
+    EXPECT_NEAR(After(info.substr(second), "size_z ="), c.nutHeight, 1e-3) << info;
+  }
 }
 
 TEST_F(ThreadCommandTest, WritesEveryModernFormatWithTheSameReport) {
@@ -187,7 +320,15 @@ TEST_F(ThreadCommandTest, BadCommandLinesSayWhatMendsThemAndWriteNothing) {
       {{"M8", "--nut", "--length", "5", "-o", "keep.stl"}, "takes no --head or --length"},
       {{"M7", "--nut", "-o", "keep.stl"}, "the table has no nut for M7; it has M1.6, M2"},
       {{"M42", "--length", "50", "--head", "hex", "-o", "keep.stl"}, "no hex head for M42"},
-      {{"M8", "--length", "10", "--head", "round", "-o", "keep.stl"}, "unknown head \"round\" (hex)"},
+      {{"M8", "--length", "10", "--head", "round", "-o", "keep.stl"},
+       "unknown head \"round\" (hex, socket, button, countersunk or knurled)"},
+      {{"M42", "--length", "50", "--head", "button", "-o", "keep.stl"}, "no button head for M42; it has M3, M4"},
+      {{"M8", "--washer", "--length", "5", "-o", "keep.stl"}, "--washer makes a washer of the standard's size"},
+      {{"M8", "--washer", "--nut", "-o", "keep.stl"}, "--nut and --washer are two parts"},
+      {{"M7", "--washer", "-o", "keep.stl"}, "ISO 7089 has no washer for M7"},
+      {{"M8", "--length", "10", "--pair", "-o", "keep.stl"}, "--pair writes two objects into one 3MF"},
+      {{"M8", "--nut", "--pair", "-o", "keep.3mf"}, "--pair makes a rod or a bolt and its nut"},
+      {{"M1", "--length", "3", "--pair", "-o", "keep.3mf"}, "the table has no nut for M1, so --pair has no pair"},
       {{"M8", "--length", "10", "--clearance", "-0.1", "-o", "keep.stl"}, "give 0 or more"},
       {{"M8", "--length", "10", "--clearance", "0.7", "-o", "keep.stl"}, "at most half the pitch, 0.625 mm"},
       {{"M8", "--length", "10", "--starts", "0", "-o", "keep.stl"}, "--starts 0: give 1 to 16"},

@@ -41,6 +41,13 @@ TEST(ThreadParts, EveryPartIsOneClosedOutwardSolid) {
       {"M1 rod", Part("M1", ThreadPartKind::Rod, 3, 0.05)},
       {"M64 nut", Part("M64", ThreadPartKind::Nut, 0)},
   };
+  for (HeadKind head : {HeadKind::Socket, HeadKind::Button, HeadKind::Countersunk, HeadKind::Knurled}) {
+    Case bolt = {"M8 bolt, a head of its own", Part("M8", ThreadPartKind::Bolt, 16)};
+    bolt.options.head = head;
+    cases.push_back(bolt);
+  }
+  cases.push_back({"M3 washer", Part("M3", ThreadPartKind::Washer, 0)});
+  cases.push_back({"M20 washer", Part("M20", ThreadPartKind::Washer, 0)});
   Case twoStarts = {"M8 bolt, two starts", Part("M8", ThreadPartKind::Bolt, 16)};
   twoStarts.options.starts = 2;
   Case left = {"M8 nut, left-hand", Part("M8", ThreadPartKind::Nut, 0)};
@@ -188,7 +195,7 @@ TEST(ThreadParts, DiametersAndPitchMeasuredOnTheMeshAreTheStandards) {
       ThreadPart part = BuildThreadPart(o);
       ASSERT_EQ(part.error, ThreadPartError::None);
       const double d = o.spec.diameter, P = o.spec.pitch, shift = nut ? c.clearance / 2 : -c.clearance / 2;
-      const double height = nut ? o.spec.row->nutHeight : o.length;
+      const double height = nut ? o.spec.nutHeight : o.length;
       // Three of the 64 columns.
       for (double angle : {0.0, Pi / 2, 2 * Pi * 41 / 64}) {
         // Clear of the chamfers, over whole pitches from the first vertex.
@@ -206,6 +213,88 @@ TEST(ThreadParts, DiametersAndPitchMeasuredOnTheMeshAreTheStandards) {
         EXPECT_LT(m.worstPitch, 1e-4) << angle;
       }
     }
+  }
+}
+
+// One size of every family against its standard's published figures (taper sizes at the small
+// end): the rod and the nut closed, and the major and minor diameters and the pitch measured on
+// their meshes.
+TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
+  struct Case {
+    const char* name;
+    double major, minor, nutMinor, pitch, taper;
+  };
+  const Case cases[] = {
+      {"M8", 8, 6.466, 6.647, 1.25, 0},                         // ISO 724
+      {"1/4-20UNC", 6.35, 4.792, 0.1959 * 25.4, 1.27, 0},      // ASME B1.1, ISO 68-1's bolt root
+      {"#10-32UNF", 0.19 * 25.4, 3.852, 0.1561 * 25.4, 0.79375, 0},
+      {"G1/2", 20.955, 18.631, 18.631, 25.4 / 14, 0},           // ISO 228-1
+      {"R1/2", 20.955 - 8.2 / 16, 18.631 - 8.2 / 16, 18.631 - 8.2 / 16, 25.4 / 14, 1.0 / 32},  // ISO 7-1
+      // ASME B1.20.1: E0 = 0.75843 in, the thread 0.8 P deep.
+      {"1/2-14NPT", 0.75843 * 25.4 + 0.8 * 25.4 / 14, 0.75843 * 25.4 - 0.8 * 25.4 / 14,
+       0.75843 * 25.4 - 0.8 * 25.4 / 14, 25.4 / 14, 1.0 / 32},
+      {"Tr20x4", 20, 15.5, 16, 4, 0},            // ISO 2904
+      {"Tr8x1.5", 8, 6.2, 6.5, 1.5, 0},
+      {"1/2-10ACME", 12.7, 0.38 * 25.4, 0.4 * 25.4, 2.54, 0},  // ASME B1.5
+      {"S20x4", 20, 13.058, 14, 4, 0},           // DIN 513
+      {"28-400", 1.078 * 25.4, 0.984 * 25.4, 0.984 * 25.4, 25.4 / 6, 0},  // SPI: T and E
+      {"PCO1881", 27.4, 24.94, 24.94, 2.7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreadPartOptions rodOptions = Part(c.name, ThreadPartKind::Rod, 0);
+    const double P = rodOptions.spec.pitch, clearance = DefaultThreadClearance;
+    EXPECT_NEAR(P, c.pitch, 1e-4);
+    rodOptions.length = std::ceil(12 * P);
+    ThreadPart rod = BuildThreadPart(rodOptions), nut = BuildThreadPart(Part(c.name, ThreadPartKind::Nut, 0));
+    ASSERT_EQ(rod.error, ThreadPartError::None);
+    ASSERT_EQ(nut.error, ThreadPartError::None);
+    for (const ThreadPart* part : {&rod, &nut}) {
+      EXPECT_TRUE(part->facts.Closed()) << MeshState(part->facts);
+      EXPECT_EQ(part->facts.nonManifoldEdges, 0u);
+      EXPECT_GT(part->facts.volume, 0);
+    }
+    const double tolerance = 0.02 + ThreadRowSag(rodOptions);
+    for (double angle : {0.0, 2 * Pi * 41 / 64}) {
+      Column column = ColumnAt(rod.mesh, angle, 1.25 * P, rodOptions.length - 1.25 * P, 0.6 * c.major);
+      ASSERT_GT(column.y.size(), 10u) << angle;
+      if (c.taper > 0) {
+        // The crest grows by the taper along the rod: 1/32 on the radius per unit of length.
+        const double a = column.y.front(), b = a + 6 * P;
+        const double growth = (Measure(column, b, 1, P).major - Measure(column, a, 1, P).major) / 2 / (b - a);
+        EXPECT_NEAR(growth, c.taper, 1e-4) << angle;
+        for (std::size_t k = 0; k < column.y.size(); ++k) column.r[k] -= c.taper * column.y[k];
+      }
+      const int pitches = static_cast<int>(std::floor((column.y.back() - column.y.front()) / P));
+      Measured m = Measure(column, column.y.front(), pitches, P);
+      EXPECT_NEAR(m.major, c.major - clearance, tolerance) << angle;
+      EXPECT_NEAR(m.minor, c.minor - clearance, tolerance) << angle;
+      EXPECT_NEAR(m.pitch, c.pitch, 1e-4) << angle;
+      // The nut's crest, over the pitch in its middle.
+      const double middle = nut.facts.max[1] / 2;
+      Column inside = ColumnAt(nut.mesh, angle, middle - P / 2, middle + P / 2, 0.6 * c.major);
+      ASSERT_GT(inside.y.size(), 3u) << angle;
+      for (std::size_t k = 0; k < inside.y.size(); ++k) inside.r[k] -= c.taper * inside.y[k];
+      EXPECT_NEAR(Measure(inside, middle - P / 2, 1, P).minor, c.nutMinor + clearance, tolerance) << angle;
+    }
+  }
+}
+
+TEST(ThreadParts, TheDefaultClearanceScalesDownForFinePitches) {
+  const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135},
+                             {0.5, 0.15},   {1.25, 0.15}, {6, 0.15}};
+  for (const auto& c : cases) EXPECT_NEAR(DefaultThreadClearanceFor(c[0]), c[1], 1e-12) << c[0];
+  // M1 and M1.2 are made with their default and keep it: the bolt's major diameter is d - C.
+  for (const char* name : {"M1", "M1.2"}) {
+    SCOPED_TRACE(name);
+    ThreadPartOptions o = Part(name, ThreadPartKind::Rod, 3);
+    o.clearance = DefaultThreadClearanceFor(o.spec.pitch);
+    ThreadPart rod = BuildThreadPart(o);
+    ASSERT_EQ(rod.error, ThreadPartError::None);
+    EXPECT_TRUE(rod.facts.Closed()) << MeshState(rod.facts);
+    Column column = ColumnAt(rod.mesh, 0, 0.5, 2.5, 1);
+    Measured m = Measure(column, column.y.front(), 4, o.spec.pitch);
+    EXPECT_NEAR(m.major, o.spec.diameter - 0.075, 0.005 + ThreadRowSag(o));
   }
 }
 
@@ -229,6 +318,60 @@ TEST(ThreadParts, TheThreadTurnsTheWayItsHandAndStartsSay) {
           << rise << " " << expected;
     }
   }
+}
+
+// Every head kind's diameter and height, and the washer's, from the standards' tables (the
+// knurled head by its rule, its knurl standing out by at most its depth).
+TEST(ThreadParts, HeadsAndWashersAreTheirTables) {
+  struct Case {
+    const char* name;
+    HeadKind head;
+    double diameter, height;  // dk and k of ISO 4762, 7380 and 10642
+  };
+  const Case cases[] = {
+      {"M3", HeadKind::Socket, 5.5, 3},         {"M8", HeadKind::Socket, 13, 8},
+      {"M20", HeadKind::Socket, 30, 20},        {"M8", HeadKind::Button, 14, 4.4},
+      {"M5", HeadKind::Button, 9.5, 2.75},      {"M8", HeadKind::Countersunk, 17.92, 4.96},
+      {"M12", HeadKind::Countersunk, 26.88, 7.44}, {"M8", HeadKind::Knurled, 30, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " head " + std::to_string(static_cast<int>(c.head)));
+    ThreadPartOptions o = Part(c.name, ThreadPartKind::Bolt, 10);
+    o.head = c.head;
+    ThreadPart bolt = BuildThreadPart(o);
+    ASSERT_EQ(bolt.error, ThreadPartError::None);
+    EXPECT_TRUE(bolt.facts.Closed()) << MeshState(bolt.facts);
+    const double across = bolt.facts.max[0] - bolt.facts.min[0];
+    if (c.head == HeadKind::Knurled) {
+      EXPECT_GE(across, c.diameter - 1e-4);
+      EXPECT_LE(across, c.diameter + 2 * 0.3 * 1.5 + 1e-4);
+    } else {
+      EXPECT_NEAR(across, c.diameter, 1e-4);
+    }
+    EXPECT_NEAR(bolt.facts.max[1], 10 + c.height, 1e-5);
+    EXPECT_NEAR(bolt.facts.min[1], 0, 1e-6);
+  }
+  // ISO 7089: hole, outside and thickness.
+  const double washers[][4] = {{3, 3.2, 7, 0.5}, {8, 8.4, 16, 1.6}, {20, 21, 37, 3}};
+  for (const auto& w : washers) {
+    ThreadPartOptions o = Part(("M" + std::to_string(static_cast<int>(w[0]))).c_str(), ThreadPartKind::Washer, 0);
+    ThreadPart washer = BuildThreadPart(o);
+    ASSERT_EQ(washer.error, ThreadPartError::None) << w[0];
+    EXPECT_NEAR(washer.facts.max[0] - washer.facts.min[0], w[2], 1e-4) << w[0];
+    EXPECT_NEAR(washer.facts.max[1], w[3], 1e-6) << w[0];
+    double hole = 1e9;
+    for (const Vec3f& p : WeldedPositions(washer.mesh))
+      hole = std::min(hole, std::hypot(static_cast<double>(p.x), static_cast<double>(p.z)));
+    EXPECT_NEAR(2 * hole, w[1], 1e-4) << w[0];
+  }
+  // Heads and washers the tables lack.
+  ThreadPartOptions button = Part("M20", ThreadPartKind::Bolt, 30);
+  button.head = HeadKind::Button;
+  EXPECT_EQ(BuildThreadPart(button).error, ThreadPartError::NoHeadSize);
+  ThreadPartOptions inch = Part("1/4-20UNC", ThreadPartKind::Bolt, 30);
+  inch.head = HeadKind::Socket;
+  EXPECT_EQ(BuildThreadPart(inch).error, ThreadPartError::NoHeadSize);
+  EXPECT_EQ(BuildThreadPart(Part("M7", ThreadPartKind::Washer, 0)).error, ThreadPartError::NoWasherSize);
 }
 
 TEST(ThreadParts, HexesAndHeightsAreTheTables) {

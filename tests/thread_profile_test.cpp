@@ -10,7 +10,7 @@ namespace {
 
 TEST(ThreadProfile, BoltAndNutRadiiAtTheStandardsPoints) {
   const double d = 8, P = 1.25, H = 0.866025 * P;
-  ThreadProfile bolt{d, P, false, 0}, nut{d, P, true, 0};
+  ThreadProfile bolt{IsoToothForm(d, P), false, 0}, nut{IsoToothForm(d, P), true, 0};
   // Crest middle and crest corner: the major diameter, both parts.
   for (double u : {0.0, P / 16, P - P / 16, -P / 32, 3 * P}) {
     EXPECT_NEAR(ThreadRadius(bolt, u), d / 2, 1e-9) << u;
@@ -32,23 +32,23 @@ TEST(ThreadProfile, BoltAndNutRadiiAtTheStandardsPoints) {
   EXPECT_NEAR(ThreadRadius(bolt, 3 * P / 8 - 1e-9), ThreadRadius(bolt, 3 * P / 8 + 1e-9), 1e-8);
   EXPECT_NEAR(d / 2 - ThreadRadius(bolt, P / 2), 17 * H / 24, 1e-5);
   // The offset moves the surface along the radius.
-  ThreadProfile inward{d, P, false, -0.075};
+  ThreadProfile inward{IsoToothForm(d, P), false, -0.075};
   EXPECT_NEAR(ThreadRadius(inward, 0.3), ThreadRadius(bolt, 0.3) - 0.075, 1e-12);
 }
 
 TEST(ThreadProfile, RowsHoldTheCornersAndResolveTheRoot) {
   const double P = 2;
-  ThreadProfile bolt{16, P, false, 0};
+  ThreadProfile bolt{IsoToothForm(16, P), false, 0};
   for (double sag : {0.1, 0.01, 0.001}) {
-    std::vector<double> rows = ThreadRowPhases(P, sag);
+    std::vector<double> rows = ThreadRowPhases(bolt.form, sag);
     ASSERT_GE(rows.size(), 5u);
-    EXPECT_DOUBLE_EQ(rows.front(), P / 16);
-    EXPECT_DOUBLE_EQ(rows.back(), P - P / 16);
+    EXPECT_NEAR(rows.front(), P / 16, 1e-12);
+    EXPECT_NEAR(rows.back(), P - P / 16, 1e-12);
     bool flankLow = false, flankHigh = false;
     double worst = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      flankLow |= rows[i] == 3 * P / 8;
-      flankHigh |= rows[i] == 5 * P / 8;
+      flankLow |= std::fabs(rows[i] - 3 * P / 8) < 1e-12;
+      flankHigh |= std::fabs(rows[i] - 5 * P / 8) < 1e-12;
       if (i > 0) {
         ASSERT_GT(rows[i], rows[i - 1]);
         // The chord from one row to the next against the profile halfway.
@@ -60,7 +60,7 @@ TEST(ThreadProfile, RowsHoldTheCornersAndResolveTheRoot) {
     EXPECT_TRUE(flankLow && flankHigh);
     EXPECT_LE(worst, sag) << sag;
   }
-  EXPECT_GT(ThreadRowPhases(P, 0.001).size(), ThreadRowPhases(P, 0.1).size());
+  EXPECT_GT(ThreadRowPhases(bolt.form, 0.001).size(), ThreadRowPhases(bolt.form, 0.1).size());
 }
 
 }  // namespace

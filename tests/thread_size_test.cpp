@@ -77,7 +77,7 @@ TEST(ThreadSize, NamesOfSizes) {
       {"M8x5", false, 0, 0, "core of half"},
       {"M8x0", false, 0, 0, "pitch must be"},
       {"M8x", false, 0, 0, "not a metric thread"},
-      {"8", false, 0, 0, "not a metric thread"},
+      {"8", false, 0, 0, "not a thread this program knows"},
       {"M8.1.2", false, 0, 0, "not a metric thread"},
       {"M-8", false, 0, 0, "not a metric thread"},
       {"M 8", false, 0, 0, "not a metric thread"},
@@ -94,6 +94,93 @@ TEST(ThreadSize, NamesOfSizes) {
       EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadSize, NamesOfEveryFamily) {
+  struct Case {
+    const char* text;
+    bool ok;
+    ThreadFamily family;
+    double diameter, pitch;  // the external thread's major diameter (at a taper's small end)
+    const char* reasonHas;
+  };
+  const double in = 25.4;
+  const Case cases[] = {
+      {"1/4-20UNC", true, ThreadFamily::Unified, 0.25 * in, in / 20, ""},
+      {"#10-32UNF", true, ThreadFamily::Unified, 0.19 * in, in / 32, ""},
+      {"#0-80unf", true, ThreadFamily::Unified, 0.06 * in, in / 80, ""},
+      {"1/4-32UNEF", true, ThreadFamily::Unified, 0.25 * in, in / 32, ""},
+      {"1-1/2-6UNC", true, ThreadFamily::Unified, 1.5 * in, in / 6, ""},
+      {"G1/2", true, ThreadFamily::PipeParallel, 20.955, in / 14, ""},
+      {"Rp1/2", true, ThreadFamily::PipeParallel, 20.955, in / 14, ""},
+      {"R1/2", true, ThreadFamily::PipeTaper, 20.955 - 8.2 / 16, in / 14, ""},
+      {"Rc1/2", true, ThreadFamily::PipeTaper, 20.955 - 8.2 / 16, in / 14, ""},
+      {"1/2-14NPT", true, ThreadFamily::Npt, (0.84 - (0.05 * 0.84 + 1.1) / 14 + 0.8 / 14) * in, in / 14, ""},
+      {"Tr20x4", true, ThreadFamily::Trapezoidal, 20, 4, ""},
+      {"tr20", true, ThreadFamily::Trapezoidal, 20, 4, ""},
+      {"Tr100x12", true, ThreadFamily::Trapezoidal, 100, 12, ""},
+      {"1/2-10ACME", true, ThreadFamily::Acme, 0.5 * in, in / 10, ""},
+      {"S20x4", true, ThreadFamily::Buttress, 20, 4, ""},
+      {"28-400", true, ThreadFamily::Bottle, 1.078 * in, in / 6, ""},
+      {"24-415", true, ThreadFamily::Bottle, 0.932 * in, in / 8, ""},
+      {"pco1881", true, ThreadFamily::Bottle, 27.4, 2.7, ""},
+      {"PCO-1810", true, ThreadFamily::Bottle, 27.43, 3.18, ""},
+      {"1/4-28UNC", false, ThreadFamily::Metric, 0, 0, "1/4 UNC has 20 threads per inch"},
+      {"#0-80UNC", false, ThreadFamily::Metric, 0, 0, "no UNC thread of size #0"},
+      {"3-4UNC", false, ThreadFamily::Metric, 0, 0, "the unified sizes run from #0 to 1-1/2"},
+      {"R5/8", false, ThreadFamily::Metric, 0, 0, "no taper thread of size 5/8"},
+      {"G9", false, ThreadFamily::Metric, 0, 0, "not a pipe size of ISO 228-1"},
+      {"1/2-13NPT", false, ThreadFamily::Metric, 0, 0, "1/2 NPT has 14 threads per inch"},
+      {"Tr20x2.5", false, ThreadFamily::Metric, 0, 0, "one of ISO 2902's"},
+      {"Tr21", false, ThreadFamily::Metric, 0, 0, "not a preferred size of ISO 2902"},
+      {"S6x1.5", false, ThreadFamily::Metric, 0, 0, "from 8 to 300 mm"},
+      {"1/2-12ACME", false, ThreadFamily::Metric, 0, 0, "1/2 ACME has 10 threads per inch"},
+      {"30-410", false, ThreadFamily::Metric, 0, 0, "the 410 finish is not made in size 30"},
+      {"28-420", false, ThreadFamily::Metric, 0, 0, "not a bottle finish"},
+      {"38-400", false, ThreadFamily::Metric, 0, 0, "the finish table has the neck sizes 18, 20"},
+      {"PCO1234", false, ThreadFamily::Metric, 0, 0, "PCO1810 and PCO1881"},
+      {"1/4-20UNX", false, ThreadFamily::Metric, 0, 0, "not a thread this program knows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ThreadSpec spec;
+    std::string reason;
+    ASSERT_EQ(ParseThreadSpec(c.text, &spec, &reason), c.ok) << reason;
+    if (c.ok) {
+      EXPECT_EQ(spec.family, c.family);
+      EXPECT_NEAR(spec.diameter, c.diameter, 1e-3);
+      EXPECT_NEAR(spec.pitch, c.pitch, 1e-9);
+      EXPECT_GT(spec.flats, 0);
+      EXPECT_GT(spec.nutHeight, 0);
+    } else {
+      EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+    }
+  }
+}
+
+// Every listed size parses, each family is listed, and its line names the family and the pitch.
+TEST(ThreadSize, TheListHoldsEveryFamilyAndEverySizeParses) {
+  const std::vector<std::string> names = ListedThreadNames();
+  bool seen[9] = {};
+  for (const std::string& name : names) {
+    ThreadSpec spec;
+    std::string reason;
+    ASSERT_TRUE(ParseThreadSpec(name, &spec, &reason)) << name << ": " << reason;
+    seen[static_cast<int>(spec.family)] = true;
+    const std::string line = ThreadListLine(name, spec);
+    EXPECT_EQ(line.rfind(name + " ", 0), 0u) << line;
+    EXPECT_NE(line.find(" pitch "), std::string::npos) << line;
+  }
+  for (int f = 0; f < 9; ++f) EXPECT_TRUE(seen[f]) << f;
+  ThreadSpec spec;
+  std::string reason;
+  ASSERT_TRUE(ParseThreadSpec("G1/2", &spec, &reason));
+  EXPECT_EQ(ThreadListLine("G1/2", spec),
+            "G1/2        pipe ISO 228-1       major  20.955  minor  18.632  nut minor  18.632  pitch 1.814 (14 per inch)");
 }
 
 }  // namespace

@@ -101,6 +101,13 @@ TEST_F(ThreadedBuildTest, EveryPartIsAManifoldSolidOfTheReportedVolume) {
       {Joined({"jar.prf", "-o", "mirror.stl", "--scale", "-1", "1", "1", "--segments", "12"}, JarThread), 0},
       // The thread ends where the neck does, on the run's own end points.
       {{"jar.prf", "-o", "ends.stl", "--thread", "M30x2", "--thread-from", "30", "--thread-to", "42"}, 0},
+      // Other families' teeth on the same neck: inch, trapezoidal, buttress, Whitworth's rounded
+      // tooth, and an NPT taper growing from the thread's low end.
+      {{"jar.prf", "-o", "unf.stl", "--thread", "1-1/8-12UNF", "--thread-from", "31", "--thread-to", "41.5"}, 0},
+      {{"jar.prf", "-o", "tr.stl", "--thread", "Tr30x6", "--thread-from", "31", "--thread-to", "41.5"}, 0},
+      {{"jar.prf", "-o", "s.stl", "--thread", "S30x6", "--thread-from", "31", "--thread-to", "41.5"}, 0},
+      {{"jar.prf", "-o", "g.stl", "--thread", "G7/8", "--thread-from", "31", "--thread-to", "41.5"}, 0},
+      {{"jar.prf", "-o", "npt.stl", "--thread", "1-11.5NPT", "--thread-from", "31", "--thread-to", "41.5"}, 0},
   };
   for (const Case& c : cases) {
     const std::string& name = c.args[2];
