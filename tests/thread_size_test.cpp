@@ -127,6 +127,8 @@ TEST(ThreadSize, NamesOfEveryFamily) {
       {"S20x4", true, ThreadFamily::Buttress, 20, 4, ""},
       {"28-400", true, ThreadFamily::Bottle, 1.078 * in, in / 6, ""},
       {"24-415", true, ThreadFamily::Bottle, 0.932 * in, in / 8, ""},
+      {"33-415", true, ThreadFamily::Bottle, 1.253 * in, in / 6, ""},
+      {"120-400", true, ThreadFamily::Bottle, 4.7065 * in, in / 5, ""},
       {"pco1881", true, ThreadFamily::Bottle, 27.4, 2.7, ""},
       {"PCO-1810", true, ThreadFamily::Bottle, 27.43, 3.18, ""},
       {"1/4-28UNC", false, ThreadFamily::Metric, 0, 0, "1/4 UNC has 20 threads per inch"},
@@ -141,7 +143,7 @@ TEST(ThreadSize, NamesOfEveryFamily) {
       {"1/2-12ACME", false, ThreadFamily::Metric, 0, 0, "1/2 ACME has 10 threads per inch"},
       {"30-410", false, ThreadFamily::Metric, 0, 0, "the 410 finish is not made in size 30"},
       {"28-420", false, ThreadFamily::Metric, 0, 0, "not a bottle finish"},
-      {"38-400", false, ThreadFamily::Metric, 0, 0, "the finish table has the neck sizes 18, 20"},
+      {"36-400", false, ThreadFamily::Metric, 0, 0, "the finish table has the neck sizes 18, 20"},
       {"PCO1234", false, ThreadFamily::Metric, 0, 0, "PCO1810 and PCO1881"},
       {"1/4-20UNX", false, ThreadFamily::Metric, 0, 0, "not a thread this program knows"},
   };
