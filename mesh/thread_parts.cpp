@@ -124,6 +124,7 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   const double taper = o.spec.form.taper;
   const double major = ThreadMajorRadius(profile), tip = ThreadMinorRadius(profile);
   const double countersink = CountersinkFactor * (major - profile.offset) + profile.offset;
+  const double start = o.spec.threadStart;
 
   ThreadShape shape;
   if (nut) {
@@ -146,7 +147,9 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
       const double low = tip + y;
       if (low < s.r) s = {low, 1};
       if (!head) {
-        const double high = tip + taper * height + (height - y);
+        // A bottle finish's neck is plain for its start S below the top, where the thread's
+        // chamfer begins; other threads start at the top.
+        const double high = tip + taper * height + std::max(0.0, height - start - y);
         if (high < s.r) s = {high, 2};
       }
       return s;

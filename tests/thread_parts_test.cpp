@@ -280,6 +280,27 @@ TEST(ThreadParts, EveryFamilyMeasuresAsItsTable) {
   }
 }
 
+// A bottle neck is plain at its root for the finish's start S below the top, and threaded
+// below; the cap still turns on over it.
+TEST(ThreadParts, ABottleNecksThreadStartsItsFinishsStartBelowTheTop) {
+  for (const char* name : {"28-400", "120-400"}) {
+    SCOPED_TRACE(name);
+    ThreadPartOptions o = Part(name, ThreadPartKind::Rod, 12);
+    const double S = o.spec.threadStart, root = o.spec.form.external.inner - DefaultThreadClearance / 2;
+    ASSERT_GT(S, 1);
+    ThreadPart neck = BuildThreadPart(o);
+    ASSERT_EQ(neck.error, ThreadPartError::None);
+    EXPECT_TRUE(neck.facts.Closed()) << MeshState(neck.facts);
+    double widestInS = 0, widestBelow = 0;
+    for (const Vec3f& p : neck.mesh.positions) {
+      double& widest = p.y > o.length - S + 1e-4 ? widestInS : widestBelow;
+      widest = std::max(widest, std::hypot(double(p.x), double(p.z)));
+    }
+    EXPECT_NEAR(widestInS, root, 1e-4);
+    EXPECT_NEAR(widestBelow, o.spec.form.external.outer - DefaultThreadClearance / 2, 0.05);
+  }
+}
+
 TEST(ThreadParts, TheDefaultClearanceScalesDownForFinePitches) {
   const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135},
                              {0.5, 0.15},   {1.25, 0.15}, {6, 0.15}};
