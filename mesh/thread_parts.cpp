@@ -14,6 +14,9 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+// A bottle finish's counterpart is a cap, not a hex nut.
+bool IsCap(const ThreadPartOptions& o) { return o.kind == ThreadPartKind::Nut && o.spec.family == ThreadFamily::Bottle; }
+
 ThreadPartError Check(const ThreadPartOptions& o) {
   const double P = o.spec.pitch;
   if (o.segments < MinThreadSegments || o.segments > MaxMeshSegments) return ThreadPartError::SegmentsOutOfRange;
@@ -23,7 +26,7 @@ ThreadPartError Check(const ThreadPartOptions& o) {
   if (o.kind == ThreadPartKind::Washer)
     return WasherSizeOf(o.spec, &washer) ? ThreadPartError::None : ThreadPartError::NoWasherSize;
   HeadSize head;
-  const bool hex = o.kind == ThreadPartKind::Nut || (o.kind == ThreadPartKind::Bolt && o.head == HeadKind::Hex);
+  const bool hex = (o.kind == ThreadPartKind::Nut && !IsCap(o)) || (o.kind == ThreadPartKind::Bolt && o.head == HeadKind::Hex);
   if (hex && (o.spec.flats == 0 || o.spec.nutHeight == 0)) return ThreadPartError::NoHexSize;
   const bool headless = o.head == HeadKind::Hex ? o.spec.headHeight == 0 : !HeadSizeOf(o.head, o.spec, &head);
   if (o.kind == ThreadPartKind::Bolt && headless) return ThreadPartError::NoHeadSize;
@@ -70,6 +73,8 @@ Mesh BuildWasher(const ThreadPartOptions& o) {
 }
 
 }  // namespace
+
+double CapWall(const ThreadSpec& spec) { return std::max(MinCapWall, spec.diameter / 25); }
 
 double DefaultThreadClearanceFor(double pitch) { return std::min(DefaultThreadClearance, 0.3 * pitch); }
 
@@ -163,7 +168,20 @@ ThreadPart BuildThreadPart(const ThreadPartOptions& o) {
   builder.AddSurface(thread, &threadLow, &threadHigh);
   // The band's points are in the builder now; their memory goes back for the stages after.
   thread = RadialSurface();
-  if (nut) {
+  if (IsCap(o)) {
+    // A round cap: its wall stands round the thread and goes on above it, closed by its top;
+    // inside, the thread's top ring closes the bore.
+    const double wall = CapWall(o.spec), outer = ThreadMajorRadius(profile) + wall;
+    RadialSurface side;
+    side.columns.resize(o.segments);
+    for (int c = 0; c < o.segments; ++c)
+      side.columns[c] = {2 * Pi * c / o.segments, {{0, outer, 0}, {height + wall, outer, 1}}};
+    RadialRing sideLow, sideHigh;
+    builder.AddSurface(side, &sideLow, &sideHigh);
+    builder.AddAnnulus(threadLow, sideLow, false);
+    builder.AddDisc(threadHigh, false);
+    builder.AddDisc(sideHigh, true);
+  } else if (nut) {
     HexBandOptions hex;
     hex.flats = o.spec.flats;
     hex.low = 0;

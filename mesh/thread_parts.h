@@ -1,6 +1,6 @@
 // Threaded parts made at once as one closed solid, of any thread family: a threaded rod, a bolt
 // with a hex head (ISO 4017 for metric sizes) or another head (mesh/bolt_heads.h), a hex nut
-// (ISO 4032), and the plain washer of ISO 7089. Each is a thread band (and hex bands or a head)
+// (ISO 4032) or a bottle finish's round cap, and the plain washer of ISO 7089. Each is a thread band (and hex bands or a head)
 // joined by flat rings and discs, with no boolean step; the thread ends in 45 degree chamfers,
 // or, under a bolt's head, runs out over a quarter turn.
 //
@@ -29,6 +29,11 @@ constexpr double CountersinkFactor = 1.05;
 // The radius of the chamfered face of a hex, as a share of its flats (the bearing face).
 constexpr double HexFaceFactor = 0.45;
 
+// A bottle finish's cap: its side wall and its top are CapWall thick, at least MinCapWall.
+constexpr double MinCapWall = 1.6;
+double CapWall(const ThreadSpec& spec);
+
+// Nut is a bottle finish's cap for the bottle family.
 enum class ThreadPartKind { Rod, Bolt, Nut, Washer };
 
 struct ThreadPartOptions {

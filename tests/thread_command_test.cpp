@@ -167,8 +167,9 @@ TEST_F(ThreadCommandTest, EveryFamilysPartAndCounterpartFit) {
       {"Tr20x4", "rod", 4, 40, 12, 20},
       {"1/2-10ACME", "rod", 2.54, 30, 10.16, 12.7},
       {"S20x4", "rod", 4, 40, 12, 20},
-      {"28-400", "rod", 25.4 / 6, 30, 2 * 25.4 / 6, 27.4},
-      {"PCO1881", "rod", 2.7, 40, 8.1, 27.4},
+      // A bottle's cap is closed at the top: the neck ends below its ceiling.
+      {"28-400", "rod", 25.4 / 6, 27, 4 * 25.4 / 6, 27.4},
+      {"PCO1881", "rod", 2.7, 40, 7 * 2.7, 27.4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);

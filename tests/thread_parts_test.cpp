@@ -301,6 +301,27 @@ TEST(ThreadParts, ABottleNecksThreadStartsItsFinishsStartBelowTheTop) {
   }
 }
 
+// A bottle finish's counterpart is a round cap: a wall round the thread and a top over it,
+// its volume the top's and the wall's less the bore, which lies between T and E.
+TEST(ThreadParts, ABottleFinishsCapIsClosedAtTheTop) {
+  for (const char* name : {"28-400", "PCO1881"}) {
+    SCOPED_TRACE(name);
+    const ThreadPartOptions o = Part(name, ThreadPartKind::Nut, 0);
+    const ThreadPart cap = BuildThreadPart(o);
+    ASSERT_EQ(cap.error, ThreadPartError::None);
+    EXPECT_TRUE(cap.facts.Closed()) << MeshState(cap.facts);
+    const double wall = CapWall(o.spec), H = o.spec.nutHeight;
+    const double R = o.spec.form.internal.outer + DefaultThreadClearance / 2 + wall;
+    EXPECT_NEAR(cap.facts.max[1], H + wall, 1e-4);
+    EXPECT_NEAR(cap.facts.max[0], R, 1e-4);
+    const double top = Pi * R * R * wall;
+    const double boreT = Pi * std::pow(o.spec.form.internal.outer, 2) * H;
+    const double boreE = Pi * std::pow(o.spec.form.internal.inner, 2) * H;
+    EXPECT_GT(cap.facts.volume, top + Pi * R * R * H - boreT);
+    EXPECT_LT(cap.facts.volume, top + Pi * R * R * H - boreE);
+  }
+}
+
 TEST(ThreadParts, TheDefaultClearanceScalesDownForFinePitches) {
   const double cases[][2] = {{0.25, 0.075}, {0.3, 0.09}, {0.35, 0.105}, {0.45, 0.135},
                              {0.5, 0.15},   {1.25, 0.15}, {6, 0.15}};
