@@ -1,8 +1,9 @@
 // Threaded parts made at once as one closed solid, of any thread family: a threaded rod, a bolt
 // with a hex head (ISO 4017 for metric sizes) or another head (mesh/bolt_heads.h), a hex nut
-// (ISO 4032) or a bottle finish's round cap, and the plain washer of ISO 7089. Each is a thread band (and hex bands or a head)
-// joined by flat rings and discs, with no boolean step; the thread ends in 45 degree chamfers,
-// or, under a bolt's head, runs out over a quarter turn.
+// (ISO 4032) or a bottle finish's round cap, and the plain washer of ISO 7089. Each is a thread
+// band (and hex bands, a head or a cap's wall) joined by flat rings and discs, with no boolean
+// step; the thread ends in 45 degree chamfers, or, under a bolt's head, runs out over a quarter
+// turn.
 //
 // The clearance opens a gap between a bolt and a nut of one size: the bolt's thread surface
 // moves in by half of it and the nut's out by the other half, along the radius. A bolt and a
