@@ -5,7 +5,9 @@
 # `gyrolux build` (default 9, after one run not counted, so the module and OpenCASCADE come from
 # the page cache), the fastest and slowest, the peak memory (GNU time), whether the median is
 # within the goal of 1 s; then the same vase to STL beside it, the plain polyline and spline
-# vases of examples/vase.prf to STEP, and the M8 x 20 bolt of `gyrolux thread` (goal: 5 s).
+# vases of examples/vase.prf to STEP, and the M8 x 20 bolt of `gyrolux thread` (goal: 5 s);
+# last, one run of a 400 mm M10 rod to STEP (268 turns of thread), its faces,
+# volume and wall time.
 #
 #   bench/step_vase.sh BUILD_DIR [RUNS]
 #
@@ -66,3 +68,8 @@ if [ "$median_bolt" -lt 5000000 ]; then
 else
   echo "goal missed: the M8 x 20 bolt to STEP takes 5 s or more"
 fi
+start=$(date +%s%N)
+line=$("$gyrolux" thread M10 --length 400 -o "$work/long.step")
+end=$(date +%s%N)
+echo "400 mm M10 rod, STEP: ${line#*: }"
+echo "  one run $(ms $(((end - start) / 1000))) ms"

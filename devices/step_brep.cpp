@@ -113,6 +113,9 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
   return transform.Shape();
 }
 
+// The most turns of a helix one edge of a spine holds.
+constexpr double MostTurnsInAnEdge = 16;
+
 // A line on the cylinder of that radius.
 TopoDS_Wire HelixSpine(double radius, double lead, double turns, double y0) {
   // The cylinder's frame: axis +Y, x +X, so its y direction is +Y x +X = -Z.
@@ -120,10 +123,24 @@ TopoDS_Wire HelixSpine(double radius, double lead, double turns, double y0) {
   Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
   const gp_Dir2d direction(2 * Pi, lead);
   Handle(Geom2d_Line) line = new Geom2d_Line(gp_Pnt2d(0, 0), direction);
-  const double length = turns * std::sqrt(4 * Pi * Pi + lead * lead);
-  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, 0.0, length).Edge();
-  BRepLib::BuildCurves3d(edge, 1e-9, GeomAbs_C2, 14, 200);
-  return BRepBuilderAPI_MakeWire(edge).Wire();
+  // One edge of at most MostTurnsInAnEdge turns, the next going on from its end: the edge's 3D
+  // curve is an approximation of a bounded number of spans, which a long helix would outrun
+  // (the sweep then fails; a 400 mm M10 has 268 turns).
+  const double turnLength = std::sqrt(4 * Pi * Pi + lead * lead);
+  const int edges = std::max(1, static_cast<int>(std::ceil(turns / MostTurnsInAnEdge)));
+  std::vector<TopoDS_Vertex> ends;
+  for (int k = 0; k <= edges; ++k) {
+    const gp_Pnt2d at = line->Value(turns * turnLength * k / edges);
+    ends.push_back(BRepBuilderAPI_MakeVertex(cylinder->Value(at.X(), at.Y())).Vertex());
+  }
+  BRepBuilderAPI_MakeWire wire;
+  for (int k = 0; k < edges; ++k) {
+    const double from = turns * turnLength * k / edges, to = turns * turnLength * (k + 1) / edges;
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, cylinder, ends[k], ends[k + 1], from, to).Edge();
+    BRepLib::BuildCurves3d(edge, 1e-9, GeomAbs_C2, 14, 200);
+    wire.Add(edge);
+  }
+  return wire.Wire();
 }
 
 }  // namespace stepbrep

@@ -373,6 +373,7 @@ TEST_F(StepWriterTest, AThreadedPartIsOneSolidOfTheMeshsVolume) {
       "M8 --length 12",             // a rod, chamfered at both ends
       "M8 --nut",
       "M6 --length 10 --starts 2 --left",
+      "M10 --length 200 --left",  // 136 turns: a spine of nine edges
       "M10 --nut --clearance 0.3",
   };
   for (const char* part : parts) {
@@ -390,8 +391,10 @@ TEST_F(StepWriterTest, AThreadedPartIsOneSolidOfTheMeshsVolume) {
     EXPECT_EQ(r.faces, static_cast<int>(JsonNumber(report, "faces")));
     const double meshVolume = JsonNumber(mesh, "volume");
     EXPECT_NEAR(r.volume, meshVolume, 0.01 * meshVolume) << mesh;
-    // The file holds 12 digits of each number.
-    EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 1e-5 * r.volume);
+    // The file holds 12 digits of each number. The report's volume is integrated on the solid
+    // before it is written; read back, its faces' trims are made anew, which moves a long
+    // thread's volume by about a part in 100,000 (M10 x 200).
+    EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 3e-5 * r.volume);
     const std::size_t at = mesh.find("\"min\": [");
     ASSERT_NE(at, std::string::npos);
     double min[3], max[3];
