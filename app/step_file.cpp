@@ -26,6 +26,9 @@ std::string WriteRevolve(const GyroluxStepTable& module, const ExactRevolve& rev
       p.p[k][0] = piece.p[k].x;
       p.p[k][1] = piece.p[k].y;
     }
+    p.circular = piece.cubic && piece.circular ? 1 : 0;
+    p.centre[0] = piece.centre.x;
+    p.centre[1] = piece.centre.y;
     pieces.push_back(p);
   }
   GyroluxStepSolid solid = {};

@@ -26,6 +26,10 @@
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <GCE2d_MakeLine.hxx>
+#include <ElCLib.hxx>
+#include <Geom_Circle.hxx>
+#include <gp_Circ.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <GProp_GProps.hxx>
@@ -114,7 +118,7 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const double (&t)[3][4]) {
 }
 
 // The most turns of a helix one edge of a spine holds.
-constexpr double MostTurnsInAnEdge = 16;
+constexpr double MostTurnsInAnEdge = 32;
 
 // A line on the cylinder of that radius.
 TopoDS_Wire HelixSpine(double radius, double lead, double turns, double y0) {
@@ -174,6 +178,25 @@ Handle(Geom_BSplineCurve) CubicOf(const gp_Pnt (&poles)[4]) {
   return new Geom_BSplineCurve(p, knots, multiplicities, 3);
 }
 
+// The arc of the circle about centre from the cubic's start to its end, the way the cubic
+// goes round: the circle the cubic stands for. Its parameter starts on +X, away from the axis,
+// which the revolve needs to see a torus (or a sphere about a centre on the axis) in it.
+Handle(Geom_TrimmedCurve) ArcOf(const gp_Pnt (&poles)[4], const double (&centre)[2]) {
+  const gp_Pnt c(centre[0], centre[1], 0);
+  const gp_Pnt middle((poles[0].XYZ() + 3 * poles[1].XYZ() + 3 * poles[2].XYZ() + poles[3].XYZ()) / 8);
+  const double radius = (c.Distance(poles[0]) + c.Distance(poles[3])) / 2;
+  if (!(radius > 0)) throw Failure{"an arc of the profile has no radius"};
+  for (const double normal : {1.0, -1.0}) {
+    const gp_Circ circle(gp_Ax2(c, gp_Dir(0, 0, normal), gp_Dir(1, 0, 0)), radius);
+    const double from = ElCLib::Parameter(circle, poles[0]);
+    double to = ElCLib::Parameter(circle, poles[3]), through = ElCLib::Parameter(circle, middle);
+    if (to <= from) to += 2 * Pi;
+    if (through < from) through += 2 * Pi;
+    if (through < to) return new Geom_TrimmedCurve(new Geom_Circle(circle), from, to);
+  }
+  throw Failure{"an arc of the profile is no circle's"};
+}
+
 // The outline as one wire of edges through shared vertices: the pieces, then (for an outline
 // that ends on the axis) the line along the axis from its last point back to its first.
 TopoDS_Wire OutlineWire(const GyroluxStepSolid& solid, double size) {
@@ -201,7 +224,9 @@ TopoDS_Wire OutlineWire(const GyroluxStepSolid& solid, double size) {
     const bool closing = last && solid.outline == GyroluxStepClosedOutline && !first.IsNull();
     TopoDS_Vertex end = closing ? first : vertexAt(poles[3]);
     if (closing) poles[3] = BRep_Tool::Pnt(first);
-    if (piece.cubic)
+    if (piece.circular)
+      addEdge(BRepBuilderAPI_MakeEdge(ArcOf(poles, piece.centre), previous, end).Edge());
+    else if (piece.cubic)
       addEdge(BRepBuilderAPI_MakeEdge(CubicOf(poles), previous, end).Edge());
     else
       addEdge(BRepBuilderAPI_MakeEdge(previous, end).Edge());

@@ -14,6 +14,8 @@ extern "C" {
 struct GyroluxStepPiece {
   int cubic;
   double p[4][2];
+  int circular;       // the cubic stands for an arc of the circle about centre through its ends
+  double centre[2];
 };
 
 // How the pieces bound the solid.

@@ -18,6 +18,10 @@ struct CurvePiece {
   bool corner = false;
   // The given points this piece runs between, numbered as the source numbers them, for messages.
   int from = 0, to = 0;
+  // A cubic that stands for an arc of the circle about centre through its ends (an SVG arc of
+  // equal radii): the mesh follows the cubic, an exact surface the circle.
+  bool circular = false;
+  ProfileXY centre = {0, 0};
 
   bool operator==(const CurvePiece&) const = default;
 };

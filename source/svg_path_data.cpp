@@ -110,9 +110,13 @@ struct Builder {
     piece.p[3] = to;
     Push(piece);
   }
-  void Cubic(ProfileXY c1, ProfileXY c2, ProfileXY to) {
+  void Cubic(ProfileXY c1, ProfileXY c2, ProfileXY to, const ProfileXY* circleCentre = nullptr) {
     CurvePiece piece;
     piece.cubic = true;
+    if (circleCentre != nullptr) {
+      piece.circular = true;
+      piece.centre = *circleCentre;
+    }
     piece.p[0] = current;
     piece.p[1] = c1;
     piece.p[2] = c2;
@@ -197,11 +201,14 @@ struct Builder {
     auto onEllipse = [&](double ex, double ey) {
       return ProfileXY{cx + rx * cosPhi * ex - ry * sinPhi * ey, cy + rx * sinPhi * ex + ry * cosPhi * ey};
     };
+    // Equal radii draw a circle, which the pieces remember.
+    const ProfileXY centre = {cx, cy};
+    const ProfileXY* circle = rx == ry ? &centre : nullptr;
     for (int i = 0; i < pieces; ++i) {
       const double a = theta + step * i, b = a + step;
       const ProfileXY c1 = onEllipse(std::cos(a) - k * std::sin(a), std::sin(a) + k * std::cos(a));
       const ProfileXY c2 = onEllipse(std::cos(b) + k * std::sin(b), std::sin(b) - k * std::cos(b));
-      Cubic(c1, c2, i + 1 == pieces ? to : onEllipse(std::cos(b), std::sin(b)));
+      Cubic(c1, c2, i + 1 == pieces ? to : onEllipse(std::cos(b), std::sin(b)), circle);
     }
   }
 };

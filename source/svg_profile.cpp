@@ -23,6 +23,11 @@ constexpr double MmPerPx = 25.4 / 96.0;
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
   ProfileXY operator()(ProfileXY p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+  // Whether the map keeps circles circles: a turn, a mirror and one scale.
+  bool Similarity() const {
+    const double scale = a * a + b * b;
+    return std::fabs(a * c + b * d) <= 1e-12 * scale && std::fabs(c * c + d * d - scale) <= 1e-12 * scale;
+  }
 };
 
 // The map that applies next after first.
@@ -452,6 +457,8 @@ SourceError PlacedCurve(const SvgSubpath& drawn, const XmlElement* path, const A
   for (std::size_t k = 0; k < out.pieces.size(); ++k) {
     CurvePiece& piece = out.pieces[k];
     for (ProfileXY& p : piece.p) p = map(p);
+    piece.circular = piece.circular && map.Similarity();
+    if (piece.circular) piece.centre = map(piece.centre);
     // A basic shape's pieces are named by the shape alone: its path was not written by the user.
     SourceError e = ElementError(SourceProblem::None, path);
     e.command = isPath ? drawn.command[k] : 0;

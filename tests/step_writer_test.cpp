@@ -12,6 +12,8 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -62,7 +64,7 @@ double JsonNumber(const std::string& json, const std::string& key) {
 struct ReadBack {
   bool read = false, valid = false;
   int solids = 0, faces = 0;
-  int planes = 0, cylinders = 0, cones = 0, revolutions = 0, other = 0;
+  int planes = 0, cylinders = 0, cones = 0, revolutions = 0, tori = 0, spheres = 0, other = 0;
   double volume = 0;
   double min[3] = {}, max[3] = {};
 };
@@ -84,6 +86,8 @@ ReadBack ReadStep(const std::string& path) {
     else if (surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) ++r.cylinders;
     else if (surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) ++r.cones;
     else if (surface->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution))) ++r.revolutions;
+    else if (surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) ++r.tori;
+    else if (surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) ++r.spheres;
     else ++r.other;
   }
   // The adaptive integration, to a relative error of 1e-9: the default one is coarse on B-spline
@@ -203,6 +207,43 @@ TEST_F(StepWriterTest, SolidsReadBackValidWithTheirFacesAndVolumes) {
     const double exact = c.volume > 0 ? c.volume : JsonNumber(report, "exact_volume");
     EXPECT_NEAR(r.volume, exact, c.tolerance * exact) << report;
     EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 1e-9 * r.volume);
+  }
+}
+
+// An SVG arc of equal radii revolves into a torus, or a sphere about a centre on the axis: the
+// ring of a circle, a ball of a half circle closed along the axis, a bead of a circle's arc and
+// a line; a stretched circle is an ellipse and stays a B-spline.
+TEST_F(StepWriterTest, AnSvgArcOfACircleRevolvesIntoATorusOrASphere) {
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\">";
+  WriteFile("ring.svg", svg + "<circle cx=\"20\" cy=\"50\" r=\"5\"/></svg>");
+  WriteFile("ball.svg", svg + "<path d=\"M0,40 A10,10 0 0,1 0,60 Z\"/></svg>");
+  WriteFile("bead.svg", svg + "<path d=\"M15,45 A5,5 0 0,1 15,55 L15,45\"/></svg>");
+  WriteFile("oval.svg", svg + "<circle cx=\"20\" cy=\"50\" r=\"5\" transform=\"translate(20 0) scale(2 1) translate(-20 0)\"/></svg>");
+  struct Case {
+    const char* file;
+    int tori, spheres, revolutions, others;  // others: planes, cylinders and cones
+    double volume;                           // by Pappus
+  } cases[] = {
+      {"ring.svg", 16, 0, 0, 0, 2 * Pi * 20 * Pi * 25},
+      {"ball.svg", 0, 8, 0, 0, 4.0 / 3.0 * Pi * 1000},
+      {"bead.svg", 8, 0, 0, 1, 0},
+      {"oval.svg", 0, 0, 16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    int status = -1;
+    const std::string report = Build(std::string(c.file) + " -o arc.step --report json", &status);
+    ASSERT_EQ(status, 0) << report;
+    const ReadBack r = ReadStep("arc.step");
+    ASSERT_TRUE(r.read);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.solids, 1);
+    EXPECT_EQ(r.tori, c.tori);
+    EXPECT_EQ(r.spheres, c.spheres);
+    EXPECT_EQ(r.revolutions, c.revolutions);
+    EXPECT_EQ(r.planes + r.cylinders + r.cones, c.others);
+    EXPECT_EQ(r.other, 0);
+    if (c.volume > 0) EXPECT_NEAR(r.volume, c.volume, 1e-9 * c.volume);
   }
 }
 
@@ -373,7 +414,7 @@ TEST_F(StepWriterTest, AThreadedPartIsOneSolidOfTheMeshsVolume) {
       "M8 --length 12",             // a rod, chamfered at both ends
       "M8 --nut",
       "M6 --length 10 --starts 2 --left",
-      "M10 --length 200 --left",  // 136 turns: a spine of nine edges
+      "M10 --length 200 --left",  // 137 turns: a spine of five edges
       "M10 --nut --clearance 0.3",
   };
   for (const char* part : parts) {
