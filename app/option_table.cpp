@@ -779,7 +779,9 @@ const OptionRow Table[] = {
              "knurl; the thread runs out under the head over a quarter turn",
      .field = "recipe.part.head", .set = SetHead},
     {.name = "--nut", .commands = Thread, .group = G::Part,
-     .help = "a hex nut, as ISO 4032 gives it (M8: 13 across flats, 6.8 high); for a bottle finish, its round cap, closed at the top, its wall and top T/25 thick (at least 1.6)", .field = "recipe.part.kind",
+     .help = "a hex nut, as ISO 4032 gives it (M8: 13 across flats, 6.8 high);\n"
+             "for a bottle finish its cap: round, closed at the top, its wall\n"
+             "and top T/25 thick (at least 1.6)", .field = "recipe.part.kind",
      .set = SetNut},
     {.name = "--washer", .commands = Thread, .group = G::Part,
      .help = "a plain washer for the size, as ISO 7089 gives it (M8: 8.4\n"
