@@ -19,15 +19,6 @@ trap 'rm -rf "$work"' EXIT
 relief="--relief $here/examples/scales.png --relief-depth 1 --relief-size 33,15 --relief-fade 3"
 
 . "$here/bench/timing.sh"
-# The wall microseconds of RUNS runs, sorted, after one run not counted.
-times_of() {
-  "$@" >/dev/null 2>&1
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    microseconds "$@"
-    i=$((i + 1))
-  done | sort -n
-}
 ms() { awk "BEGIN { printf \"%.0f\", $1 / 1000 }"; }
 
 report() {
@@ -36,7 +27,7 @@ report() {
   line=$("$gyrolux" build "$here/examples/body.prf" -o "$work/vase.stl" "$@")
   triangles=$(echo "$line" | sed 's/.*: \([0-9]*\) triangles.*/\1/')
   times_of "$gyrolux" build "$here/examples/body.prf" -o "$work/vase.stl" --quiet "$@" >"$work/times"
-  median=$(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' "$work/times")
+  median=$(median <"$work/times")
   fastest=$(head -n 1 "$work/times")
   slowest=$(tail -n 1 "$work/times")
   kb=$(/usr/bin/time -f %M "$gyrolux" build "$here/examples/body.prf" -o "$work/vase.stl" --quiet "$@" 2>&1 | tail -n 1)

@@ -23,14 +23,6 @@ trap 'rm -rf "$work"' EXIT
 vase="$here/docs/VASE.PRF --spline --smooth-angle 90 --wall 1.6 --scale 28.5714 28.5714 28.5714"
 
 . "$here/bench/timing.sh"
-times_of() {
-  "$@" >/dev/null 2>&1
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    microseconds "$@"
-    i=$((i + 1))
-  done | sort -n
-}
 ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
 
 report() {
@@ -40,7 +32,7 @@ report() {
   shift 3
   line=$("$gyrolux" "$command" "$@" -o "$work/$out")
   times_of "$gyrolux" "$command" "$@" -o "$work/$out" --quiet >"$work/times"
-  median=$(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' "$work/times")
+  median=$(median <"$work/times")
   fastest=$(head -n 1 "$work/times")
   slowest=$(tail -n 1 "$work/times")
   # shellcheck disable=SC2086

@@ -56,13 +56,7 @@ ExactRevolve PlanPart(const Recipe& r, const SolidProfile& profile, const SolidI
     exact.option = beyond;
     return exact;
   }
-  ThreadPartOptions options;
-  options.spec = spec;
-  options.kind = r.part.kind;
-  options.length = r.part.length;
-  options.clearance = r.thread.clearance;
-  options.starts = r.thread.starts;
-  options.leftHand = r.thread.leftHand;
+  const ThreadPartOptions options = PartOf(r, spec, inputs);
   if (EstimateThreadTriangles(options) == 0) {
     exact.refused = ExactRefusal::Pipeline;
     exact.refusal.stage = SolidStage::Part;

@@ -111,20 +111,6 @@ SpringOptions SpringOf(const Recipe& r, const MeshOptions& swept) {
   return s;
 }
 
-ThreadPartOptions PartOf(const Recipe& r, const ThreadSpec& spec, const SolidInputs& inputs) {
-  ThreadPartOptions p;
-  p.spec = spec;
-  p.kind = r.part.kind;
-  p.head = r.part.head;
-  p.length = r.part.length;
-  p.clearance = r.thread.clearance;
-  p.starts = r.thread.starts;
-  p.leftHand = r.thread.leftHand;
-  p.segments = r.sweep.segments == RecipeSweep::FromTolerance ? DefaultThreadSegments : r.sweep.segments;
-  p.shading = inputs.shading;
-  return p;
-}
-
 // The plan, once the profile stage has made the swept options.
 SolidPlan PlanOf(const Recipe& r, const MeshOptions& given) {
   if (r.part.made) return SolidPlan::Part;
@@ -188,6 +174,20 @@ bool Plan(const Recipe& r, const SolidProfile& profile, const SolidInputs& input
 }
 
 }  // namespace
+
+ThreadPartOptions PartOf(const Recipe& r, const ThreadSpec& spec, const SolidInputs& inputs) {
+  ThreadPartOptions p;
+  p.spec = spec;
+  p.kind = r.part.kind;
+  p.head = r.part.head;
+  p.length = r.part.length;
+  p.clearance = r.thread.clearance;
+  p.starts = r.thread.starts;
+  p.leftHand = r.thread.leftHand;
+  p.segments = r.sweep.segments == RecipeSweep::FromTolerance ? DefaultThreadSegments : r.sweep.segments;
+  p.shading = inputs.shading;
+  return p;
+}
 
 bool RecipeConflict(const Recipe& recipe, const char** first, const char** second, const char** why) {
   for (const Conflict& rule : Conflicts) {

@@ -112,5 +112,8 @@ struct SolidEstimate {
 };
 SolidEstimate EstimateSolid(const Recipe& recipe, const SolidProfile& profile, const SolidInputs& inputs);
 
+// The standard part's options as the recipe gives them (the pipeline's and the exact stage's).
+ThreadPartOptions PartOf(const Recipe& recipe, const ThreadSpec& spec, const SolidInputs& inputs);
+
 // Builds the solid, or says why not (with an empty mesh).
 Solid BuildSolid(const Recipe& recipe, const SolidProfile& profile, const SolidInputs& inputs);

@@ -101,6 +101,20 @@ ReadBack ReadStep(const std::string& path) {
   return r;
 }
 
+// The solid read back lies within 1% of the bounds that the mesh's JSON report gives.
+void ExpectTheMeshsBounds(const ReadBack& r, const std::string& mesh) {
+  const std::size_t at = mesh.find("\"min\": [");
+  ASSERT_NE(at, std::string::npos);
+  double min[3], max[3];
+  ASSERT_EQ(std::sscanf(mesh.c_str() + at, "\"min\": [%lf, %lf, %lf], \"max\": [%lf, %lf, %lf]", &min[0], &min[1],
+                        &min[2], &max[0], &max[1], &max[2]),
+            6);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(r.min[k], min[k], 0.01 * (max[k] - min[k])) << k;
+    EXPECT_NEAR(r.max[k], max[k], 0.01 * (max[k] - min[k])) << k;
+  }
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -335,16 +349,7 @@ TEST_F(StepWriterTest, AHelixOfAClosedProfileIsItsSectionSweptAlongTheHelix) {
     const double meshVolume = JsonNumber(mesh, "volume");
     EXPECT_NEAR(r.volume, meshVolume, 0.01 * meshVolume) << mesh;
     // The bounds as the mesh has them, the STL's Z up as STEP's.
-    const std::size_t at = mesh.find("\"min\": [");
-    ASSERT_NE(at, std::string::npos);
-    double min[3], max[3];
-    ASSERT_EQ(std::sscanf(mesh.c_str() + at, "\"min\": [%lf, %lf, %lf], \"max\": [%lf, %lf, %lf]", &min[0], &min[1],
-                          &min[2], &max[0], &max[1], &max[2]),
-              6);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(r.min[k], min[k], 0.01 * (max[k] - min[k])) << k;
-      EXPECT_NEAR(r.max[k], max[k], 0.01 * (max[k] - min[k])) << k;
-    }
+    ExpectTheMeshsBounds(r, mesh);
   }
 }
 
@@ -436,16 +441,7 @@ TEST_F(StepWriterTest, AThreadedPartIsOneSolidOfTheMeshsVolume) {
     // before it is written; read back, its faces' trims are made anew, which moves a long
     // thread's volume by about a part in 100,000 (M10 x 200).
     EXPECT_NEAR(JsonNumber(report, "volume"), r.volume, 3e-5 * r.volume);
-    const std::size_t at = mesh.find("\"min\": [");
-    ASSERT_NE(at, std::string::npos);
-    double min[3], max[3];
-    ASSERT_EQ(std::sscanf(mesh.c_str() + at, "\"min\": [%lf, %lf, %lf], \"max\": [%lf, %lf, %lf]", &min[0], &min[1],
-                          &min[2], &max[0], &max[1], &max[2]),
-              6);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(r.min[k], min[k], 0.01 * (max[k] - min[k])) << k;
-      EXPECT_NEAR(r.max[k], max[k], 0.01 * (max[k] - min[k])) << k;
-    }
+    ExpectTheMeshsBounds(r, mesh);
   }
 }
 
