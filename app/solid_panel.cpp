@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devices/panel_source.h"
+#include "mesh/exact_revolve.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/mesh_check.h"
 #include "mesh/model_recipe.h"
@@ -25,6 +26,7 @@
 #include "scene/export_solid.h"
 #include "scene/exporters.h"
 #include "scene/formats.h"
+#include "scene/step_export.h"
 #include "scene/up_axis.h"
 
 namespace solidpanel {
@@ -221,6 +223,24 @@ void Reset() {
   ++Panel().revision;
 }
 
+// A STEP file of the shown recipe: its exact solid, as DAT-Export writes it, and its line.
+bool SaveExact(const PanelSolid& shown, ExportFormat format, const char* path, std::string* line) {
+  const ExactRevolve exact = PlanExactRevolve(shown.recipe, shown.profile, ExportSolidInputs(format, nullptr));
+  if (!exact.Made()) {
+    *line = "STEP is made of exact surfaces, and " + ExactRefusalText(exact);
+    return false;
+  }
+  StepFacts facts;
+  std::string refusal;
+  switch (WriteStepExport(exact, RecipeWriteOptions(shown.recipe, format).up, path, &facts, &refusal)) {
+    case ExportResult::Written: break;
+    case ExportResult::Refused: *line = refusal; return false;
+    default: *line = std::string("cannot write ") + path; return false;
+  }
+  *line = "a STEP solid of " + std::to_string(facts.faces) + " faces";
+  return true;
+}
+
 // The solid the panel shows, written to path in the format its extension names, as DAT-Export
 // would write it: the same recipe, turned to the format's up axis.
 bool Save(const char* path, std::string* line) {
@@ -242,6 +262,8 @@ bool Save(const char* path, std::string* line) {
     *line = HasProfile(shown) ? "no solid: " + refused : refused;
     return false;
   }
+  // The mesh was built all the same, so that the pipeline's refusals read as the panel's.
+  if (format->exactSurfaces) return SaveExact(shown, format->format, path, line);
   ExportOptions look = RecipeWriteOptions(shown.recipe, format->format);
   look.facts = &build.facts;
   TurnToUpAxis(look.up, &build.mesh);

@@ -39,6 +39,8 @@
 #include <Message_Messenger.hxx>
 #include <STEPControl_Writer.hxx>
 #include <StepAP214.hxx>
+#include <StepBasic_Product.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <StepAP214_Protocol.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
@@ -287,10 +289,20 @@ std::string StepText(const TopoDS_Shape& shape, const char* name) {
   STEPControl_Writer writer;
   Interface_Static::SetCVal("write.step.schema", "AP214IS");
   Interface_Static::SetCVal("write.step.unit", "MM");
-  Interface_Static::SetCVal("write.step.product.name", name != nullptr && *name ? name : "GyroluxSolid");
+  const char* product = name != nullptr && *name ? name : "GyroluxSolid";
+  Interface_Static::SetCVal("write.step.product.name", product);
   if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
     throw Failure{"OpenCASCADE could not translate the solid into STEP"};
   Handle(StepData_StepModel) model = writer.Model();
+  // The translator numbers its products by how many it has made in the process ("GyroluxSolid
+  // 2" for a second file); the product is named as given, so one solid gives one file.
+  const Handle(TCollection_HAsciiString) productName = new TCollection_HAsciiString(product);
+  for (Standard_Integer k = 1; k <= model->NbEntities(); ++k) {
+    const Handle(StepBasic_Product) entity = Handle(StepBasic_Product)::DownCast(model->Value(k));
+    if (entity.IsNull()) continue;
+    entity->SetId(productName);
+    entity->SetName(productName);
+  }
   StepData_StepWriter out(model);
   out.SendModel(StepAP214::Protocol());
   std::ostringstream text;

@@ -259,8 +259,18 @@ TEST_F(DatExportTest, TheReportSaysWhatTheMeshIs) {
 // STEP from the form: the model's profile revolved by the STEP module, as the batch writes it
 // (the same faces and volume; the files differ in their time stamps), and its report.
 TEST_F(DatExportTest, StepIsTheBatchsExactSolidWithItsFacesAndVolume) {
-  ReplayRun run = Run(std::string(ReadAndSpin) + "key d\nkey e\ntype S.STEP\nkey Enter\nkey F10\nsnap report\nkey Space\n");
+  ReplayRun run = Run(std::string(ReadAndSpin) +
+                      "key d\nkey e\ntype S.STEP\nkey Enter\nkey F10\nsnap report\nkey Space\nsave3d PANEL.STEP\n");
   ASSERT_EQ(run.status, 3) << run.stderrText;
+  // The panel's download is the form's file, but for the time stamp of its header.
+  auto stampless = [](std::string text) {
+    const std::size_t at = text.find("FILE_NAME(");
+    if (at != std::string::npos) text.erase(at, text.find(';', at) - at);
+    return text;
+  };
+  const std::string form = ReadFile(Path("S.STEP"));
+  ASSERT_NE(form.find("FILE_NAME("), std::string::npos);
+  EXPECT_TRUE(stampless(ReadFile(run.snapDir + "/PANEL.STEP")) == stampless(form)) << "the panel's STEP differs";
   TextSnap report = Snap(run, "report");
   const std::string faces = Trimmed(report.Text(2, 19, 78)), volume = Trimmed(report.Text(2, 20, 78));
   EXPECT_EQ(Trimmed(report.Text(2, 22, 78)), "Format written: STEP AP214 solid");
